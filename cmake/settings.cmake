@@ -1,0 +1,24 @@
+# Compile settings that every target of the project links.
+add_library(mb_settings INTERFACE)
+target_compile_features(mb_settings INTERFACE cxx_std_20)
+target_compile_options(mb_settings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wold-style-cast
+  $<$<BOOL:${MB_WARNINGS_AS_ERRORS}>:-Werror>)
+target_compile_definitions(mb_settings INTERFACE
+  QT_NO_CAST_FROM_ASCII
+  QT_NO_CONTEXTLESS_CONNECT
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_USE_QSTRINGBUILDER)
+set(CMAKE_CXX_EXTENSIONS OFF)
+
+# Adds a GoogleTest program that CTest runs; widget tests get the offscreen platform.
+function(mb_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE mb_settings GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MB_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/fixtures"
+    TIMEOUT 300)
+endfunction()

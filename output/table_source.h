@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+// The font of a table or of one of its columns, as far as the output needs it.
+struct TableFont
+{
+    QString family;
+    int pointSize = 8;
+    bool bold = false;
+};
+
+// A read-only table as a grid shows it: the visible columns in their visible order,
+// row 0 holding the column titles and rows 1 .. rowCount() - 1 the data.
+// The material base model and the grid both offer this, so that the export and the
+// report work with or without a window.
+class TableSource
+{
+public:
+    virtual ~TableSource() = default;
+
+    virtual int visibleColumnCount() const = 0;
+    virtual int rowCount() const = 0;
+    virtual QString cellText(int visibleColumn, int row) const = 0;
+    // Width in pixels of the visible column.
+    virtual int columnWidth(int visibleColumn) const = 0;
+    // The grid's own font.
+    virtual TableFont font() const = 0;
+
+    virtual TableFont columnFont(int visibleColumn) const
+    {
+        Q_UNUSED(visibleColumn);
+        return font();
+    }
+    virtual TableFont titleFont(int visibleColumn) const
+    {
+        Q_UNUSED(visibleColumn);
+        TableFont f = font();
+        f.bold = true;
+        return f;
+    }
+    virtual Qt::Alignment columnAlignment(int visibleColumn) const
+    {
+        Q_UNUSED(visibleColumn);
+        return Qt::AlignLeft;
+    }
+    virtual Qt::Alignment titleAlignment(int visibleColumn) const
+    {
+        Q_UNUSED(visibleColumn);
+        return Qt::AlignHCenter;
+    }
+};
