@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// The program keeps text as the export files have it: 8-bit Windows-1250 bytes.
+// These functions are the edges where such text meets Unicode (screen, command line,
+// UTF-8 files), plus the per-byte tables built once from Qt's locale data.
+namespace cp1250 {
+
+QString toUnicode(QByteArrayView bytes);
+// Characters Windows-1250 cannot hold become 0x1A, which no stored text contains, so
+// a filter typed with such a character matches nothing rather than something wrong.
+QByteArray fromUnicode(QStringView text);
+
+// Upper case of one byte by the user's locale rules (bytes without a one-byte upper
+// case in the code page stay as they are).
+unsigned char upper(unsigned char c);
+// Upper case followed by folding the Polish letters to their ASCII base letters.
+unsigned char upperFolded(unsigned char c);
+
+QByteArray toUpper(QByteArrayView text);
+
+} // namespace cp1250

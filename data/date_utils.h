@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QDate>
+#include <QString>
+
+// Dates are days since 30 December 1899 as a double, the fraction being the time of
+// day; 0 means "no date".
+
+// "d.m.yyyy" whatever the locale; "?" for 0; empty for a value outside years 1..9999.
+QString FormatDate(double value);
+
+// Year from characters 1-4, month from 6-7, day from 9-10; any separators. An
+// impossible date or a part that is not a number gives 0.
+double ParseDate(QByteArrayView text);
+
+// 1 → year, 2 → month, 3 → day, anything else → -1.
+int DatePart(double date, int which);
+
+double DateFromQDate(QDate date);
+// An invalid QDate for 0 and for values outside the calendar.
+QDate QDateFromDate(double value);

@@ -1,0 +1,247 @@
+#pragma once
+
+#include "data/errors.h"
+
+#include <QtGlobal>
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TArray;
+
+// Base of every object a TArray holds. A record knows the array that created it but
+// does not own it.
+class TRecord
+{
+public:
+    explicit TRecord(TArray *owner = nullptr)
+        : m_owner(owner)
+    {
+    }
+    virtual ~TRecord() = default;
+    TRecord(const TRecord &) = delete;
+    TRecord &operator=(const TRecord &) = delete;
+
+    virtual void Clear() {}
+    TArray *Owner() const { return m_owner; }
+
+private:
+    friend class TArray; // re-owns records it takes over from another array
+    TArray *m_owner;
+};
+
+namespace dyn_array {
+
+inline constexpr int32_t kMaxSlots = 134'217'727;
+
+[[noreturn]] void raise(int code);
+
+// The classic in-place quicksort on [l, r]. Equal items may change places; callers
+// rely on exactly this order of comparisons and swaps, so it is not std::sort.
+template<typename Slot, typename Compare>
+void quickSort(Slot *items, int32_t l, int32_t r, Compare &compare)
+{
+    int32_t i;
+    do {
+        i = l;
+        int32_t j = r;
+        const Slot pivot = items[(l + r) >> 1];
+        do {
+            while (compare(items[i], pivot) < 0)
+                ++i;
+            while (compare(items[j], pivot) > 0)
+                --j;
+            if (i <= j) {
+                std::swap(items[i], items[j]);
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (l < j)
+            quickSort(items, l, j, compare);
+        l = i;
+    } while (i < r);
+}
+
+// Count, capacity, growth by Delta and the index base shared by both array kinds.
+// Slots past Count are kept value-initialised, so the block can be handed out as is.
+template<typename Slot>
+class Slots
+{
+public:
+    Slots(int32_t initialCapacity, int32_t delta, int32_t base)
+    {
+        if (initialCapacity < 0 || delta < 1)
+            raise(0);
+        if (base < 0)
+            raise(3);
+        m_delta = delta;
+        m_base = base;
+        SetCapacity(initialCapacity);
+    }
+
+    int32_t Count() const { return m_count; }
+    int32_t Capacity() const { return m_capacity; }
+    int32_t Delta() const { return m_delta; }
+    int32_t Base() const { return m_base; }
+
+    void SetCapacity(int32_t n)
+    {
+        if (n < m_count || n > kMaxSlots)
+            raise(0);
+        if (n == m_capacity)
+            return;
+        m_items.resize(size_t(n));
+        if (n == 0)
+            m_items.shrink_to_fit();
+        m_capacity = n;
+    }
+
+    void SetCount(int32_t n)
+    {
+        if (n < 0 || n > kMaxSlots)
+            raise(0);
+        if (n > m_capacity)
+            SetCapacity(n);
+        for (int32_t k = n; k < m_count; ++k)
+            m_items[size_t(k)] = Slot{};
+        m_count = n;
+    }
+
+    // Index of a new last slot, growing by Delta when full.
+    int32_t AddSlot()
+    {
+        if (m_count == m_capacity) {
+            if (qint64(m_capacity) + m_delta > kMaxSlots)
+                raise(0);
+            SetCapacity(m_capacity + m_delta);
+        }
+        return m_count++;
+    }
+
+    // Slot at a public (based) index, range checked.
+    Slot &at(int32_t i)
+    {
+        const qint64 k = qint64(i) - m_base;
+        if (k < 0 || k >= m_count)
+            raise(1);
+        return m_items[size_t(k)];
+    }
+    const Slot &at(int32_t i) const { return const_cast<Slots *>(this)->at(i); }
+
+    Slot *data() { return m_items.data(); }
+    const Slot *data() const { return m_items.data(); }
+
+    void Reset()
+    {
+        SetCount(0);
+        SetCapacity(0);
+    }
+
+    template<typename Compare>
+    void sort(Compare &&compare)
+    {
+        if (m_count > 0)
+            quickSort(m_items.data(), 0, m_count - 1, compare);
+    }
+
+private:
+    std::vector<Slot> m_items;
+    int32_t m_count = 0;
+    int32_t m_capacity = 0;
+    int32_t m_delta = 1;
+    int32_t m_base = 0;
+};
+
+} // namespace dyn_array
+
+// Growable array that owns its records. Public indexes count from the base given at
+// creation (1 throughout the program).
+class TArray : public TRecord
+{
+public:
+    using CompareFunc = int (*)(void *context, const TRecord *a, const TRecord *b);
+
+    TArray(int32_t initialCapacity, int32_t delta, int32_t base, TArray *owner = nullptr);
+    ~TArray() override;
+
+    void Clear() override;
+    int32_t Count() const { return m_slots.Count(); }
+    int32_t Capacity() const { return m_slots.Capacity(); }
+    int32_t Delta() const { return m_slots.Delta(); }
+    int32_t Base() const { return m_slots.Base(); }
+
+    // Takes ownership; returns the public index of the new item.
+    int32_t Add(std::unique_ptr<TRecord> item);
+    TRecord *Get(int32_t i) const { return m_slots.at(i); }
+    void SetCapacity(int32_t n) { m_slots.SetCapacity(n); }
+    void SetCount(int32_t n) { m_slots.SetCount(n); }
+    void Sort(CompareFunc compare, void *context);
+    // Moves every record of `other` to the end of this array, in order; `other` is
+    // left empty.
+    void TakeAll(TArray &other);
+
+    [[noreturn]] static void Error(int code) { dyn_array::raise(code); }
+
+protected:
+    void Reset() { m_slots.Reset(); }
+    TRecord *const *items() const { return m_slots.data(); }
+
+private:
+    // Owning pointers: Clear and the destructor free them. Plain pointers keep the
+    // quicksort's pivot a cheap copy.
+    dyn_array::Slots<TRecord *> m_slots;
+};
+
+// The same array holding plain 32-bit values that belong to nobody.
+class TNoRecordArray
+{
+public:
+    using CompareFunc = int (*)(void *context, int32_t a, int32_t b);
+
+    TNoRecordArray(int32_t initialCapacity, int32_t delta, int32_t base)
+        : m_slots(initialCapacity, delta, base)
+    {
+    }
+    virtual ~TNoRecordArray() = default;
+
+    void Clear() { m_slots.Reset(); }
+    int32_t Count() const { return m_slots.Count(); }
+    int32_t Capacity() const { return m_slots.Capacity(); }
+    int32_t Base() const { return m_slots.Base(); }
+
+    int32_t AddValue(int32_t v)
+    {
+        const int32_t k = m_slots.AddSlot();
+        m_slots.data()[k] = v;
+        return k + m_slots.Base();
+    }
+    int32_t Value(int32_t i) const { return m_slots.at(i); }
+    void SetCapacity(int32_t n) { m_slots.SetCapacity(n); }
+    void SetCount(int32_t n) { m_slots.SetCount(n); }
+
+    void Sort(CompareFunc compare, void *context)
+    {
+        m_slots.sort([&](int32_t a, int32_t b) { return compare(context, a, b); });
+    }
+    // The same quicksort with any callable, so hot comparisons can be inlined.
+    template<typename Compare>
+    void SortWith(Compare &&compare)
+    {
+        m_slots.sort(std::forward<Compare>(compare));
+    }
+
+    const int32_t *begin() const { return m_slots.data(); }
+    const int32_t *end() const { return m_slots.data() + m_slots.Count(); }
+
+private:
+    dyn_array::Slots<int32_t> m_slots;
+};
+
+class TIntArray final : public TNoRecordArray
+{
+public:
+    using TNoRecordArray::TNoRecordArray;
+};

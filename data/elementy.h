@@ -1,0 +1,75 @@
+#pragma once
+
+#include "data/dyn_array.h"
+#include "data/element.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// What the filter panel asks of the elements. Empty texts and bounds of 0 or below are
+// "no filter"; the *Nie flags negate their test.
+struct FiltrujArgs
+{
+    QByteArray Budowa;
+    QByteArray Dostawca;
+    bool DostawcaNie = false;
+    double DataOd = 0;
+    double DataDo = 0;
+    bool DataNie = false;
+    bool WgDatyDokZewn = false;
+    QByteArray Slowo;
+    bool SlowoNie = false;
+    QByteArray Pobral;
+    bool PobralNie = false;
+    QByteArray NrDokZewn;
+    bool NrDokZewnNie = false;
+};
+
+// The list of material elements; it owns them and numbers them 1, 2, 3, ... in the
+// order they were added.
+class TElementy final : public TArray
+{
+public:
+    TElementy();
+
+    TElement &Element(int32_t i) const { return *static_cast<TElement *>(Get(i)); }
+    // Positions 1..Count without range checks, for the hot loops.
+    const TElement &at(int32_t i) const { return *static_cast<const TElement *>(items()[i - 1]); }
+
+    void DodajKopie(const TElement &source);
+    void DodajKopieWszystkich(const TElementy &other);
+    // Appends a new element built by the caller and numbers it Count + 1.
+    TElement &dodaj(std::unique_ptr<TElement> element);
+
+    // Fills Wynik with the positions of the elements that pass every test.
+    bool Filtruj(const FiltrujArgs &args, TIntArray &Wynik) const;
+
+    // Distinct values, sorted with letter case ignored (the first spelling stays).
+    // ListaBudow empties the list first and takes empty sites too; the others add
+    // non-empty values to what the list already holds.
+    void ListaBudow(QList<QByteArray> &lista) const;
+    void ListaDostawcow(QList<QByteArray> &lista) const;
+    void ListaPobierajacych(QList<QByteArray> &lista) const;
+    void ListaNrDokZewn(QList<QByteArray> &lista) const;
+
+    double DataMin(QByteArrayView budowa = {}) const;
+    double DataMaks(QByteArrayView budowa = {}) const;
+
+    // Export files: WczytajPlik clears the list and reads the file; DopiszPlik
+    // appends a file, numbering on, and leaves the list unchanged when it fails.
+    // Errors raise EFileError or EConvertError with the file and line in the message.
+    void WczytajPlik(const QString &fileName);
+    void DopiszPlik(const QString &fileName);
+    // One line of an export file: tab-separated when it holds a TAB, else fixed columns.
+    void CzytajWiersz(QByteArrayView line);
+    void CzytajWierszStaly(QByteArrayView line);
+    void CzytajWierszTab(QByteArrayView line);
+
+private:
+    void distinctValues(TextField field, QList<QByteArray> &lista, bool withEmpty) const;
+    void readBytes(QByteArrayView content, const QString &fileName);
+};

@@ -1,0 +1,198 @@
+// Reading the document programs' export files into an element list.
+#include "data/elementy.h"
+
+#include "data/codepage.h"
+#include "data/date_utils.h"
+#include "data/number_format.h"
+#include "data/text_utils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace {
+
+// Characters `from`..`to` (1-based, inclusive) of a line; shorter when the line ends.
+QByteArrayView columns(QByteArrayView line, qsizetype from, qsizetype to)
+{
+    if (line.size() < from)
+        return {};
+    return line.sliced(from - 1, qMin(to, line.size()) - from + 1);
+}
+
+double readDate(QByteArrayView text, bool trimmed)
+{
+    const QByteArrayView t = trimmed ? TrimView(text) : text;
+    return t.isEmpty() ? 0.0 : ParseDate(t);
+}
+
+// Whether a line carries the running number the list expects next.
+bool hasRunningNumber(QByteArrayView raw, int32_t expected)
+{
+    int value = -1;
+    return ParseWholeNumber(raw, value) && value == expected;
+}
+
+// Fills an element field by field; whatever was read before an error is kept, and the
+// element is appended in any case, as the export format's rules ask.
+class ElementBuilder
+{
+public:
+    explicit ElementBuilder(TElementy &list)
+        : m_list(list)
+        , m_element(std::make_unique<TElement>(&list))
+    {
+    }
+    ~ElementBuilder()
+    {
+        m_element->setTexts(m_texts);
+        m_list.dodaj(std::move(m_element));
+    }
+    ElementBuilder(const ElementBuilder &) = delete;
+    ElementBuilder &operator=(const ElementBuilder &) = delete;
+
+    TElement &element() { return *m_element; }
+    void set(TextField field, QByteArrayView value) { m_texts[size_t(field)] = value; }
+
+private:
+    TElementy &m_list;
+    std::unique_ptr<TElement> m_element;
+    TElement::Texts m_texts{};
+};
+
+QString openFailureReason(const QString &fileName, const QFile &file)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return QStringLiteral("plik nie istnieje");
+    if (info.isDir())
+        return QStringLiteral("to jest folder, nie plik");
+    if (!info.isReadable())
+        return QStringLiteral("brak uprawnień do odczytu");
+    return file.errorString();
+}
+
+} // namespace
+
+void TElementy::CzytajWiersz(QByteArrayView line)
+{
+    if (std::memchr(line.data(), '\t', size_t(line.size())))
+        CzytajWierszTab(line);
+    else
+        CzytajWierszStaly(line);
+}
+
+void TElementy::CzytajWierszStaly(QByteArrayView line)
+{
+    const int32_t expected = Count() + 1;
+    const QByteArrayView lp = columns(line, 1, 6);
+    if (!hasRunningNumber(lp, expected))
+        return;
+
+    ElementBuilder b(*this);
+    TElement &e = b.element();
+    e.Lp = expected;
+    b.set(TextField::Przeznaczenie, TrimView(columns(line, 8, 16)));
+    b.set(TextField::Dokument, TrimView(columns(line, 18, 20)));
+    b.set(TextField::NrDokumentu, TrimView(columns(line, 22, 28)));
+    b.set(TextField::PozycjaDokumentu, TrimView(columns(line, 30, 32)));
+    e.DataDokumentu = readDate(columns(line, 34, 43), true);
+    b.set(TextField::Indeks, TrimView(columns(line, 52, 65)));
+    b.set(TextField::Nazwa, TrimView(columns(line, 67, 106)));
+    b.set(TextField::Jm, TrimView(columns(line, 108, 110)));
+    e.Cena = ParseFloatDot(columns(line, 112, 121));
+    e.Ilosc = ParseFloatDot(columns(line, 123, 133));
+    e.Wartosc = ParseFloatDot(columns(line, 135, 148));
+    b.set(TextField::DostawcaOdbiorca, columns(line, 150, 174));
+    b.set(TextField::NrDokZewn, columns(line, 176, 195));
+    e.DataDokZewn = readDate(columns(line, 197, 206), true);
+    b.set(TextField::PobralZwrocil, columns(line, 208, 232));
+}
+
+void TElementy::CzytajWierszTab(QByteArrayView line)
+{
+    const int32_t expected = Count() + 1;
+    const TTabString fields(line);
+    if (!hasRunningNumber(fields.Pole(1), expected))
+        return;
+
+    ElementBuilder b(*this);
+    TElement &e = b.element();
+    e.Lp = expected;
+    b.set(TextField::Przeznaczenie, TrimView(fields.Pole(2)));
+    b.set(TextField::Dokument, TrimView(fields.Pole(3)));
+    b.set(TextField::NrDokumentu, TrimView(fields.Pole(4)));
+    b.set(TextField::PozycjaDokumentu, TrimView(fields.Pole(5)));
+    e.DataDokumentu = readDate(fields.Pole(6), false);
+    b.set(TextField::Indeks, TrimView(fields.Pole(9)));
+    b.set(TextField::Nazwa, TrimView(fields.Pole(10)));
+    b.set(TextField::Jm, TrimView(fields.Pole(11)));
+    e.Cena = ParseFloatDot(fields.Pole(12));
+    e.Ilosc = ParseFloatDot(fields.Pole(13));
+    e.Wartosc = ParseFloatDot(fields.Pole(14));
+    b.set(TextField::DostawcaOdbiorca, fields.Pole(15));
+    b.set(TextField::NrDokZewn, fields.Pole(16));
+    e.DataDokZewn = readDate(fields.Pole(17), false);
+    b.set(TextField::PobralZwrocil, fields.Pole(18));
+    b.set(TextField::Budowa, TrimView(fields.Pole(19)));
+}
+
+void TElementy::readBytes(QByteArrayView content, const QString &fileName)
+{
+    const char *p = content.data();
+    const char *end = p + content.size();
+    qint64 lineNo = 0;
+    while (p < end) {
+        ++lineNo;
+        const char *eol = p;
+        while (eol < end && *eol != '\n' && *eol != '\r')
+            ++eol;
+        const QByteArrayView line(p, eol - p);
+        try {
+            CzytajWiersz(line);
+        } catch (const EConvertError &error) {
+            throw EConvertError(QStringLiteral("Plik \"%1\", wiersz %2: %3")
+                                    .arg(QDir::toNativeSeparators(fileName))
+                                    .arg(lineNo)
+                                    .arg(error.message()));
+        }
+        p = eol;
+        if (p < end)
+            p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+    }
+}
+
+void TElementy::WczytajPlik(const QString &fileName)
+{
+    Clear();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw EFileError(QStringLiteral("Nie można otworzyć pliku \"%1\": %2.")
+                             .arg(QDir::toNativeSeparators(fileName), openFailureReason(fileName, file)));
+    }
+    const qint64 size = file.size();
+    if (size == 0 && file.atEnd())
+        return;
+    if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
+        readBytes(QByteArrayView(reinterpret_cast<const char *>(mapped), size), fileName);
+        return;
+    }
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw EFileError(QStringLiteral("Nie można odczytać pliku \"%1\": %2.")
+                             .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    }
+    readBytes(content, fileName);
+}
+
+void TElementy::DopiszPlik(const QString &fileName)
+{
+    TElementy file;
+    file.WczytajPlik(fileName);
+    const int32_t first = Count() + 1;
+    for (int32_t i = 1; i <= file.Count(); ++i)
+        file.Element(i).Lp = first + i - 1;
+    TakeAll(file);
+}

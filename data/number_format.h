@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QChar>
+#include <QString>
+
+#include <cstdint>
+
+// Number texts of the grid and readers of the export files' numbers.
+
+inline constexpr int kGroupThousands = 0x01;
+inline constexpr int kTwoDecimalsWhenNegative = 0x20;
+
+// The decimal separator of the user's locale.
+QChar systemDecimalPoint();
+
+// Value with exactly max(Decimals, 0 → 2 when negative) decimals, rounded half away
+// from zero after taking 12 significant digits; with kGroupThousands the integer
+// part is grouped by threes with a plain space.
+QString FormatNumber(int flags, int decimals, double value, QChar decimalPoint = systemDecimalPoint());
+
+// Reads a number written with '.' as the decimal separator: blanks around, an optional
+// sign, digits, an optional '.' with digits and an optional exponent. Anything else,
+// also an empty text, raises EConvertError. No process-wide state is touched.
+double ParseFloatDot(QByteArrayView text);
+
+int64_t RoundHalfAway(double value);
+double RoundTo(int decimals, double value);
+bool SameValueEps(double a, double b);
+
+// Reads a whole decimal integer: blanks may precede it, a sign may lead, nothing may
+// follow. Returns false for anything else.
+bool ParseWholeNumber(QByteArrayView text, int &value);
