@@ -3,6 +3,8 @@ add_library(mb_settings INTERFACE)
 target_compile_features(mb_settings INTERFACE cxx_std_20)
 target_compile_options(mb_settings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wold-style-cast
+  # Designated initializers that leave members to their defaults are intended.
+  -Wno-missing-field-initializers
   $<$<BOOL:${MB_WARNINGS_AS_ERRORS}>:-Werror>)
 target_compile_definitions(mb_settings INTERFACE
   QT_NO_CAST_FROM_ASCII

@@ -1,0 +1,225 @@
+#include "data/errors.h"
+#include "element_fixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// A fixed-column line with the given texts placed at their 1-based start columns.
+QByteArray fixedLine(const std::map<int, QByteArray> &fields, int width = 232)
+{
+    QByteArray line(width, ' ');
+    for (const auto &[column, text] : fields)
+        line.replace(column - 1, text.size(), text);
+    return line;
+}
+
+QByteArray fixedPosition(const char *lp, const char *nazwa = "Cement", const char *cena = "12.50")
+{
+    return fixedLine({{1, lp},
+                      {8, "budowa"},
+                      {18, "RW"},
+                      {22, "12"},
+                      {30, "3"},
+                      {34, "2003-05-07"},
+                      {52, "IDX-1"},
+                      {67, cp(nazwa)},
+                      {108, "kg"},
+                      {112, cena},
+                      {123, "2.000"},
+                      {135, "25.00"},
+                      {150, cp("Skład Łódź")},
+                      {176, "FV/12"},
+                      {197, "2003-05-06"},
+                      {208, "Jan"}});
+}
+
+QByteArray tabPosition(int lp, const char *site = "Budowa A", int fieldCount = 19)
+{
+    QList<QByteArray> f = {QByteArray::number(lp), " cel ", "ZW", "7", "1", "2003-02-01", "x", "y", "IDX ",
+                           cp("Żwir"), "t", "100", "0.5", "50", "Dostawca  ", "FV 1 ", "2003-01-31", "Ewa ",
+                           cp(site)};
+    return f.mid(0, fieldCount).join('\t');
+}
+
+class ReaderTest : public ::testing::Test
+{
+protected:
+    QString write(const QString &name, const QList<QByteArray> &lines, const QByteArray &eol = "\r\n")
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const QByteArray &line : lines)
+            f.write(line + eol);
+        return path;
+    }
+
+    static QList<int> lps(const TElementy &list)
+    {
+        QList<int> out;
+        for (int i = 1; i <= list.Count(); ++i)
+            out << list.Element(i).Lp;
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(ReaderTest, fixedColumnLineFillsEveryField)
+{
+    TElementy list;
+    list.WczytajPlik(write(QStringLiteral("a.pz"), {"Zestawienie", "  Lp  Dok  Nazwa", fixedPosition("     1")}));
+    ASSERT_EQ(list.Count(), 1);
+    const TElement &e = list.Element(1);
+    EXPECT_EQ(e.Lp, 1);
+    EXPECT_EQ(e.Przeznaczenie(), QByteArrayView("budowa"));
+    EXPECT_EQ(e.Dokument(), QByteArrayView("RW"));
+    EXPECT_EQ(e.NrDokumentu(), QByteArrayView("12"));
+    EXPECT_EQ(e.PozycjaDokumentu(), QByteArrayView("3"));
+    EXPECT_EQ(e.DataDokumentu, day(2003, 5, 7));
+    EXPECT_EQ(e.Indeks(), QByteArrayView("IDX-1"));
+    EXPECT_EQ(e.Nazwa(), QByteArrayView("Cement"));
+    EXPECT_EQ(e.Jm(), QByteArrayView("kg"));
+    EXPECT_EQ(e.Cena, 12.5);
+    EXPECT_EQ(e.Ilosc, 2.0);
+    EXPECT_EQ(e.Wartosc, 25.0);
+    EXPECT_EQ(e.DostawcaOdbiorca(), QByteArrayView(cp("Skład Łódź").leftJustified(25, ' ')))
+        << "25 characters, trailing blanks kept";
+    EXPECT_EQ(e.NrDokZewn(), QByteArrayView(QByteArray("FV/12").leftJustified(20, ' ')));
+    EXPECT_EQ(e.DataDokZewn, day(2003, 5, 6));
+    EXPECT_EQ(e.PobralZwrocil(), QByteArrayView(QByteArray("Jan").leftJustified(25, ' ')));
+    EXPECT_TRUE(e.Budowa().isEmpty()) << "fixed lines carry no site";
+}
+
+TEST_F(ReaderTest, fixedColumnDatesAndShortLines)
+{
+    QByteArray blankDate = fixedPosition("     1");
+    blankDate.replace(33, 10, "          ");
+    QByteArray impossibleDate = fixedPosition("     2");
+    impossibleDate.replace(33, 10, "2003-02-30");
+    const QByteArray shortLine = fixedPosition("     3").left(215); // ends inside PobralZwrocil
+    TElementy list;
+    list.WczytajPlik(write(QStringLiteral("d.pz"), {blankDate, impossibleDate, shortLine}));
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Element(1).DataDokumentu, 0);
+    EXPECT_EQ(list.Element(2).DataDokumentu, 0);
+    EXPECT_EQ(list.Element(3).PobralZwrocil(), QByteArrayView("Jan     "));
+}
+
+TEST_F(ReaderTest, runningNumberRules)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QByteArray> lps;
+        QList<int> expected;
+    };
+    const Case cases[] = {
+        {"gap stops the numbering", {"     1", "     2", "     4", "     5"}, {1, 2}},
+        {"repeat is skipped", {"     1", "     2", "     2", "     3"}, {1, 2, 3}},
+        {"left-aligned number is unreadable", {"1     ", "     1"}, {1}},
+        {"number filling the columns", {"000001", "+00002"}, {1, 2}},
+        {"headings and blank lines", {"Lp    ", "      ", "     1"}, {1}},
+    };
+    for (const Case &c : cases) {
+        QList<QByteArray> lines;
+        for (const QByteArray &lp : c.lps)
+            lines << fixedPosition(lp.constData());
+        TElementy list;
+        list.WczytajPlik(write(QStringLiteral("n.pz"), lines));
+        EXPECT_EQ(lps(list), c.expected) << c.name;
+    }
+}
+
+TEST_F(ReaderTest, tabSeparatedLines)
+{
+    TElementy list;
+    // The second line is laid out in columns but holds a TAB, so it is read by fields.
+    QByteArray columnsWithTab = fixedPosition("     2");
+    columnsWithTab[7] = '\t';
+    list.WczytajPlik(write(QStringLiteral("t.zw"), {tabPosition(1), tabPosition(2, "", 18)}, "\n"));
+    ASSERT_EQ(list.Count(), 2);
+    const TElement &e = list.Element(1);
+    EXPECT_EQ(e.Przeznaczenie(), QByteArrayView("cel"));
+    EXPECT_EQ(e.Dokument(), QByteArrayView("ZW"));
+    EXPECT_EQ(e.DataDokumentu, day(2003, 2, 1));
+    EXPECT_EQ(e.Indeks(), QByteArrayView("IDX"));
+    EXPECT_EQ(e.Nazwa(), QByteArrayView(cp("Żwir")));
+    EXPECT_EQ(e.Cena, 100);
+    EXPECT_EQ(e.IloscZeZnakiem(), -0.5);
+    EXPECT_EQ(e.DostawcaOdbiorca(), QByteArrayView("Dostawca  "));
+    EXPECT_EQ(e.NrDokZewn(), QByteArrayView("FV 1 "));
+    EXPECT_EQ(e.DataDokZewn, day(2003, 1, 31));
+    EXPECT_EQ(e.PobralZwrocil(), QByteArrayView("Ewa "));
+    EXPECT_EQ(e.Budowa(), QByteArrayView("Budowa A"));
+    EXPECT_TRUE(list.Element(2).Budowa().isEmpty()) << "18 fields: no site";
+
+    TElementy mixed;
+    mixed.WczytajPlik(write(QStringLiteral("m.pz"), {fixedPosition("     1"), columnsWithTab}));
+    EXPECT_EQ(mixed.Count(), 1) << "a laid-out line with a TAB has no readable running number in field 1";
+}
+
+TEST_F(ReaderTest, badNumberKeepsThePartialElementAndNamesFileLineAndText)
+{
+    const QString path = write(QStringLiteral("zle.pz"), {"Tytuł", fixedPosition("     1"),
+                                                          fixedPosition("     2", "Piasek", "12,50"),
+                                                          fixedPosition("     3")});
+    TElementy list;
+    try {
+        list.WczytajPlik(path);
+        FAIL() << "no error";
+    } catch (const EConvertError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("zle.pz"))) << qPrintable(error.message());
+        EXPECT_TRUE(error.message().contains(QStringLiteral("wiersz 3"))) << qPrintable(error.message());
+        EXPECT_TRUE(error.message().contains(QStringLiteral("12,50"))) << qPrintable(error.message());
+    }
+    ASSERT_EQ(list.Count(), 2) << "the failing element is appended, the lines after it are not read";
+    EXPECT_EQ(list.Element(2).Nazwa(), QByteArrayView("Piasek"));
+    EXPECT_EQ(list.Element(2).Cena, 0);
+    EXPECT_TRUE(list.Element(2).PobralZwrocil().isEmpty());
+
+    TElementy shortTab;
+    EXPECT_THROW(shortTab.WczytajPlik(write(QStringLiteral("k.rw"), {tabPosition(1, "", 13)})), EConvertError);
+    ASSERT_EQ(shortTab.Count(), 1);
+    EXPECT_EQ(shortTab.Element(1).Ilosc, 0.5) << "fields before Wartosc were read";
+}
+
+TEST_F(ReaderTest, threeFilesNumberOnAndFailedAppendLeavesListUnchanged)
+{
+    QList<QByteArray> ten;
+    for (int i = 1; i <= 10; ++i)
+        ten << tabPosition(i);
+    const QString a = write(QStringLiteral("a"), ten);
+    const QString b = write(QStringLiteral("b"), ten, "\r");
+    const QString c = write(QStringLiteral("c"), ten, "\n");
+    TElementy list;
+    list.WczytajPlik(a);
+    list.DopiszPlik(b);
+    list.DopiszPlik(c);
+    ASSERT_EQ(list.Count(), 30);
+    for (int i = 1; i <= 30; ++i)
+        ASSERT_EQ(list.Element(i).Lp, i);
+    EXPECT_EQ(list.Element(30).Owner(), &list);
+
+    const QString bad = write(QStringLiteral("bad"), {tabPosition(1), tabPosition(2, "", 13)});
+    EXPECT_THROW(list.DopiszPlik(bad), EConvertError);
+    EXPECT_THROW(list.DopiszPlik(m_dir.filePath(QStringLiteral("brak.pz"))), EFileError);
+    EXPECT_EQ(list.Count(), 30);
+
+    try {
+        list.WczytajPlik(m_dir.filePath(QStringLiteral("brak.pz")));
+        FAIL() << "no error";
+    } catch (const EFileError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("brak.pz")));
+        EXPECT_TRUE(error.message().contains(QStringLiteral("plik nie istnieje")));
+    }
+    EXPECT_EQ(list.Count(), 0) << "WczytajPlik clears the list first";
+}
