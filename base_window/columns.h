@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+// The logical columns of the material base grid, in order.
+enum MaterialColumn : int {
+    ColId,
+    ColBudowa,
+    ColPrzeznaczenie,
+    ColIndeks,
+    ColDokument,
+    ColNrDokumentu,
+    ColPozycja,
+    ColNrDokZewn,
+    ColDataDokZewn,
+    ColDataDokumentu,
+    ColNazwa,
+    ColJm,
+    ColDostawca,
+    ColPobral,
+    ColIlosc,
+    ColCena,
+    ColWartosc,
+    ColMinusWartosc,
+    MaterialColumnCount
+};
+
+enum class ColumnBackground { Fixed, Default, Lime };
+
+struct ColumnSpec
+{
+    QString title;
+    int width;
+    Qt::Alignment alignment;
+    ColumnBackground background;
+    QString hint; // shown over the title cell only; empty = none
+};
+
+const ColumnSpec &columnSpec(int column);

@@ -1,0 +1,310 @@
+#include "base_window/material_base_model.h"
+
+#include "data/codepage.h"
+#include "data/date_utils.h"
+#include "data/elementy.h"
+#include "data/text_utils.h"
+
+namespace {
+
+QString trimmedRight(QByteArrayView text)
+{
+    return cp1250::toUnicode(TrimRightView(text));
+}
+
+QString dateText(double date)
+{
+    return date > 0 ? FormatDate(date) : QString();
+}
+
+QStringList decoded(const QList<QByteArray> &items)
+{
+    QStringList out;
+    out.reserve(items.size());
+    for (const QByteArray &item : items)
+        out << cp1250::toUnicode(item);
+    return out;
+}
+
+} // namespace
+
+MaterialBaseModel::MaterialBaseModel(TElementy &elements)
+    : m_elements(elements)
+    , m_comparer(elements)
+{
+    m_visible.fill(true);
+    m_inColumnList.fill(true);
+    m_inColumnList[ColId] = false;
+}
+
+void MaterialBaseModel::load(const QStringList &exportFiles)
+{
+    m_comparer.invalidate();
+    for (qsizetype i = 0; i < exportFiles.size(); ++i) {
+        if (i == 0)
+            m_elements.WczytajPlik(exportFiles.at(i));
+        else
+            m_elements.DopiszPlik(exportFiles.at(i));
+    }
+    m_dataMin = m_elements.DataMin();
+    m_dataMaks = m_elements.DataMaks();
+
+    m_elements.ListaBudow(m_sites);
+    m_siteItems = QStringList{QStringLiteral("<wszystkie>")} + decoded(m_sites);
+    m_selectedSite = -1;
+}
+
+QString MaterialBaseModel::caption() const
+{
+    return QStringLiteral("Baza materiałów PZ, RW, ZW (od %1 do %2)").arg(FormatDate(m_dataMin), FormatDate(m_dataMaks));
+}
+
+bool MaterialBaseModel::allSitesShown() const
+{
+    return m_selectedSite < 1 || m_sites.at(m_selectedSite - 1).isEmpty();
+}
+
+void MaterialBaseModel::selectInitialSite()
+{
+    ListaKodowClick(m_siteItems.size() > 2 ? 0 : 1);
+}
+
+void MaterialBaseModel::ListaKodowClick(int index)
+{
+    m_selectedSite = (index >= 0 && index < m_siteItems.size()) ? index : -1;
+    // With one site the user cannot leave it: the list stays on it and folds away.
+    if (m_siteItems.size() <= 2) {
+        m_selectedSite = m_siteItems.size() > 1 ? 1 : -1;
+        m_sitePanelCollapsed = true;
+    } else {
+        m_sitePanelCollapsed = false;
+    }
+    RebuildView(true);
+}
+
+void MaterialBaseModel::setFilterPanel(const FilterPanel &panel)
+{
+    m_panel = panel;
+}
+
+void MaterialBaseModel::filterTextChanged(FilterText field, const QString &text)
+{
+    const bool on = !text.isEmpty();
+    switch (field) {
+    case FilterText::Supplier:
+        m_panel.supplierText = text;
+        m_panel.supplierChecked = on;
+        break;
+    case FilterText::Taker:
+        m_panel.takerText = text;
+        m_panel.takerChecked = on;
+        break;
+    case FilterText::Word:
+        m_panel.wordText = text;
+        m_panel.wordChecked = on;
+        break;
+    case FilterText::ExtDoc:
+        m_panel.extDocText = text;
+        m_panel.extDocChecked = on;
+        break;
+    }
+    ZmianaFiltru();
+}
+
+void MaterialBaseModel::filterDateChanged(bool from, QDate date)
+{
+    if (from) {
+        m_panel.dateFrom = date;
+        m_panel.dateFromChecked = true;
+    } else {
+        m_panel.dateTo = date;
+        m_panel.dateToChecked = true;
+    }
+    ZmianaFiltru();
+}
+
+void MaterialBaseModel::ZmianaFiltru()
+{
+    m_values = FilterValues::fromPanel(m_panel, m_today);
+    RebuildView(false);
+}
+
+QString MaterialBaseModel::filterButtonCaption() const
+{
+    return ::filterButtonCaption(m_panel);
+}
+
+QStringList MaterialBaseModel::supplierItems() const
+{
+    QList<QByteArray> items;
+    m_elements.ListaDostawcow(items);
+    return decoded(items);
+}
+
+QStringList MaterialBaseModel::takerItems() const
+{
+    QList<QByteArray> items;
+    m_elements.ListaPobierajacych(items);
+    return decoded(items);
+}
+
+QStringList MaterialBaseModel::extDocItems() const
+{
+    QList<QByteArray> items;
+    m_elements.ListaNrDokZewn(items);
+    return decoded(items);
+}
+
+void MaterialBaseModel::chooseSortOrder(SortOrder order)
+{
+    SetSortOrder(order);
+    RebuildView(false);
+}
+
+void MaterialBaseModel::RebuildView(bool reset)
+{
+    const QByteArray site = m_selectedSite >= 1 ? m_sites.at(m_selectedSite - 1) : QByteArray();
+    m_elements.Filtruj(m_values.toFiltrujArgs(site, m_panel), m_shownRows);
+    m_comparer.sort(m_sortOrder, m_shownRows);
+
+    m_plusValueTotal = m_minusValueTotal = m_quantityTotal = m_netValueTotal = 0;
+    for (const int32_t position : m_shownRows) {
+        const TElement &e = m_elements.at(position);
+        const double quantity = e.IloscZeZnakiem();
+        const double value = e.WartoscZeZnakiem();
+        if (e.Cena != 0 || quantity != 0)
+            m_quantityTotal += quantity;
+        if (value >= 0)
+            m_plusValueTotal += value;
+        else
+            m_minusValueTotal += -value;
+        m_netValueTotal += value;
+    }
+
+    m_commonUnit.clear();
+    if (m_comparer.haveCommonUnit(m_shownRows))
+        m_commonUnit = TrimRightView(m_elements.at(*(m_shownRows.end() - 1)).Jm()).toByteArray();
+
+    if (reset)
+        resetColumns();
+}
+
+void MaterialBaseModel::resetColumns()
+{
+    m_visible[ColBudowa] = allSitesShown();
+    for (int c : {ColDokument, ColNrDokumentu, ColPozycja, ColNrDokZewn, ColDataDokZewn, ColDataDokumentu,
+                  ColDostawca, ColPobral, ColMinusWartosc})
+        m_visible[size_t(c)] = true;
+    for (int c : {ColBudowa, ColPrzeznaczenie, ColDokument, ColNrDokumentu, ColPozycja, ColNrDokZewn,
+                  ColDataDokZewn, ColDataDokumentu, ColDostawca, ColPobral, ColMinusWartosc})
+        m_inColumnList[size_t(c)] = m_visible[size_t(c)];
+}
+
+int32_t MaterialBaseModel::elementAt(int row) const
+{
+    return (row >= 1 && row <= m_shownRows.Count()) ? m_shownRows.Value(row) : 0;
+}
+
+QString MaterialBaseModel::razemText() const
+{
+    return money(m_netValueTotal);
+}
+
+QString MaterialBaseModel::cellText(int column, int row) const
+{
+    if (column < 0 || column >= MaterialColumnCount || row < 0 || row >= rowCount())
+        return {};
+    if (row == 0)
+        return columnSpec(column).title;
+    if (row == totalsRow())
+        return totalsCellText(column);
+    return dataCellText(column, m_elements.at(m_shownRows.Value(row)));
+}
+
+QString MaterialBaseModel::dataCellText(int column, const TElement &e) const
+{
+    const double quantity = e.IloscZeZnakiem();
+    const double value = e.WartoscZeZnakiem();
+    const bool priced = e.Cena != 0 || quantity != 0;
+    switch (MaterialColumn(column)) {
+    case ColId:
+        return QString::number(e.Lp) + QLatin1Char('.');
+    case ColBudowa:
+        return trimmedRight(e.Budowa());
+    case ColPrzeznaczenie:
+        return trimmedRight(e.Przeznaczenie());
+    case ColIndeks:
+        return cp1250::toUnicode(e.Indeks());
+    case ColDokument:
+        return trimmedRight(e.Dokument());
+    case ColNrDokumentu:
+        return trimmedRight(e.NrDokumentu());
+    case ColPozycja:
+        return trimmedRight(e.PozycjaDokumentu());
+    case ColNrDokZewn:
+        return trimmedRight(e.NrDokZewn());
+    case ColDataDokZewn:
+        return dateText(e.DataDokZewn);
+    case ColDataDokumentu:
+        return dateText(e.DataDokumentu);
+    case ColNazwa:
+        return cp1250::toUnicode(e.Nazwa());
+    case ColJm:
+        return trimmedRight(e.Jm());
+    case ColDostawca:
+        return trimmedRight(e.DostawcaOdbiorca());
+    case ColPobral:
+        return trimmedRight(e.PobralZwrocil());
+    case ColIlosc:
+        return priced ? FormatNumber(0, 3, quantity, m_decimalPoint) : QString();
+    case ColCena:
+        return priced ? FormatNumber(0x20, -1, e.Cena, m_decimalPoint) : QString();
+    case ColWartosc:
+        return value >= 0 ? money(value) : QString();
+    case ColMinusWartosc:
+        return value < 0 ? money(-value) : QString();
+    case MaterialColumnCount:
+        break;
+    }
+    return {};
+}
+
+QString MaterialBaseModel::totalsCellText(int column) const
+{
+    switch (column) {
+    case ColIndeks:
+        return QStringLiteral("SUMA:");
+    case ColWartosc:
+        return money(m_plusValueTotal);
+    case ColMinusWartosc:
+        return money(m_minusValueTotal);
+    case ColJm:
+        return cp1250::toUnicode(m_commonUnit);
+    case ColIlosc:
+        return m_commonUnit.isEmpty() ? QString() : money(m_quantityTotal);
+    case ColCena:
+        return (m_commonUnit.isEmpty() || m_quantityTotal == 0) ? QString() : money(m_plusValueTotal / m_quantityTotal);
+    default:
+        return {};
+    }
+}
+
+bool MaterialBaseModel::isCellBold(int column, int row) const
+{
+    const int32_t position = elementAt(row);
+    if (position == 0)
+        return false;
+    const TElement &e = m_elements.at(position);
+    switch (column) {
+    case ColIlosc:
+        return !SameValueEps(e.Ilosc, RoundTo(3, e.Ilosc));
+    case ColCena:
+        return !SameValueEps(e.Cena, RoundTo(2, e.Cena));
+    case ColWartosc: {
+        const double value = e.WartoscZeZnakiem();
+        return !SameValueEps(value, RoundTo(2, value));
+    }
+    default:
+        return false;
+    }
+}

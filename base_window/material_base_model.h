@@ -1,0 +1,135 @@
+#pragma once
+
+#include "base_window/columns.h"
+#include "base_window/filter_panel.h"
+#include "base_window/sort_order.h"
+#include "data/dyn_array.h"
+#include "data/number_format.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class TElementy;
+
+// Everything the material base window computes, without a widget: loading the export
+// files, the caption, the site list, the filters, the sort order, the shown rows with
+// their totals, column visibility and the text and looks of every cell. Cell texts are
+// made on demand, so a rebuild over a million elements costs one filter pass, one sort
+// and one pass for the totals.
+class MaterialBaseModel final
+{
+public:
+    // The elements belong to the caller and must outlive the model.
+    explicit MaterialBaseModel(TElementy &elements);
+
+    // WczytajPlik for the first file, DopiszPlik for the others; errors propagate.
+    void load(const QStringList &exportFiles);
+    // "Baza materiałów PZ, RW, ZW (od … do …)" over all elements.
+    QString caption() const;
+    double dataMin() const { return m_dataMin; }
+    double dataMaks() const { return m_dataMaks; }
+
+    // Site list: item 0 "<wszystkie>", then the distinct sites.
+    const QStringList &siteItems() const { return m_siteItems; }
+    int selectedSite() const { return m_selectedSite; }
+    bool sitePanelCollapsed() const { return m_sitePanelCollapsed; }
+    // True when no single site is chosen ("<wszystkie>", the empty item or nothing).
+    bool allSitesShown() const;
+    // Picks the opening selection and runs the site click processing.
+    void selectInitialSite();
+    // ListaKodowClick: the list rule for two items or fewer, then a rebuild with reset.
+    void ListaKodowClick(int index);
+
+    // Filter panel (ZmianaFiltru runs a rebuild without reset).
+    const FilterPanel &filterPanel() const { return m_panel; }
+    void setFilterPanel(const FilterPanel &panel);
+    // A text field changed: tick or clear its box, then ZmianaFiltru.
+    void filterTextChanged(FilterText field, const QString &text);
+    // A date edit changed: tick its box, then ZmianaFiltru.
+    void filterDateChanged(bool from, QDate date);
+    void ZmianaFiltru();
+    const FilterValues &filterValues() const { return m_values; }
+    QString filterButtonCaption() const;
+    // Contents of the three combo lists, fresh from the elements.
+    QStringList supplierItems() const;
+    QStringList takerItems() const;
+    QStringList extDocItems() const;
+
+    // Sorting (SetSortOrder followed by a rebuild without reset).
+    SortOrder sortOrder() const { return m_sortOrder; }
+    void SetSortOrder(SortOrder order) { m_sortOrder = order; }
+    void chooseSortOrder(SortOrder order);
+    int CompareRows(int32_t a, int32_t b) { return m_comparer.CompareRows(m_sortOrder, a, b); }
+
+    // The view.
+    void RebuildView(bool reset);
+    const TIntArray &ShownRows() const { return m_shownRows; }
+    // Title row, one row per shown element (at least one), totals row.
+    int rowCount() const { return m_shownRows.Count() + 2; }
+    int totalsRow() const { return rowCount() - 1; }
+    // Element position of a data row, or 0 for the title and totals rows.
+    int32_t elementAt(int row) const;
+
+    QString cellText(int column, int row) const;
+    // More decimals in the number than the cell shows.
+    bool isCellBold(int column, int row) const;
+    // The black line that separates the data from the totals row.
+    bool hasBottomLine(int row) const { return row == rowCount() - 2; }
+
+    double PlusValueTotal() const { return m_plusValueTotal; }
+    double MinusValueTotal() const { return m_minusValueTotal; }
+    double QuantityTotal() const { return m_quantityTotal; }
+    double NetValueTotal() const { return m_netValueTotal; }
+    const QByteArray &CommonUnit() const { return m_commonUnit; }
+    QString razemText() const;
+    static QString titlePanelText() { return QStringLiteral("Materiały: "); }
+
+    // Column visibility and whether the column dialog offers a column.
+    bool isColumnVisible(int column) const { return m_visible[size_t(column)]; }
+    void setColumnVisible(int column, bool visible) { m_visible[size_t(column)] = visible; }
+    bool isInColumnList(int column) const { return m_inColumnList[size_t(column)]; }
+
+    // Tests and the command-line tool choose the decimal separator; the window uses the
+    // user's locale.
+    void setDecimalPoint(QChar point) { m_decimalPoint = point; }
+    void setToday(QDate today) { m_today = today; }
+
+private:
+    QString dataCellText(int column, const TElement &e) const;
+    QString totalsCellText(int column) const;
+    QString money(double value) const { return FormatNumber(0x21, -1, value, m_decimalPoint); }
+    void resetColumns();
+
+    TElementy &m_elements;
+    RowComparer m_comparer;
+    double m_dataMin = 0;
+    double m_dataMaks = 0;
+
+    QList<QByteArray> m_sites; // as stored, index i is list item i + 1
+    QStringList m_siteItems;
+    int m_selectedSite = -1;
+    bool m_sitePanelCollapsed = false;
+
+    FilterPanel m_panel;
+    FilterValues m_values;
+    SortOrder m_sortOrder = SortOrder::WgLp;
+
+    TIntArray m_shownRows{1000, 1000, 1};
+    double m_plusValueTotal = 0;
+    double m_minusValueTotal = 0;
+    double m_quantityTotal = 0;
+    double m_netValueTotal = 0;
+    QByteArray m_commonUnit;
+
+    std::array<bool, MaterialColumnCount> m_visible;
+    std::array<bool, MaterialColumnCount> m_inColumnList;
+
+    QChar m_decimalPoint = systemDecimalPoint();
+    QDate m_today = QDate::currentDate();
+};

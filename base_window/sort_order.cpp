@@ -1,0 +1,224 @@
+#include "base_window/sort_order.h"
+
+#include "data/collation.h"
+#include "data/elementy.h"
+#include "data/text_utils.h"
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+#include <string>
+#include <unordered_map>
+
+QString sortOrderCaption(SortOrder order)
+{
+    switch (order) {
+    case SortOrder::WgIndeksu:
+        return QStringLiteral("wg Indeksu");
+    case SortOrder::WgNazwy:
+        return QStringLiteral("wg Nazwy");
+    case SortOrder::WgLp:
+        return QStringLiteral("wg Lp");
+    case SortOrder::WgDokumentu:
+        return QStringLiteral("wg Dokumentu");
+    case SortOrder::WgDaty:
+        return QStringLiteral("wg Daty dokumentu");
+    case SortOrder::WgFaktury:
+        return QStringLiteral("wg Faktury");
+    case SortOrder::WgDatyFaktury:
+        return QStringLiteral("wg Daty faktury");
+    case SortOrder::WgCeny:
+        return QStringLiteral("wg Ceny");
+    }
+    Q_UNREACHABLE();
+}
+
+namespace {
+
+constexpr uint32_t kNoRank = std::numeric_limits<uint32_t>::max();
+
+template<typename T>
+int threeWay(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+} // namespace
+
+RowComparer::RowComparer(const TElementy &elements)
+    : m_elements(elements)
+{
+}
+
+void RowComparer::invalidate()
+{
+    m_ready.fill(false);
+    for (auto &r : m_ranks)
+        r = {};
+}
+
+const std::vector<uint32_t> &RowComparer::ranks(Key key)
+{
+    if (m_ready[key])
+        return m_ranks[key];
+
+    const int32_t n = m_elements.Count();
+    std::unordered_map<std::string, uint32_t> ids;
+    std::vector<QByteArray> distinct;
+    std::vector<uint32_t> idOf(size_t(n) + 1, 0);
+    std::string buf;
+    for (int32_t i = 1; i <= n; ++i) {
+        const TElement &e = m_elements.at(i);
+        auto append = [&buf](QByteArrayView v) { buf.append(v.data(), size_t(v.size())); };
+        buf.clear();
+        switch (key) {
+        case Budowa:
+            append(e.Budowa());
+            break;
+        case Indeks:
+            append(e.Indeks());
+            break;
+        case Dokument:
+            append(e.Dokument());
+            break;
+        case Jm:
+            append(e.Jm());
+            break;
+        case Nazwa:
+            append(e.Nazwa());
+            break;
+        case DocumentText:
+            append(e.Dokument());
+            append(e.NrDokumentu());
+            append(e.PozycjaDokumentu());
+            break;
+        case NrDokZewn:
+            append(e.NrDokZewn());
+            break;
+        case JmTrimmed:
+            append(TrimRightView(e.Jm()));
+            break;
+        case KeyCount:
+            Q_UNREACHABLE();
+        }
+        const auto [it, inserted] = ids.try_emplace(buf, uint32_t(distinct.size()));
+        if (inserted)
+            distinct.push_back(QByteArray(buf.data(), qsizetype(buf.size())));
+        idOf[size_t(i)] = it->second;
+    }
+
+    const TextCollator collator;
+    std::vector<QCollatorSortKey> sortKeys;
+    sortKeys.reserve(distinct.size());
+    for (const QByteArray &d : distinct)
+        sortKeys.push_back(collator.sortKey(d));
+    std::vector<uint32_t> order(distinct.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return sortKeys[a].compare(sortKeys[b]) < 0; });
+    std::vector<uint32_t> rankOfId(distinct.size());
+    uint32_t rank = 0;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k > 0 && sortKeys[order[k - 1]].compare(sortKeys[order[k]]) != 0)
+            ++rank;
+        rankOfId[order[k]] = rank;
+    }
+
+    std::vector<uint32_t> &out = m_ranks[key];
+    out.assign(size_t(n) + 1, 0);
+    for (int32_t i = 1; i <= n; ++i)
+        out[size_t(i)] = rankOfId[idOf[size_t(i)]];
+    if (key == Budowa) {
+        const auto empty = ids.find(std::string());
+        m_emptySiteRank = empty == ids.end() ? kNoRank : rankOfId[empty->second];
+    }
+    m_ready[key] = true;
+    return out;
+}
+
+uint32_t RowComparer::emptySiteRank()
+{
+    ranks(Budowa);
+    return m_emptySiteRank;
+}
+
+int RowComparer::CompareRows(SortOrder order, int32_t a, int32_t b)
+{
+    const TElement &ea = m_elements.at(a);
+    const TElement &eb = m_elements.at(b);
+    auto text = [&](Key key) {
+        const std::vector<uint32_t> &r = ranks(key);
+        return threeWay(r[size_t(a)], r[size_t(b)]);
+    };
+    // An empty site equals any site, so undated or unassigned rows do not split sites.
+    auto site = [&]() {
+        const std::vector<uint32_t> &r = ranks(Budowa);
+        const uint32_t ra = r[size_t(a)];
+        const uint32_t rb = r[size_t(b)];
+        const uint32_t empty = emptySiteRank();
+        if ((ra == empty) != (rb == empty))
+            return 0;
+        return threeWay(ra, rb);
+    };
+    auto siteIndexKindUnit = [&]() {
+        if (int c = site())
+            return c;
+        if (int c = text(Indeks))
+            return c;
+        if (int c = text(Dokument))
+            return c;
+        return text(Jm);
+    };
+
+    int c = 0;
+    switch (order) {
+    case SortOrder::WgIndeksu:
+        return siteIndexKindUnit();
+    case SortOrder::WgNazwy:
+        if ((c = site()) || (c = text(Nazwa)) || (c = text(Indeks)))
+            return c;
+        return text(Jm);
+    case SortOrder::WgLp:
+        return threeWay(ea.Lp, eb.Lp);
+    case SortOrder::WgDokumentu:
+        c = text(DocumentText);
+        break;
+    case SortOrder::WgDaty:
+        c = threeWay(ea.DataDokumentu, eb.DataDokumentu);
+        break;
+    case SortOrder::WgFaktury:
+        c = text(NrDokZewn);
+        break;
+    case SortOrder::WgDatyFaktury:
+        c = threeWay(ea.DataDokZewn, eb.DataDokZewn);
+        break;
+    case SortOrder::WgCeny:
+        c = threeWay(ea.Cena, eb.Cena);
+        break;
+    }
+    return c ? c : siteIndexKindUnit();
+}
+
+void RowComparer::sort(SortOrder order, TIntArray &rows)
+{
+    // Build every rank the order needs before sorting, so the comparison stays cheap.
+    for (Key key : {Budowa, Indeks, Dokument, Jm, Nazwa, DocumentText, NrDokZewn}) {
+        const bool needed = (key == Nazwa) ? order == SortOrder::WgNazwy
+            : (key == DocumentText)        ? order == SortOrder::WgDokumentu
+            : (key == NrDokZewn)           ? order == SortOrder::WgFaktury
+            : (key == Dokument)            ? order != SortOrder::WgNazwy
+                                           : true;
+        if (order != SortOrder::WgLp && needed)
+            ranks(key);
+    }
+    rows.SortWith([&](int32_t a, int32_t b) { return CompareRows(order, a, b); });
+}
+
+bool RowComparer::haveCommonUnit(const TIntArray &rows)
+{
+    if (rows.Count() == 0)
+        return false;
+    const std::vector<uint32_t> &r = ranks(JmTrimmed);
+    const uint32_t first = r[size_t(*rows.begin())];
+    return std::all_of(rows.begin(), rows.end(), [&](int32_t i) { return r[size_t(i)] == first; });
+}

@@ -1,0 +1,333 @@
+#include "base_window/material_base_model.h"
+#include "base_window/material_base_table.h"
+#include "common/qt_print.h"
+#include "element_fixture.h"
+#include "output/table_export.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The texts of one row over the given columns, joined by '|'.
+QString rowText(const MaterialBaseModel &model, int row, std::initializer_list<int> columns)
+{
+    QStringList cells;
+    for (int c : columns)
+        cells << model.cellText(c, row);
+    return cells.join(QLatin1Char('|'));
+}
+
+QString lps(const MaterialBaseModel &model)
+{
+    QStringList out;
+    for (int row = 1; row < model.totalsRow(); ++row)
+        out << model.cellText(ColId, row);
+    return out.join(QLatin1Char(' '));
+}
+
+// A model over elements built in the test, opened the way the window opens.
+class ModelTest : public ::testing::Test
+{
+protected:
+    MaterialBaseModel &open()
+    {
+        m_model = std::make_unique<MaterialBaseModel>(m_elements);
+        m_model->setDecimalPoint(QLatin1Char(','));
+        m_model->setToday(QDate(2003, 6, 1));
+        // Site list, caption and date range come from load(); reuse it with no files.
+        m_model->load({});
+        m_model->selectInitialSite();
+        return *m_model;
+    }
+
+    TElementy m_elements;
+    std::unique_ptr<MaterialBaseModel> m_model;
+};
+
+} // namespace
+
+TEST_F(ModelTest, oneSiteIsChosenAndTheListFolds)
+{
+    addElement(m_elements, {.budowa = "Most", .dataDok = {2003, 1, 5}});
+    addElement(m_elements, {.budowa = "Most", .dataDok = {2003, 2, 5}});
+    MaterialBaseModel &m = open();
+    EXPECT_EQ(m.siteItems(), (QStringList{QStringLiteral("<wszystkie>"), QStringLiteral("Most")}));
+    EXPECT_EQ(m.selectedSite(), 1);
+    EXPECT_TRUE(m.sitePanelCollapsed());
+    EXPECT_FALSE(m.isColumnVisible(ColBudowa));
+    EXPECT_FALSE(m.isInColumnList(ColBudowa));
+    m.ListaKodowClick(0);
+    EXPECT_EQ(m.selectedSite(), 1) << "clicking <wszystkie> selects the site again";
+    EXPECT_EQ(m.caption(), QStringLiteral("Baza materiałów PZ, RW, ZW (od 5.1.2003 do 5.2.2003)"));
+}
+
+TEST_F(ModelTest, twoSitesOpenOnAllWithTheListOpen)
+{
+    addElement(m_elements, {.budowa = "Most"});
+    addElement(m_elements, {.budowa = "Droga"});
+    addElement(m_elements, {.budowa = "Most"});
+    MaterialBaseModel &m = open();
+    EXPECT_EQ(m.siteItems(), (QStringList{QStringLiteral("<wszystkie>"), QStringLiteral("Droga"), QStringLiteral("Most")}));
+    EXPECT_EQ(m.selectedSite(), 0);
+    EXPECT_FALSE(m.sitePanelCollapsed());
+    EXPECT_EQ(m.ShownRows().Count(), 3);
+    EXPECT_TRUE(m.isColumnVisible(ColBudowa));
+    EXPECT_TRUE(m.isInColumnList(ColBudowa));
+    m.ListaKodowClick(2);
+    EXPECT_EQ(lps(m), QStringLiteral("1. 3."));
+    EXPECT_FALSE(m.isColumnVisible(ColBudowa));
+}
+
+TEST_F(ModelTest, elementsWithoutSiteSelectTheEmptyItemAndShowAll)
+{
+    addElement(m_elements, {.dataDok = {}});
+    addElement(m_elements, {.dataDok = {2003, 3, 3}});
+    MaterialBaseModel &m = open();
+    EXPECT_EQ(m.siteItems(), (QStringList{QStringLiteral("<wszystkie>"), QString()}));
+    EXPECT_EQ(m.selectedSite(), 1);
+    EXPECT_EQ(m.ShownRows().Count(), 2);
+    EXPECT_TRUE(m.isColumnVisible(ColBudowa)) << "the empty item means all sites";
+    EXPECT_EQ(m.caption(), QStringLiteral("Baza materiałów PZ, RW, ZW (od ? do 3.3.2003)"));
+}
+
+TEST_F(ModelTest, sitesDifferingInCaseShareOneItemThatShowsItsOwnSpelling)
+{
+    addElement(m_elements, {.budowa = "Budowa A"});
+    addElement(m_elements, {.budowa = "BUDOWA A"});
+    addElement(m_elements, {.budowa = "Inna"});
+    MaterialBaseModel &m = open();
+    EXPECT_EQ(m.siteItems(), (QStringList{QStringLiteral("<wszystkie>"), QStringLiteral("Budowa A"), QStringLiteral("Inna")}));
+    m.ListaKodowClick(1);
+    EXPECT_EQ(lps(m), QStringLiteral("1."));
+}
+
+TEST_F(ModelTest, dataCellsSignsAndEmptyNumbers)
+{
+    addElement(m_elements, {.budowa = "B", .dokument = "RW", .nazwa = "Cement", .jm = "kg", .dataDok = {2003, 5, 7},
+                            .cena = 5.25, .ilosc = 2, .wartosc = 10.5, .indeks = "C-1"});
+    addElement(m_elements, {.budowa = "B", .dokument = "ZW", .cena = 5.25, .ilosc = 2, .wartosc = 10.5});
+    addElement(m_elements, {.budowa = "B", .dokument = "PZ", .cena = 0, .ilosc = 0, .wartosc = 1234.5});
+    MaterialBaseModel &m = open();
+    const std::initializer_list<int> numbers = {ColIlosc, ColCena, ColWartosc, ColMinusWartosc};
+    EXPECT_EQ(rowText(m, 1, {ColId, ColIndeks, ColDokument, ColDataDokumentu, ColDataDokZewn, ColNazwa, ColJm}),
+              QStringLiteral("1.|C-1|RW|7.5.2003||Cement|kg"));
+    EXPECT_EQ(rowText(m, 1, numbers), QStringLiteral("2,000|5,25|10,50|"));
+    EXPECT_EQ(rowText(m, 2, numbers), QStringLiteral("-2,000|5,25||10,50"));
+    EXPECT_EQ(rowText(m, 3, numbers), QStringLiteral("||1 234,50|"));
+}
+
+TEST_F(ModelTest, boldWhenTheNumberHasMoreDecimalsThanShown)
+{
+    addElement(m_elements, {.dokument = "RW", .cena = 1.2345, .ilosc = 1.0004, .wartosc = 2.0});
+    addElement(m_elements, {.dokument = "ZW", .cena = 1.25, .ilosc = 1.000005, .wartosc = 2.005});
+    MaterialBaseModel &m = open();
+    EXPECT_EQ(m.cellText(ColCena, 1), QStringLiteral("1,23"));
+    EXPECT_TRUE(m.isCellBold(ColCena, 1));
+    EXPECT_TRUE(m.isCellBold(ColIlosc, 1));
+    EXPECT_FALSE(m.isCellBold(ColWartosc, 1));
+    EXPECT_FALSE(m.isCellBold(ColCena, 2));
+    EXPECT_FALSE(m.isCellBold(ColIlosc, 2)) << "within the tolerance";
+    EXPECT_TRUE(m.isCellBold(ColWartosc, 2)) << "tested also when the cell is empty";
+    EXPECT_EQ(m.cellText(ColWartosc, 2), QString());
+    EXPECT_FALSE(m.isCellBold(ColCena, m.totalsRow()));
+    EXPECT_FALSE(m.isCellBold(ColCena, 0));
+}
+
+TEST_F(ModelTest, nothingPassingLeavesTitleAndTotalsRow)
+{
+    addElement(m_elements, {.nazwa = "Cement", .wartosc = 3});
+    MaterialBaseModel &m = open();
+    m.filterTextChanged(FilterText::Word, QStringLiteral("beton"));
+    EXPECT_EQ(m.rowCount(), 2);
+    EXPECT_EQ(rowText(m, 1, {ColId, ColIndeks, ColNazwa, ColWartosc, ColMinusWartosc}), QStringLiteral("|SUMA:||0,00|0,00"));
+    EXPECT_EQ(m.razemText(), QStringLiteral("0,00"));
+    EXPECT_TRUE(m.hasBottomLine(0));
+    EXPECT_FALSE(m.hasBottomLine(1));
+    EXPECT_TRUE(m.CommonUnit().isEmpty());
+}
+
+TEST_F(ModelTest, totalsAndCommonUnit)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<ElementSpec> rows;
+        const char *totals; // Jm|Ilość|Cena|Wartość|-Wartość
+        const char *razem;
+    };
+    const Case cases[] = {
+        {"receipts and a return",
+         {{.dokument = "PZ", .jm = "kg", .wartosc = 10}, {.dokument = "PZ", .jm = "t", .wartosc = 5},
+          {.dokument = "ZW", .jm = "kg", .wartosc = 3}},
+         "|||15,00|3,00", "12,00"},
+        {"one unit: net quantity and average price",
+         {{.dokument = "RW", .jm = "m", .ilosc = 2, .wartosc = 10}, {.dokument = "ZW", .jm = "m", .ilosc = 1, .wartosc = 4}},
+         "m|1,00|10,00|10,00|4,00", "6,00"},
+        {"units differing in case: the last row's spelling",
+         {{.dokument = "RW", .jm = "kg", .ilosc = 1, .wartosc = 1}, {.dokument = "RW", .jm = "KG", .ilosc = 1, .wartosc = 1}},
+         "KG|2,00|1,00|2,00|0,00", "2,00"},
+        {"net quantity 0: no average price",
+         {{.dokument = "RW", .jm = "m", .ilosc = 1, .wartosc = 4}, {.dokument = "ZW", .jm = "m", .ilosc = 1, .wartosc = 4}},
+         "m|0,00||4,00|4,00", "0,00"},
+        {"rows without price and quantity add no quantity",
+         {{.dokument = "RW", .jm = "m", .cena = 0, .ilosc = 0, .wartosc = 4}, {.dokument = "RW", .jm = "m", .cena = 2, .ilosc = 3, .wartosc = 6}},
+         "m|3,00|3,33|10,00|0,00", "10,00"},
+        {"grouped thousands",
+         {{.dokument = "PZ", .jm = "", .wartosc = 1234567.5}},
+         "|||1 234 567,50|0,00", "1 234 567,50"},
+    };
+    for (const Case &c : cases) {
+        TElementy elements;
+        for (const ElementSpec &s : c.rows)
+            addElement(elements, s);
+        MaterialBaseModel m(elements);
+        m.setDecimalPoint(QLatin1Char(','));
+        m.load({});
+        m.selectInitialSite();
+        EXPECT_EQ(rowText(m, m.totalsRow(), {ColJm, ColIlosc, ColCena, ColWartosc, ColMinusWartosc}),
+                  QString::fromUtf8(c.totals))
+            << c.name;
+        EXPECT_EQ(m.razemText(), QString::fromUtf8(c.razem)) << c.name;
+        EXPECT_EQ(m.cellText(ColIndeks, m.totalsRow()), QStringLiteral("SUMA:")) << c.name;
+    }
+}
+
+TEST_F(ModelTest, columnResetRules)
+{
+    addElement(m_elements, {.budowa = "A"});
+    addElement(m_elements, {.budowa = "B"});
+    MaterialBaseModel &m = open();
+    m.setColumnVisible(ColDokument, false);
+    m.setColumnVisible(ColPrzeznaczenie, false);
+    m.setColumnVisible(ColNazwa, false);
+    m.ListaKodowClick(1);
+    EXPECT_TRUE(m.isColumnVisible(ColDokument)) << "a site change shows Dok. again";
+    EXPECT_FALSE(m.isColumnVisible(ColPrzeznaczenie)) << "kept as the user left it";
+    EXPECT_FALSE(m.isInColumnList(ColPrzeznaczenie)) << "no longer offered once hidden";
+    EXPECT_FALSE(m.isColumnVisible(ColNazwa));
+    EXPECT_TRUE(m.isInColumnList(ColNazwa)) << "always offered";
+    EXPECT_FALSE(m.isInColumnList(ColId));
+    m.setColumnVisible(ColDokument, false);
+    m.filterTextChanged(FilterText::Word, QStringLiteral("x"));
+    EXPECT_FALSE(m.isColumnVisible(ColDokument)) << "a filter change resets nothing";
+}
+
+TEST_F(ModelTest, filterPanelTicksAndCaption)
+{
+    addElement(m_elements, {.nazwa = "Farba", .dostawca = "Hurt", .dataDok = {2003, 3, 1}});
+    addElement(m_elements, {.nazwa = "Żółć", .dostawca = "Skład", .dataDok = {2003, 3, 31}});
+    addElement(m_elements, {.nazwa = "Klej", .dostawca = "Hurt", .dataDok = {2003, 4, 1}});
+    MaterialBaseModel &m = open();
+    EXPECT_EQ(m.filterButtonCaption(), QStringLiteral("Filtr: NIE"));
+
+    FilterPanel p = m.filterPanel();
+    p.notSupplier = true;
+    m.setFilterPanel(p);
+    m.ZmianaFiltru();
+    EXPECT_EQ(lps(m), QStringLiteral("1. 2. 3.")) << "bez without a text has no effect";
+    m.filterTextChanged(FilterText::Supplier, QStringLiteral("hurt"));
+    EXPECT_TRUE(m.filterPanel().supplierChecked);
+    EXPECT_EQ(lps(m), QStringLiteral("2."));
+    EXPECT_EQ(m.filterButtonCaption(), QStringLiteral("Filtr: TAK"));
+    m.filterTextChanged(FilterText::Supplier, QString());
+    EXPECT_FALSE(m.filterPanel().supplierChecked);
+    EXPECT_EQ(lps(m), QStringLiteral("1. 2. 3."));
+
+    m.filterTextChanged(FilterText::Word, QStringLiteral("ZOLC"));
+    EXPECT_EQ(lps(m), QStringLiteral("2."));
+    m.filterTextChanged(FilterText::Word, QString());
+
+    m.filterDateChanged(true, QDate(2003, 3, 1));
+    m.filterDateChanged(false, QDate(2003, 3, 31));
+    EXPECT_EQ(lps(m), QStringLiteral("1. 2."));
+    EXPECT_EQ(m.filterValues().DateFrom, day(2003, 3, 1));
+
+    p = m.filterPanel();
+    p.dateFromChecked = p.dateToChecked = false;
+    p.notDates = true;
+    m.setFilterPanel(p);
+    m.ZmianaFiltru();
+    EXPECT_EQ(lps(m), QStringLiteral("1. 2. 3.")) << "nie with both date boxes clear has no effect";
+    EXPECT_EQ(m.filterValues().DateFrom, -1);
+    EXPECT_EQ(m.filterButtonCaption(), QStringLiteral("Filtr: NIE"));
+
+    p.dateToChecked = true;
+    p.dateTo = QDate();
+    p.notDates = false;
+    m.setFilterPanel(p);
+    m.ZmianaFiltru();
+    EXPECT_EQ(m.filterValues().DateTo, day(2003, 6, 1)) << "an empty date edit counts as today";
+}
+
+TEST_F(ModelTest, sortOrders)
+{
+    // Lp: 1..6
+    addElement(m_elements, {.budowa = "B", .dokument = "PZ", .jm = "kg", .nrDokZewn = "F2", .dataDok = {2003, 2, 1},
+                            .dataZewn = {2003, 1, 9}, .cena = 3, .indeks = "b", .nrDok = "10", .pozycja = "1"});
+    addElement(m_elements, {.budowa = "A", .dokument = "PZ", .jm = "kg", .nrDokZewn = "f1", .dataDok = {},
+                            .dataZewn = {2003, 1, 8}, .cena = 1, .indeks = "C", .nrDok = "9", .pozycja = "1"});
+    addElement(m_elements, {.budowa = "A", .dokument = "RW", .nazwa = "beton", .jm = "kg", .nrDokZewn = "F3",
+                            .dataDok = {2003, 1, 1}, .cena = 2, .indeks = "a", .nrDok = "1", .pozycja = "23"});
+    addElement(m_elements, {.budowa = "B", .dokument = "RW", .nazwa = "Asfalt", .jm = "t", .nrDokZewn = "F0",
+                            .dataDok = {2003, 3, 1}, .cena = 2, .indeks = "a", .nrDok = "12", .pozycja = "3"});
+    addElement(m_elements, {.budowa = "A", .dokument = "ZW", .nazwa = "Cegła", .jm = "szt", .dataDok = {2003, 1, 2},
+                            .cena = 5, .indeks = "A"});
+    addElement(m_elements, {.budowa = "B", .dokument = "PZ", .nazwa = "Żwir", .jm = "t", .dataDok = {2003, 1, 3},
+                            .cena = 0.5, .indeks = "b"});
+    MaterialBaseModel &m = open();
+    struct Case
+    {
+        SortOrder order;
+        const char *caption;
+        const char *rows;
+    };
+    const Case cases[] = {
+        {SortOrder::WgIndeksu, "wg Indeksu", "3. 5. 2. 4. 1. 6."},
+        {SortOrder::WgNazwy, "wg Nazwy", "2. 3. 5. 1. 4. 6."},
+        {SortOrder::WgLp, "wg Lp", "1. 2. 3. 4. 5. 6."},
+        {SortOrder::WgDokumentu, "wg Dokumentu", "6. 1. 2. 3. 4. 5."},
+        {SortOrder::WgDaty, "wg Daty dokumentu", "2. 3. 5. 6. 1. 4."},
+        {SortOrder::WgFaktury, "wg Faktury", "5. 6. 4. 2. 1. 3."},
+        {SortOrder::WgDatyFaktury, "wg Daty faktury", "3. 5. 4. 6. 2. 1."},
+        {SortOrder::WgCeny, "wg Ceny", "6. 2. 3. 4. 1. 5."},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(sortOrderCaption(c.order), QString::fromUtf8(c.caption));
+        m.chooseSortOrder(c.order);
+        EXPECT_EQ(lps(m), QString::fromUtf8(c.rows)) << c.caption;
+        m.chooseSortOrder(c.order);
+        EXPECT_EQ(lps(m), QString::fromUtf8(c.rows)) << c.caption << " chosen again";
+    }
+}
+
+TEST_F(ModelTest, emptySiteEqualsAnySiteWhenSorting)
+{
+    addElement(m_elements, {.budowa = "B", .indeks = "2"});
+    addElement(m_elements, {.budowa = "", .indeks = "1"});
+    addElement(m_elements, {.budowa = "A", .indeks = "3"});
+    MaterialBaseModel &m = open();
+    m.chooseSortOrder(SortOrder::WgIndeksu);
+    EXPECT_EQ(m.CompareRows(2, 1), -1) << "no site: the index decides";
+    EXPECT_EQ(m.CompareRows(2, 3), -1);
+    EXPECT_EQ(m.CompareRows(3, 1), -1) << "two sites: the site decides";
+}
+
+TEST_F(ModelTest, tableSourceFollowsVisibleColumnsAndExports)
+{
+    addElement(m_elements, {.budowa = "Most", .dokument = "PZ", .nazwa = "Cement", .jm = "kg", .ilosc = 2, .wartosc = 7});
+    MaterialBaseModel &m = open();
+    m.setColumnVisible(ColNazwa, false);
+    const MaterialBaseTable table(m);
+    EXPECT_EQ(table.visibleColumnCount(), MaterialColumnCount - 2) << "Budowa (one site) and Nazwa hidden";
+    EXPECT_EQ(table.rowCount(), 3);
+    const QString text = QString::fromUtf8(
+        ExportGridTableBytes(table, QStringLiteral("x.txt"), 2, QString(), QLatin1Char('\t'), true));
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("ID\tPrzezn.\tIndeks\tDok.")));
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("Nazwa")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("1.\t\t\tPZ")));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("7,00\t0,00")));
+}
