@@ -85,6 +85,7 @@ void MaterialBaseModel::ListaKodowClick(int index)
 void MaterialBaseModel::setFilterPanel(const FilterPanel &panel)
 {
     m_panel = panel;
+    m_values = FilterValues::fromPanel(m_panel, m_today);
 }
 
 void MaterialBaseModel::filterTextChanged(FilterText field, const QString &text)
@@ -125,7 +126,7 @@ void MaterialBaseModel::filterDateChanged(bool from, QDate date)
 
 void MaterialBaseModel::ZmianaFiltru()
 {
-    m_values = FilterValues::fromPanel(m_panel, m_today);
+    setFilterPanel(m_panel);
     RebuildView(false);
 }
 

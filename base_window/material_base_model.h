@@ -48,6 +48,7 @@ public:
 
     // Filter panel (ZmianaFiltru runs a rebuild without reset).
     const FilterPanel &filterPanel() const { return m_panel; }
+    // Takes the controls' state and the filter values from it, without a rebuild.
     void setFilterPanel(const FilterPanel &panel);
     // A text field changed: tick or clear its box, then ZmianaFiltru.
     void filterTextChanged(FilterText field, const QString &text);

@@ -61,7 +61,8 @@ void TArray::TakeAll(TArray &other)
     for (int32_t k = 0; k < n; ++k) {
         TRecord *record = std::exchange(other.m_slots.data()[k], nullptr);
         record->m_owner = this;
-        m_slots.data()[m_slots.AddSlot()] = record;
+        const int32_t slot = m_slots.AddSlot(); // may move the block: index after it
+        m_slots.data()[slot] = record;
     }
     other.m_slots.Reset();
 }

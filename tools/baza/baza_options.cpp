@@ -1,0 +1,182 @@
+#include "tools/baza/baza_options.h"
+
+#include <QDate>
+
+#include <array>
+
+namespace {
+
+constexpr std::array<std::pair<const char *, SortOrder>, kSortOrderCount> kOrderNames{{
+    {"indeks", SortOrder::WgIndeksu},
+    {"nazwa", SortOrder::WgNazwy},
+    {"lp", SortOrder::WgLp},
+    {"dokument", SortOrder::WgDokumentu},
+    {"data", SortOrder::WgDaty},
+    {"faktura", SortOrder::WgFaktury},
+    {"data-faktury", SortOrder::WgDatyFaktury},
+    {"cena", SortOrder::WgCeny},
+}};
+
+} // namespace
+
+std::optional<SortOrder> sortOrderFromName(const QString &name)
+{
+    for (const auto &[text, order] : kOrderNames) {
+        if (name == QLatin1String(text))
+            return order;
+    }
+    return std::nullopt;
+}
+
+QString bazaHelpText()
+{
+    return QStringLiteral(
+        "Użycie: minibrevik-baza [OPCJE] PLIK...\n"
+        "Czyta pliki eksportu programów PZ, RW i ZW (w podanej kolejności) i wypisuje\n"
+        "bazę materiałów tak, jak pokazuje ją okno bazy materiałów.\n"
+        "\n"
+        "Budowa i filtry:\n"
+        "  --site TEKST          wybiera z listy budów pozycję o tym tekście (\"<wszystkie>\" = wszystkie)\n"
+        "  --supplier TEKST      dostawca/odbiorca zawiera TEKST; --not-supplier: nie zawiera\n"
+        "  --taker TEKST         pobrał/zwrócił zawiera TEKST; --not-taker: nie zawiera\n"
+        "  --word TEKST          nazwa materiału zawiera słowo; --not-word: nie zawiera\n"
+        "  --ext-doc TEKST       nr dokumentu zewnętrznego zawiera TEKST; --not-ext-doc: nie zawiera\n"
+        "  --from DATA, --to DATA  zakres dat (DATA jako rrrr-mm-dd); --not-dates: poza zakresem\n"
+        "  --by-ext-date         zakres dat według daty dokumentu zewnętrznego\n"
+        "  Opcja tekstowa z pustym tekstem jest wyłączona.\n"
+        "\n"
+        "Sortowanie:\n"
+        "  --sort PORZĄDEK       indeks, nazwa, lp (domyślnie), dokument, data, faktura,\n"
+        "                        data-faktury, cena\n"
+        "\n"
+        "Wynik:\n"
+        "  --format FORMAT       txt (tekst rozdzielany, domyślnie), slk (SYLK), html\n"
+        "  --separator ZNAK      znak między komórkami tekstu (domyślnie tabulator; \\t = tabulator)\n"
+        "  --no-titles           bez wiersza tytułów kolumn\n"
+        "  -o PLIK               zapisuje do pliku zamiast na standardowe wyjście\n"
+        "  --summary             wypisuje na standardowe wyjście błędów tytuł, liczbę wierszy i RAZEM\n"
+        "\n"
+        "  --okno                otwiera okno bazy materiałów na podanych plikach\n"
+        "  --help                pokazuje ten opis\n"
+        "\n"
+        "Kod wyjścia: 0 gotowe, 1 błąd odczytu pliku, 2 błędne wywołanie.\n");
+}
+
+BazaParseResult parseBazaArguments(const QStringList &arguments)
+{
+    BazaParseResult result;
+    BazaOptions &o = result.options;
+    FilterPanel &f = o.filters;
+    auto fail = [&](const QString &message) {
+        result.error = message;
+        return result;
+    };
+
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &arg = arguments.at(i);
+        auto value = [&](QString &out) {
+            if (i + 1 >= arguments.size())
+                return false;
+            out = arguments.at(++i);
+            return true;
+        };
+        QString v;
+        auto needsValue = [&]() { return fail(QStringLiteral("opcja %1 wymaga wartości").arg(arg)); };
+        auto text = [&](bool &checked, QString &field) {
+            if (!value(v))
+                return false;
+            field = v;
+            checked = !v.isEmpty();
+            return true;
+        };
+        auto date = [&](bool &checked, QDate &field) -> QString {
+            if (!value(v))
+                return QStringLiteral("opcja %1 wymaga wartości").arg(arg);
+            const QDate d = QDate::fromString(v, u"yyyy-MM-dd");
+            if (!d.isValid())
+                return QStringLiteral("błędna data „%1” (oczekiwano rrrr-mm-dd)").arg(v);
+            field = d;
+            checked = true;
+            return {};
+        };
+
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            o.help = true;
+        } else if (arg == QLatin1String("--site")) {
+            if (!value(v))
+                return needsValue();
+            o.site = v;
+        } else if (arg == QLatin1String("--supplier")) {
+            if (!text(f.supplierChecked, f.supplierText))
+                return needsValue();
+        } else if (arg == QLatin1String("--not-supplier")) {
+            f.notSupplier = true;
+        } else if (arg == QLatin1String("--taker")) {
+            if (!text(f.takerChecked, f.takerText))
+                return needsValue();
+        } else if (arg == QLatin1String("--not-taker")) {
+            f.notTaker = true;
+        } else if (arg == QLatin1String("--word")) {
+            if (!text(f.wordChecked, f.wordText))
+                return needsValue();
+        } else if (arg == QLatin1String("--not-word")) {
+            f.notWord = true;
+        } else if (arg == QLatin1String("--ext-doc")) {
+            if (!text(f.extDocChecked, f.extDocText))
+                return needsValue();
+        } else if (arg == QLatin1String("--not-ext-doc")) {
+            f.notExtDoc = true;
+        } else if (arg == QLatin1String("--from")) {
+            if (const QString e = date(f.dateFromChecked, f.dateFrom); !e.isEmpty())
+                return fail(e);
+        } else if (arg == QLatin1String("--to")) {
+            if (const QString e = date(f.dateToChecked, f.dateTo); !e.isEmpty())
+                return fail(e);
+        } else if (arg == QLatin1String("--not-dates")) {
+            f.notDates = true;
+        } else if (arg == QLatin1String("--by-ext-date")) {
+            f.byExtDocDate = true;
+        } else if (arg == QLatin1String("--sort")) {
+            if (!value(v))
+                return needsValue();
+            const auto order = sortOrderFromName(v);
+            if (!order)
+                return fail(QStringLiteral("nieznany porządek sortowania „%1”").arg(v));
+            o.sortOrder = *order;
+        } else if (arg == QLatin1String("--format")) {
+            if (!value(v))
+                return needsValue();
+            if (v != QLatin1String("txt") && v != QLatin1String("slk") && v != QLatin1String("html"))
+                return fail(QStringLiteral("nieznany format „%1”").arg(v));
+            o.format = v;
+        } else if (arg == QLatin1String("--separator")) {
+            if (!value(v))
+                return needsValue();
+            if (v == QLatin1String("\\t"))
+                v = QStringLiteral("\t");
+            if (v.size() != 1)
+                return fail(QStringLiteral("separator musi być jednym znakiem, a jest „%1”").arg(v));
+            o.separator = v.at(0);
+        } else if (arg == QLatin1String("--no-titles")) {
+            o.withTitles = false;
+        } else if (arg == QLatin1String("-o")) {
+            if (!value(v) || v.isEmpty())
+                return needsValue();
+            o.outputFile = v;
+        } else if (arg == QLatin1String("--summary")) {
+            o.summary = true;
+        } else if (arg == QLatin1String("--okno")) {
+            o.window = true;
+        } else if (arg == QLatin1String("--")) {
+            o.files += arguments.mid(i + 1);
+            break;
+        } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+            return fail(QStringLiteral("nieznana opcja %1").arg(arg));
+        } else {
+            o.files << arg;
+        }
+    }
+    if (!o.help && o.files.isEmpty())
+        return fail(QStringLiteral("nie podano żadnego pliku eksportu"));
+    return result;
+}

@@ -1,0 +1,70 @@
+#include "tools/baza/baza_run.h"
+
+#include "base_window/material_base_model.h"
+#include "base_window/material_base_table.h"
+#include "data/elementy.h"
+#include "data/errors.h"
+#include "output/table_export.h"
+#include "tools/baza/baza_options.h"
+
+#include <QIODevice>
+
+namespace {
+
+int formatNumber(const QString &format)
+{
+    if (format == QLatin1String("html"))
+        return int(ExportFormat::Html);
+    if (format == QLatin1String("slk"))
+        return int(ExportFormat::Sylk);
+    return int(ExportFormat::Delimited);
+}
+
+} // namespace
+
+int runBaza(const BazaOptions &options, QIODevice &output, QString &errors)
+{
+    TElementy elements;
+    MaterialBaseModel model(elements);
+    try {
+        model.load(options.files);
+    } catch (const UserError &error) {
+        errors = error.message() + QLatin1Char('\n');
+        return 1;
+    }
+
+    model.setFilterPanel(options.filters);
+    model.SetSortOrder(options.sortOrder);
+    if (options.site) {
+        const qsizetype index = model.siteItems().indexOf(*options.site);
+        if (index < 0) {
+            errors = QStringLiteral("nie ma budowy „%1” (zobacz --help)\n").arg(*options.site);
+            return 2;
+        }
+        model.ListaKodowClick(int(index));
+    } else {
+        model.selectInitialSite();
+    }
+
+    const MaterialBaseTable table(model);
+    const int format = formatNumber(options.format);
+    const QString programId = QStringLiteral("MiniBrevik");
+    try {
+        if (options.outputFile.isEmpty()) {
+            output.write(ExportGridTableBytes(table, QString(), format, programId, options.separator,
+                                              options.withTitles));
+        } else {
+            ExportGridTable(table, options.outputFile, format, programId, options.separator, options.withTitles);
+        }
+    } catch (const UserError &error) {
+        errors = error.message() + QLatin1Char('\n');
+        return 1;
+    }
+
+    if (options.summary) {
+        errors += model.caption() + QLatin1Char('\n');
+        errors += QStringLiteral("Wierszy: %1\n").arg(model.ShownRows().Count());
+        errors += QStringLiteral("RAZEM: ") + model.razemText() + QLatin1Char('\n');
+    }
+    return 0;
+}
