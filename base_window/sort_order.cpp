@@ -199,19 +199,79 @@ int RowComparer::CompareRows(SortOrder order, int32_t a, int32_t b)
     return c ? c : siteIndexKindUnit();
 }
 
+namespace {
+
+// One row's keys for an order, laid side by side so a comparison touches one record
+// instead of an element and several rank tables. Sorting these records with the same
+// quicksort makes the same decisions as sorting positions with CompareRows.
+struct SortRecord
+{
+    double first = 0;                // the order's own key (a rank, a date, a price, Lp)
+    std::array<uint32_t, 4> keys{}; // site rank + 1 (0 = no site), then the tie-breakers
+    int32_t position = 0;
+};
+
+int compareRecords(const SortRecord &a, const SortRecord &b)
+{
+    if (int c = threeWay(a.first, b.first))
+        return c;
+    const uint32_t sa = a.keys[0];
+    const uint32_t sb = b.keys[0];
+    if ((sa == 0) == (sb == 0)) {
+        if (int c = threeWay(sa, sb))
+            return c;
+    }
+    for (size_t k = 1; k < a.keys.size(); ++k) {
+        if (int c = threeWay(a.keys[k], b.keys[k]))
+            return c;
+    }
+    return 0;
+}
+
+} // namespace
+
 void RowComparer::sort(SortOrder order, TIntArray &rows)
 {
-    // Build every rank the order needs before sorting, so the comparison stays cheap.
-    for (Key key : {Budowa, Indeks, Dokument, Jm, Nazwa, DocumentText, NrDokZewn}) {
-        const bool needed = (key == Nazwa) ? order == SortOrder::WgNazwy
-            : (key == DocumentText)        ? order == SortOrder::WgDokumentu
-            : (key == NrDokZewn)           ? order == SortOrder::WgFaktury
-            : (key == Dokument)            ? order != SortOrder::WgNazwy
-                                           : true;
-        if (order != SortOrder::WgLp && needed)
-            ranks(key);
+    const int32_t n = rows.Count();
+    if (n == 0)
+        return;
+    if (order == SortOrder::WgLp) {
+        rows.SortWith([&](int32_t a, int32_t b) { return threeWay(m_elements.at(a).Lp, m_elements.at(b).Lp); });
+        return;
     }
-    rows.SortWith([&](int32_t a, int32_t b) { return CompareRows(order, a, b); });
+
+    const std::vector<uint32_t> &site = ranks(Budowa);
+    const uint32_t emptySite = emptySiteRank();
+    const std::vector<uint32_t> &indeks = ranks(Indeks);
+    const std::vector<uint32_t> &jm = ranks(Jm);
+    const bool byName = order == SortOrder::WgNazwy;
+    const std::vector<uint32_t> &second = byName ? ranks(Nazwa) : indeks;
+    const std::vector<uint32_t> &third = byName ? indeks : ranks(Dokument);
+    const std::vector<uint32_t> *firstRanks = order == SortOrder::WgDokumentu ? &ranks(DocumentText)
+        : order == SortOrder::WgFaktury                                       ? &ranks(NrDokZewn)
+                                                                              : nullptr;
+
+    std::vector<SortRecord> records(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t p = rows.Value(k + 1);
+        const auto i = size_t(p);
+        SortRecord &r = records[size_t(k)];
+        r.position = p;
+        r.keys = {site[i] == emptySite ? 0 : site[i] + 1, second[i], third[i], jm[i]};
+        if (firstRanks) {
+            r.first = (*firstRanks)[i];
+        } else if (order == SortOrder::WgDaty) {
+            r.first = m_elements.at(p).DataDokumentu;
+        } else if (order == SortOrder::WgDatyFaktury) {
+            r.first = m_elements.at(p).DataDokZewn;
+        } else if (order == SortOrder::WgCeny) {
+            r.first = m_elements.at(p).Cena;
+        }
+    }
+    dyn_array::quickSort(records.data(), 0, n - 1, compareRecords);
+    rows.SetCount(0);
+    for (const SortRecord &r : records)
+        rows.AddValue(r.position);
 }
 
 bool RowComparer::haveCommonUnit(const TIntArray &rows)

@@ -146,12 +146,13 @@ void TElementy::readBytes(QByteArrayView content, const QString &fileName)
     qint64 lineNo = 0;
     while (p < end) {
         ++lineNo;
-        const char *eol = p;
-        while (eol < end && *eol != '\n' && *eol != '\r')
-            ++eol;
-        const QByteArrayView line(p, eol - p);
+        // Lines end at CR LF, LF or a lone CR; memchr keeps the scan fast on big files.
+        const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        const char *stop = lf ? lf : end;
+        const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(stop - p)));
+        const char *eol = cr ? cr : stop;
         try {
-            CzytajWiersz(line);
+            CzytajWiersz(QByteArrayView(p, eol - p));
         } catch (const EConvertError &error) {
             throw EConvertError(QStringLiteral("Plik \"%1\", wiersz %2: %3")
                                     .arg(QDir::toNativeSeparators(fileName))

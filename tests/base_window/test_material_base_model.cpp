@@ -331,3 +331,39 @@ TEST_F(ModelTest, tableSourceFollowsVisibleColumnsAndExports)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("1.\t\t\tPZ")));
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral("7,00\t0,00")));
 }
+
+TEST(RowComparer, fastSortMakesTheSameOrderAsCompareRows)
+{
+    // Many ties and empty sites, so the tie-breakers and the site rule all matter.
+    TElementy elements;
+    const char *sites[] = {"", "A", "b", "B"};
+    const char *indexes[] = {"x1", "X1", "x2"};
+    const char *kinds[] = {"PZ", "RW", "zw"};
+    const char *units[] = {"kg", "KG", "t"};
+    const char *names[] = {"Żwir", "zwir", "Cement"};
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int i = 0; i < 400; ++i) {
+        addElement(elements, {.budowa = sites[next(4)], .dokument = kinds[next(3)], .nazwa = names[next(3)],
+                              .jm = units[next(3)], .nrDokZewn = indexes[next(3)],
+                              .dataDok = next(4) ? QDate(2003, 1, 1 + int(next(3))) : QDate(),
+                              .dataZewn = QDate(2003, 2, 1 + int(next(2))), .cena = double(next(3)),
+                              .indeks = indexes[next(3)], .nrDok = next(2) ? "1" : "12", .pozycja = next(2) ? "23" : "3"});
+    }
+    RowComparer comparer(elements);
+    for (int o = 0; o < kSortOrderCount; ++o) {
+        const auto order = SortOrder(o);
+        TIntArray fast(1000, 1000, 1);
+        TIntArray reference(1000, 1000, 1);
+        for (int32_t p = 1; p <= elements.Count(); ++p) {
+            fast.AddValue(p);
+            reference.AddValue(p);
+        }
+        comparer.sort(order, fast);
+        reference.SortWith([&](int32_t a, int32_t b) { return comparer.CompareRows(order, a, b); });
+        EXPECT_TRUE(std::equal(fast.begin(), fast.end(), reference.begin(), reference.end())) << sortOrderCaption(order).toStdString();
+    }
+}

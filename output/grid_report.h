@@ -1,0 +1,23 @@
+#pragma once
+
+// The printed table report: a title, the column headers on every page, one detail line
+// per table row and the page number, laid out by GridReportLayout.
+
+#include "output/table_source.h"
+
+class QPagedPaintDevice;
+class QString;
+class QWidget;
+
+// Paints the report onto any paged device (a PDF writer, a printer): sets the device's
+// page orientation and margins (keeping its page size), names the print job or PDF
+// after the trimmed title and paints every page. Throws std::runtime_error when the
+// device cannot be painted on.
+void RenderGridReport(const TableSource &table, const QString &title, int headerHeight, int detailHeight,
+    QPagedPaintDevice &device);
+
+// Opens the print preview of the report on an A4 page, from which the user prints or
+// prints to a file; returns when the preview closes. Nothing happens without a table.
+// An error while painting closes the preview and is thrown from here.
+void PrintGridReport(
+    const TableSource *table, const QString &title, int headerHeight, int detailHeight, QWidget *parent);

@@ -1,0 +1,137 @@
+#pragma once
+
+// Layout of the printed table report: bands, labels, page orientation, the columns that
+// fit and the pagination, computed from a table without painting anything.
+//
+// Units: pixels at design scale, that is at 96 dots per inch, as the table's column
+// widths are; the renderer maps them to the device through its resolution. Every band
+// spans the page's printable width (page minus margins); coordinates of labels are
+// relative to their band's top-left corner.
+
+#include "output/table_source.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+enum class ReportBand
+{
+    Title, // first page only, and only with a title
+    ColumnHeader, // every page
+    Detail, // one per table row from row 1
+    PageFooter, // every page, at its bottom
+};
+
+// A band placed on a page: its top in the printable area and, for a detail band, the
+// table row it shows.
+struct PlacedBand
+{
+    ReportBand band = ReportBand::Detail;
+    int top = 0;
+    int row = 0;
+
+    friend bool operator==(const PlacedBand &, const PlacedBand &) = default;
+};
+
+// A table column that made it into the report: its header label and its detail label
+// share left edge and width.
+struct ReportColumn
+{
+    int visibleColumn = 0;
+    int left = 0;
+    int width = 0;
+    QString title;
+    QFont titleFont;
+    Qt::Alignment titleAlignment;
+    QFont font;
+    Qt::Alignment alignment;
+};
+
+class GridReportLayout final
+{
+public:
+    static constexpr int kDesignDpi = 96;
+    // Gap between neighbouring column labels, and the left edge of the first one.
+    static constexpr int kColumnGap = 10;
+    static constexpr int kFirstColumnLeft = 1;
+    // Column header and detail bands are this much higher than their labels.
+    static constexpr int kBandExtra = 8;
+
+    // Page margins in millimetres, all four sides.
+    static constexpr double kMarginMm = 10.0;
+
+    explicit GridReportLayout(const TableSource &table, const QString &title, int headerHeight,
+        int detailHeight, const QPageSize &pageSize = QPageSize(QPageSize::A4));
+
+    // The title as the report's name (print job, PDF title): trimmed.
+    QString reportTitle() const { return m_reportTitle; }
+    QPageLayout::Orientation orientation() const { return m_orientation; }
+    // Page size, orientation and margins for the device.
+    QPageLayout pageLayout() const;
+    // Printable width (every band's width) and height.
+    int bandWidth() const { return m_bandWidth; }
+    int pageHeight() const { return m_pageHeight; }
+    static QSize printableSize(const QPageSize &pageSize, QPageLayout::Orientation orientation);
+
+    bool hasTitleBand() const { return !m_title.isEmpty(); }
+    QString title() const { return m_title; }
+    int titleBandHeight() const { return m_titleBandHeight; }
+    QRect titleLabelRect() const { return m_titleLabelRect; }
+    QFont titleFont() const { return m_titleFont; }
+
+    int headerBandHeight() const { return m_headerBandHeight; }
+    int detailBandHeight() const { return m_detailBandHeight; }
+    // Header and detail labels are placed this far below their band's top.
+    int labelTop() const { return kBandExtra / 2; }
+    int headerLabelHeight() const { return m_headerBandHeight - kBandExtra; }
+    int detailLabelHeight() const { return m_detailBandHeight - kBandExtra; }
+
+    int footerBandHeight() const { return m_footerBandHeight; }
+    QFont pageNumberFont() const { return m_pageNumberFont; }
+    QString pageNumberText(int page) const { return QString::number(page + 1); }
+    // Right-aligned to the band, half its height below the band's top.
+    QRect pageNumberRect(int page) const;
+
+    // The columns in the report, left to right; the table's columns after the last of
+    // them did not fit even a landscape page.
+    const std::vector<ReportColumn> &columns() const { return m_columns; }
+    int droppedColumnCount() const { return m_droppedColumns; }
+
+    // Bands of each page, top to bottom; there is always at least one page.
+    const std::vector<std::vector<PlacedBand>> &pages() const { return m_pages; }
+    int pageCount() const { return int(m_pages.size()); }
+
+    // Fonts as the table names them, in black text; measured at design scale.
+    static QFont toFont(const TableFont &font);
+    static QFontMetrics designMetrics(const QFont &font);
+
+private:
+    void layOutColumns(const TableSource &table);
+    void paginate(int rowCount);
+
+    QString m_title;
+    QString m_reportTitle;
+    QPageSize m_pageSize;
+    QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
+    int m_bandWidth = 0;
+    int m_pageHeight = 0;
+
+    QFont m_titleFont;
+    QRect m_titleLabelRect;
+    int m_titleBandHeight = 0;
+    int m_headerBandHeight = 0;
+    int m_detailBandHeight = 0;
+    QFont m_pageNumberFont;
+    int m_pageNumberHeight = 0;
+    int m_footerBandHeight = 0;
+
+    std::vector<ReportColumn> m_columns;
+    int m_droppedColumns = 0;
+    std::vector<std::vector<PlacedBand>> m_pages;
+};
