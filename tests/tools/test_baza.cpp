@@ -164,3 +164,35 @@ TEST(BazaTool, exitCodesAndMessages)
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Użycie: minibrevik-baza")));
 }
+
+TEST(BazaTool, writesTheReportAsPdfWithoutADisplay)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("raport.pdf"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pl_PL.UTF-8"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(BAZA_EXE), QStringList{QStringLiteral("--format"), QStringLiteral("pdf"), QStringLiteral("-o"), pdf} + kDemo);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("Baza materiałów PZ, RW, ZW (od ? do 25.4.2003)"))) << qPrintable(out.left(400));
+    EXPECT_TRUE(out.contains(QStringLiteral("SUMA:")));
+    EXPECT_TRUE(out.contains(QStringLiteral("Cegła pełna")));
+
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("842 x 595")))
+        << "eighteen columns do not fit a portrait page";
+
+    EXPECT_EQ(baza({QStringLiteral("--format"), QStringLiteral("pdf"), demo("pz")}).code, 2) << "pdf needs -o";
+}

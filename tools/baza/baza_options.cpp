@@ -50,7 +50,8 @@ QString bazaHelpText()
         "                        data-faktury, cena\n"
         "\n"
         "Wynik:\n"
-        "  --format FORMAT       txt (tekst rozdzielany, domyślnie), slk (SYLK), html\n"
+        "  --format FORMAT       txt (tekst rozdzielany, domyślnie), slk (SYLK), html,\n"
+        "                        pdf (raport do wydruku; wymaga -o PLIK)\n"
         "  --separator ZNAK      znak między komórkami tekstu (domyślnie tabulator; \\t = tabulator)\n"
         "  --no-titles           bez wiersza tytułów kolumn\n"
         "  -o PLIK               zapisuje do pliku zamiast na standardowe wyjście\n"
@@ -146,7 +147,8 @@ BazaParseResult parseBazaArguments(const QStringList &arguments)
         } else if (arg == QLatin1String("--format")) {
             if (!value(v))
                 return needsValue();
-            if (v != QLatin1String("txt") && v != QLatin1String("slk") && v != QLatin1String("html"))
+            if (v != QLatin1String("txt") && v != QLatin1String("slk") && v != QLatin1String("html")
+                && v != QLatin1String("pdf"))
                 return fail(QStringLiteral("nieznany format „%1”").arg(v));
             o.format = v;
         } else if (arg == QLatin1String("--separator")) {
@@ -178,5 +180,7 @@ BazaParseResult parseBazaArguments(const QStringList &arguments)
     }
     if (!o.help && o.files.isEmpty())
         return fail(QStringLiteral("nie podano żadnego pliku eksportu"));
+    if (o.format == QLatin1String("pdf") && o.outputFile.isEmpty() && !o.help)
+        return fail(QStringLiteral("format pdf wymaga pliku wyniku (-o PLIK)"));
     return result;
 }

@@ -4,10 +4,14 @@
 #include "base_window/material_base_table.h"
 #include "data/elementy.h"
 #include "data/errors.h"
+#include "output/grid_report.h"
 #include "output/table_export.h"
 #include "tools/baza/baza_options.h"
 
 #include <QIODevice>
+#include <QPdfWriter>
+
+#include <stdexcept>
 
 namespace {
 
@@ -50,7 +54,13 @@ int runBaza(const BazaOptions &options, QIODevice &output, QString &errors)
     const int format = formatNumber(options.format);
     const QString programId = QStringLiteral("MiniBrevik");
     try {
-        if (options.outputFile.isEmpty()) {
+        if (options.format == QLatin1String("pdf")) {
+            // The report is titled as the window's print command titles it: with the
+            // caption while a site list entry is selected.
+            const QString title = model.selectedSite() >= 0 ? model.caption() : QString();
+            QPdfWriter pdf(options.outputFile);
+            RenderGridReport(table, title, 20, 20, pdf);
+        } else if (options.outputFile.isEmpty()) {
             output.write(ExportGridTableBytes(table, QString(), format, programId, options.separator,
                                               options.withTitles));
         } else {
@@ -58,6 +68,9 @@ int runBaza(const BazaOptions &options, QIODevice &output, QString &errors)
         }
     } catch (const UserError &error) {
         errors = error.message() + QLatin1Char('\n');
+        return 1;
+    } catch (const std::runtime_error &error) {
+        errors = QString::fromUtf8(error.what()) + QLatin1Char('\n');
         return 1;
     }
 
