@@ -1,0 +1,177 @@
+#include "base_window/column_dialog.h"
+
+#include "grid/vis_grid.h"
+#include "shell/pol_dialogs.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMenu>
+#include <QScopedValueRollback>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFormWidocznoscKolumn::TFormWidocznoscKolumn(TVisGrid &grid, QWidget *parent)
+    : QDialog(parent)
+    , m_grid(grid)
+{
+    setObjectName(QStringLiteral("FormWidocznoscKolumn"));
+    setWindowTitle(QStringLiteral("Ustawienia tabeli"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(180, 253);
+
+    auto *group = new QGroupBox(QStringLiteral("Kolumna"), this);
+    group->setObjectName(QStringLiteral("GroupBox4"));
+    m_list = new QListWidget(group);
+    m_list->setObjectName(QStringLiteral("WidoczneKolumny"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *groupLayout = new QVBoxLayout(group);
+    groupLayout->setContentsMargins(4, 4, 4, 4);
+    groupLayout->addWidget(m_list);
+
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("BitBtn3"));
+    m_ok->setToolTip(QStringLiteral("Akceptuje dokonany wybór ustawień"));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("Anuluj"), this);
+    m_cancel->setObjectName(QStringLiteral("BitBtn1"));
+    m_cancel->setToolTip(QStringLiteral("Przywraca ustawienia tabeli sprzed dokonania zmian"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(group, 1);
+    layout->addLayout(buttons);
+
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("PopupMenu"));
+    m_popup->addAction(QStringLiteral("Zaznacz wszystkie kolumny"), this,
+                       &TFormWidocznoscKolumn::Zaznaczwszystkiekolumny1Click);
+    m_popup->addAction(QStringLiteral("Odznacz wszystkie kolumny"), this,
+                       &TFormWidocznoscKolumn::Odznaczwszystkiekolumny1Click);
+
+    connect(m_list, &QListWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_popup->popup(m_list->viewport()->mapToGlobal(pos)); });
+    connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem *) {
+        if (!m_filling)
+            WidoczneKolumnyClickCheck();
+    });
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    InicjujWidoczneKolumny();
+}
+
+void TFormWidocznoscKolumn::showEvent(QShowEvent *event)
+{
+    InicjujWidoczneKolumny();
+    m_list->setCurrentRow(-1);
+    m_list->clearSelection();
+    QDialog::showEvent(event);
+}
+
+void TFormWidocznoscKolumn::InicjujWidoczneKolumny()
+{
+    const QScopedValueRollback<bool> guard(m_filling, true);
+    const int selected = m_list->currentRow();
+    m_list->clear();
+    m_offered.clear();
+    m_lastTicked = -1;
+    for (int c = 0; c < m_grid.AbsColCount(); ++c) {
+        const TColumnProperties &props = m_grid.ColumnProps(c);
+        if (!props.InColumnList)
+            continue;
+        const bool visible = m_grid.ColVisible(c);
+        auto *item = new QListWidgetItem(m_grid.CellsAbs(c, 0), m_list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setSizeHint(QSize(0, 13 + 4));
+        const bool ticked = visible || props.AlwaysVisible;
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+        m_offered.push_back({c, visible});
+        if (ticked)
+            m_lastTicked = m_list->count() - 1;
+    }
+    if (selected >= 0 && selected < m_list->count())
+        m_list->setCurrentRow(selected);
+    else if (m_list->count() > 0)
+        m_list->setCurrentRow(0);
+}
+
+bool TFormWidocznoscKolumn::alwaysVisible(int item) const
+{
+    return m_grid.ColumnProps(m_offered[size_t(item)].colAbs).AlwaysVisible;
+}
+
+void TFormWidocznoscKolumn::WidoczneKolumnyClickCheck()
+{
+    const QScopedValueRollback<bool> guard(m_filling, true);
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (m_list->item(i)->checkState() != Qt::Checked && alwaysVisible(i)) {
+            m_list->item(i)->setCheckState(Qt::Checked);
+            return;
+        }
+    }
+    int highest = -1;
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (m_list->item(i)->checkState() == Qt::Checked)
+            highest = i;
+    }
+    if (highest < 0) {
+        if (m_lastTicked >= 0 && m_lastTicked < m_list->count())
+            m_list->item(m_lastTicked)->setCheckState(Qt::Checked);
+        PolMessageBox(QStringLiteral("Musi być widoczna przynajmniej jedna kolumna widoczna."), MessageKind::Information,
+                      MessageButtonSet::OK, 0);
+        return;
+    }
+    m_grid.SetUpdateState(true);
+    for (int i = 0; i < m_list->count(); ++i)
+        m_grid.SetColVisible(m_offered[size_t(i)].colAbs, m_list->item(i)->checkState() == Qt::Checked);
+    m_grid.SetUpdateState(false);
+    m_lastTicked = highest;
+}
+
+void TFormWidocznoscKolumn::Zaznaczwszystkiekolumny1Click()
+{
+    {
+        const QScopedValueRollback<bool> guard(m_filling, true);
+        for (int i = 0; i < m_list->count(); ++i)
+            m_list->item(i)->setCheckState(Qt::Checked);
+    }
+    WidoczneKolumnyClickCheck();
+}
+
+void TFormWidocznoscKolumn::Odznaczwszystkiekolumny1Click()
+{
+    {
+        const QScopedValueRollback<bool> guard(m_filling, true);
+        bool anyTicked = false;
+        for (int i = 0; i < m_list->count(); ++i) {
+            const bool keep = alwaysVisible(i);
+            m_list->item(i)->setCheckState(keep ? Qt::Checked : Qt::Unchecked);
+            anyTicked = anyTicked || keep;
+        }
+        if (!anyTicked && m_list->count() > 0)
+            m_list->item(0)->setCheckState(Qt::Checked);
+    }
+    WidoczneKolumnyClickCheck();
+}
+
+void TFormWidocznoscKolumn::restoreVisibility()
+{
+    m_grid.SetUpdateState(true);
+    for (const Offered &o : m_offered)
+        m_grid.SetColVisible(o.colAbs, o.visibleAtStart);
+    m_grid.SetUpdateState(false);
+}
+
+bool ShowColumnDialog(TVisGrid &grid, QWidget *parent)
+{
+    TFormWidocznoscKolumn dialog(grid, parent);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    if (!ok)
+        dialog.restoreVisibility();
+    return ok;
+}

@@ -1,0 +1,37 @@
+#include "base_window/material_base_window.h"
+
+#include "base_window/form_wybor_budowy.h"
+#include "shell/pol_dialogs.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QWidget>
+
+void ShowMaterialBase(TElementy &elements, const QStringList &exportFiles, int left, int top, int width,
+                      QWidget *mainWindow)
+{
+    if (exportFiles.isEmpty()) {
+        PolInfoBox(QStringLiteral("Nie znaleziono żadnego pliku eksportu (baza_materialow.pz, .rw, .zw).\r\n"
+                                  "Baza materiałów nie zostanie otwarta."));
+        return;
+    }
+    QScreen *screen = QGuiApplication::screenAt(QPoint(left, top));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect workArea = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int height = qMax(200, workArea.y() + workArea.height() - top);
+
+    TFormWyborBudowy window(elements, exportFiles, mainWindow);
+    window.open(QRect(left, top, width, height));
+
+    QPointer<QWidget> main(mainWindow);
+    if (main)
+        main->hide();
+    const auto showMainAgain = qScopeGuard([&main] {
+        if (main)
+            main->show();
+    });
+    window.exec();
+}

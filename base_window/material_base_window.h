@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringList>
+
+class QWidget;
+class TElementy;
+
+// Opens the material base window on the export files: loads them into `elements`
+// (WczytajPlik for the first, DopiszPlik for the others), places the window at the
+// main window's left edge, top edge and width, reaching down to the bottom of the work
+// area, hides `mainWindow` and shows itself modally; returns when the user has closed
+// it, with `mainWindow` visible again. An error while loading propagates (UserError)
+// and the window is not shown. With no export file the user is told so and nothing
+// opens. The caller owns the elements and frees them afterwards.
+void ShowMaterialBase(TElementy &elements, const QStringList &exportFiles, int left, int top, int width,
+                      QWidget *mainWindow);
