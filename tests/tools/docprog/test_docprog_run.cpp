@@ -1,0 +1,420 @@
+// Runs the built stand-in as the shell does: in an application folder of its own, with
+// the demo documents, offscreen for exports and on a private X server for its window.
+
+#include "platform/doc_messages.h"
+#include "platform/x11_desktop.h"
+#include "tests/platform/wait_until.h"
+#include "tests/platform/x_server.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::string str(const QString &s)
+{
+    return s.toStdString();
+}
+
+const QStringList kDemoFiles { u"dane_pz.tbl"_s, u"dane_rw.tbl"_s, u"dane_zw.tbl"_s, u"dlakogo_pz.tbl"_s,
+    u"dlakogo_rw.tbl"_s, u"dlakogo_zw.tbl"_s, u"materialy_pz.tbl"_s, u"materialy_rw.tbl"_s,
+    u"materialy_zw.tbl"_s, u"pz.tbl"_s, u"rw.tbl"_s, u"zw.tbl"_s, u"skad_pz.tbl"_s, u"skad_rw.tbl"_s,
+    u"skad_zw.tbl"_s };
+
+// A fresh application folder: the stand-in under one name and, unless told otherwise,
+// the demo documents laid in by the demo script.
+class AppFolder final
+{
+public:
+    explicit AppFolder(const QString &programName, bool withDemo = true)
+        : m_program(m_dir.filePath(programName))
+    {
+        EXPECT_TRUE(m_dir.isValid());
+        EXPECT_TRUE(QFile::copy(QStringLiteral(MB_DOCPROG), m_program));
+        if (withDemo) {
+            QProcess lay;
+            lay.start(u"bash"_s, { QStringLiteral(MB_DEMO_DIR) + u"/lay_demo.sh"_s, m_dir.path() });
+            EXPECT_TRUE(lay.waitForFinished(30000));
+            EXPECT_EQ(lay.exitCode(), 0) << lay.readAllStandardError().toStdString();
+        }
+    }
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    const QString &program() const { return m_program; }
+    QStringList entries() const
+    {
+        QStringList names = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        names.sort();
+        return names;
+    }
+    QByteArray read(const QString &name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void write(const QString &name, const QByteArray &content) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_program;
+};
+
+// The number of document positions in a demo positions file.
+int positionsIn(const QString &file)
+{
+    QFile f(QStringLiteral(MB_DEMO_DIR) + u'/' + file);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    int count = 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (!line.trimmed().isEmpty() && !line.startsWith('#'))
+            ++count;
+    }
+    return count;
+}
+
+// Reads an export file by the tab-separated layout and returns what is wrong with it.
+QStringList exportProblems(const QByteArray &bytes, const QString &kind, int positions)
+{
+    QStringList problems;
+    QStringDecoder decoder("windows-1250");
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        problems << u"not Windows-1250 text"_s;
+    if (!text.endsWith(u"\r\n"_s))
+        problems << u"the last line has no CR LF"_s;
+    QStringList lines = text.split(u"\r\n"_s);
+    lines.removeLast();
+    if (lines.size() != positions + 1)
+        problems << u"%1 lines for %2 positions and a title"_s.arg(lines.size()).arg(positions);
+    if (lines.isEmpty())
+        return problems << u"empty"_s;
+    if (lines[0].contains(u'\t') || lines[0].isEmpty() || lines[0].at(0).isDigit())
+        problems << u"title line could pass for a position: "_s + lines[0];
+
+    static const QRegularExpression price(u"^\\d+\\.\\d{2}$"_s);
+    static const QRegularExpression quantity(u"^\\d+\\.\\d{3}$"_s);
+    const auto isDate
+        = [](const QString &s) { return s.size() == 10 && QDate::fromString(s, u"yyyy-MM-dd"_s).isValid(); };
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList f = lines[i].split(u'\t');
+        const QString where = u"line %1: "_s.arg(i + 1);
+        if (lines[i].contains(u'\r') || lines[i].contains(u'\n'))
+            problems << where + u"stray line break"_s;
+        if (f.size() != 19) {
+            problems << where + u"%1 fields"_s.arg(f.size());
+            continue;
+        }
+        if (f[0] != QString::number(i))
+            problems << where + u"running number "_s + f[0];
+        if (f[2] != kind)
+            problems << where + u"document kind "_s + f[2];
+        if (f[3].isEmpty() || f[4].isEmpty())
+            problems << where + u"no document number or position"_s;
+        if (!isDate(f[5]))
+            problems << where + u"document date "_s + f[5];
+        if (f[8].isEmpty() || f[9].isEmpty() || f[10].isEmpty())
+            problems << where + u"no index, name or unit"_s;
+        if (!price.match(f[11]).hasMatch() || !quantity.match(f[12]).hasMatch()
+            || !price.match(f[13]).hasMatch())
+            problems << where + u"numbers "_s + f[11] + u' ' + f[12] + u' ' + f[13];
+        else if (std::abs(f[13].toDouble() - f[11].toDouble() * f[12].toDouble()) > 0.0051)
+            problems << where + u"value is not price times quantity"_s;
+        if (!f[16].isEmpty() && !isDate(f[16]))
+            problems << where + u"external date "_s + f[16];
+        if (f[14].isEmpty() || f[18].isEmpty())
+            problems << where + u"no counterparty or site"_s;
+    }
+    return problems;
+}
+
+QProcessEnvironment offscreen()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    return env;
+}
+
+// Whether the process has a file open in `folder` that is neither `target` nor one of
+// the data files it reads: the temporary file it writes, named or not.
+bool writesTemporaryFileIn(qint64 pid, const QString &folder, const QString &target)
+{
+    const QDir fds(u"/proc/%1/fd"_s.arg(pid));
+    for (const QString &fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)) {
+        const QString open = QFile::symLinkTarget(fds.filePath(fd));
+        if (open.startsWith(folder + u'/') && open != target && !open.endsWith(u".tbl"_s))
+            return true;
+    }
+    return false;
+}
+
+class DocProgExport : public ::testing::TestWithParam<QString>
+{
+};
+
+TEST_P(DocProgExport, shouldExportEveryDocumentPositionInTheTabLayout)
+{
+    const QString kind = GetParam();
+    const AppFolder app(kind.toLower());
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    QProcess program;
+    program.setProcessEnvironment(offscreen());
+    program.start(app.program(), { u"export"_s });
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+
+    const QString exportFile = u"baza_materialow."_s + kind.toLower();
+    const QByteArray bytes = app.read(exportFile);
+    const QStringList problems
+        = exportProblems(bytes, kind, positionsIn(u"dane_"_s + kind.toLower() + u".tbl"_s));
+    EXPECT_TRUE(problems.isEmpty()) << str(problems.join(u'\n'));
+    // Polish letters travel as single Windows-1250 bytes, not as UTF-8.
+    EXPECT_TRUE(QStringDecoder("windows-1250")
+                    .decode(bytes)
+                    .
+                    operator QString()
+                    .contains(QRegularExpression(u"[ąćęłńóśźżĄĆĘŁŃÓŚŹŻ]"_s)));
+    EXPECT_FALSE(bytes.contains("\xC5\x82")) << "UTF-8 for ł";
+
+    QStringList expected = kDemoFiles;
+    expected << kind.toLower() << exportFile;
+    expected.sort();
+    EXPECT_EQ(app.entries(), expected) << "nothing else is left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DocProgExport, ::testing::Values(u"PZ"_s, u"RW"_s, u"ZW"_s),
+    [](const ::testing::TestParamInfo<QString> &p) { return p.param.toStdString(); });
+
+TEST(DocProgExportFile, shouldReplaceTheOldFileOnlyWhenTheNewOneIsComplete)
+{
+    const AppFolder app(u"pz"_s);
+    const QByteArray old = "stary eksport\r\n";
+    app.write(u"baza_materialow.pz"_s, old);
+    const int positions = positionsIn(u"dane_pz.tbl"_s);
+
+    QProcess program;
+    program.setProcessEnvironment(offscreen());
+    program.start(app.program(), { u"export"_s, u"--export-ms=1500"_s });
+    ASSERT_TRUE(program.waitForStarted());
+
+    int oldSeen = 0;
+    bool temporarySeen = false;
+    QStringList problems;
+    // /proc names files by their canonical paths.
+    const QString folder = QFileInfo(app.path(u"pz"_s)).canonicalPath();
+    const QString target = folder + u"/baza_materialow.pz"_s;
+    while (program.state() != QProcess::NotRunning) {
+        temporarySeen = temporarySeen || writesTemporaryFileIn(program.processId(), folder, target);
+        const QByteArray now = app.read(u"baza_materialow.pz"_s);
+        if (now == old) {
+            ++oldSeen;
+        } else {
+            const QStringList wrong = exportProblems(now, u"PZ"_s, positions);
+            if (!wrong.isEmpty())
+                problems << u"a reader saw a partial file: "_s + wrong.join(u"; "_s);
+        }
+        program.waitForFinished(5);
+    }
+
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(problems.isEmpty()) << str(problems.first());
+    EXPECT_GT(oldSeen, 10) << "the old file stays while the new one is written";
+    EXPECT_TRUE(temporarySeen) << "written through a file of its own in the same folder";
+    EXPECT_TRUE(exportProblems(app.read(u"baza_materialow.pz"_s), u"PZ"_s, positions).isEmpty());
+    QStringList expected = kDemoFiles;
+    expected << u"pz"_s << u"baza_materialow.pz"_s;
+    expected.sort();
+    EXPECT_EQ(app.entries(), expected);
+}
+
+TEST(DocProgExportFile, shouldExportOnlyTheTitleWithoutDocuments)
+{
+    const AppFolder app(u"zw"_s, false);
+    QProcess program;
+    program.setProcessEnvironment(offscreen());
+    program.start(app.program(), { u"export"_s });
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0);
+    const QStringList problems = exportProblems(app.read(u"baza_materialow.zw"_s), u"ZW"_s, 0);
+    EXPECT_TRUE(problems.isEmpty()) << str(problems.join(u'\n'));
+}
+
+TEST(DocProgExportFile, shouldRefuseToRunWithoutAKind)
+{
+    const AppFolder app(u"docprog"_s);
+    QProcess program;
+    program.setProcessEnvironment(offscreen());
+    program.start(app.program(), { u"export"_s });
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 2);
+    EXPECT_FALSE(QFile::exists(app.path(u"baza_materialow.pz"_s)));
+}
+
+class DocProgOnX11 : public ::testing::TestWithParam<XServer::WindowManager>
+{
+protected:
+    void SetUp() override
+    {
+        if (!XServer::xvfbInstalled())
+            GTEST_SKIP() << "Xvfb is not installed";
+        m_server = std::make_unique<XServer>(GetParam());
+        ASSERT_TRUE(m_server->isRunning()) << str(m_server->error());
+        m_desktop = X11Desktop::connectTo(m_server->display());
+        ASSERT_TRUE(m_desktop);
+    }
+
+    // Starts the program on the test's server; a stray one ends by itself after a minute.
+    void start(QProcess &program, const AppFolder &app, const QStringList &arguments,
+        const QList<std::pair<QString, QString>> &switches = {})
+    {
+        QProcessEnvironment env = m_server->environment();
+        env.insert(u"MB_DOCPROG_LIFETIME_MS"_s, u"60000"_s);
+        for (const auto &[name, value] : switches)
+            env.insert(name, value);
+        program.setProcessEnvironment(env);
+        program.start(app.program(), arguments);
+        ASSERT_TRUE(program.waitForStarted());
+    }
+
+    WindowHandle waitForWindow(const QString &title)
+    {
+        WindowHandle window = 0;
+        waitUntil([&] { return (window = m_desktop->findWindow(title)) != 0; });
+        return window;
+    }
+
+    std::unique_ptr<XServer> m_server;
+    std::unique_ptr<X11Desktop> m_desktop;
+};
+
+TEST_P(DocProgOnX11, shouldShowItsWindowMoveWhenToldAndQuitWhenAskedToClose)
+{
+    const AppFolder app(u"pz"_s);
+    QProcess program;
+    start(program, app, { u"embedded"_s });
+    const WindowHandle pz = waitForWindow(u"PZ"_s);
+    ASSERT_NE(pz, 0u) << "no window titled PZ";
+
+    for (const QRect &rect : { QRect(0, 60, 1024, 700), QRect(150, 300, 800, 500) }) {
+        const DocPlaceParams place = packDocPlace(rect.left(), rect.top(), rect.width(), rect.height());
+        ASSERT_TRUE(m_desktop->postMessage(pz, WM_DOC_PLACE, place.wParam, place.lParam));
+        EXPECT_TRUE(waitUntil([&] { return m_desktop->windowRect(pz) == rect; }, 5000))
+            << "at " << m_desktop->windowRect(pz).x() << ',' << m_desktop->windowRect(pz).y() << ' '
+            << m_desktop->windowRect(pz).width() << 'x' << m_desktop->windowRect(pz).height();
+    }
+
+    ASSERT_TRUE(m_desktop->postMessage(pz, WM_DOC_CLOSE, 0, 0));
+    EXPECT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(m_desktop->findWindow(u"PZ"_s), 0u);
+}
+
+TEST_P(DocProgOnX11, shouldStayWhenToldToIgnoreTheCloseMessage)
+{
+    const AppFolder app(u"rw"_s);
+    QProcess program;
+    start(program, app, { u"embedded"_s }, { { u"MB_DOCPROG_IGNORE_CLOSE"_s, u"RW"_s } });
+    const WindowHandle rw = waitForWindow(u"RW"_s);
+    ASSERT_NE(rw, 0u);
+
+    ASSERT_TRUE(m_desktop->postMessage(rw, WM_DOC_CLOSE, 0, 0));
+    EXPECT_FALSE(program.waitForFinished(1500));
+    EXPECT_EQ(m_desktop->findWindow(u"RW"_s), rw);
+    program.kill();
+    program.waitForFinished();
+}
+
+TEST_P(DocProgOnX11, shouldRunWithoutAWindowWhenToldSo)
+{
+    const AppFolder app(u"zw"_s);
+    QProcess program;
+    start(
+        program, app, { u"embedded"_s, u"--lifetime-ms=2500"_s }, { { u"MB_DOCPROG_NO_WINDOW"_s, u"1"_s } });
+
+    EXPECT_FALSE(program.waitForFinished(1500));
+    EXPECT_EQ(m_desktop->findWindow(u"ZW"_s), 0u);
+    EXPECT_TRUE(program.waitForFinished(10000)) << "it ends when its lifetime is over";
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST_P(DocProgOnX11, shouldOpenItsWindowLateWhenToldSo)
+{
+    const AppFolder app(u"pz"_s);
+    QProcess program;
+    start(program, app, { u"embedded"_s, u"--open-delay-ms=2000"_s });
+
+    program.waitForFinished(700);
+    EXPECT_EQ(m_desktop->findWindow(u"PZ"_s), 0u);
+    EXPECT_NE(waitForWindow(u"PZ"_s), 0u);
+    program.kill();
+    program.waitForFinished();
+}
+
+TEST_P(DocProgOnX11, shouldKeepItsWindowOpenUntilTheExportFileIsComplete)
+{
+    const AppFolder app(u"rw"_s);
+    app.write(u"baza_materialow.rw"_s, "stary\r\n");
+    QProcess program;
+    start(program, app, { u"export"_s, u"--export-ms=1500"_s });
+
+    ASSERT_NE(waitForWindow(u"RW"_s), 0u);
+    EXPECT_EQ(app.read(u"baza_materialow.rw"_s), QByteArray("stary\r\n"));
+    ASSERT_TRUE(waitUntil([&] { return m_desktop->findWindow(u"RW"_s) == 0; }));
+    // The shell reads the file as soon as the window is gone.
+    const QStringList problems
+        = exportProblems(app.read(u"baza_materialow.rw"_s), u"RW"_s, positionsIn(u"dane_rw.tbl"_s));
+    EXPECT_TRUE(problems.isEmpty()) << str(problems.join(u'\n'));
+    EXPECT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST_P(DocProgOnX11, shouldGiveUpAnExportWhenAskedToCloseAndKeepTheOldFile)
+{
+    const AppFolder app(u"zw"_s);
+    app.write(u"baza_materialow.zw"_s, "stary\r\n");
+    const QStringList before = app.entries();
+    QProcess program;
+    start(program, app, { u"export"_s, u"--export-ms=5000"_s });
+    const WindowHandle zw = waitForWindow(u"ZW"_s);
+    ASSERT_NE(zw, 0u);
+
+    ASSERT_TRUE(m_desktop->postMessage(zw, WM_DOC_CLOSE, 0, 0));
+    EXPECT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 3);
+    EXPECT_EQ(m_desktop->findWindow(u"ZW"_s), 0u);
+    EXPECT_EQ(app.read(u"baza_materialow.zw"_s), QByteArray("stary\r\n"));
+    EXPECT_EQ(app.entries(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, DocProgOnX11,
+    ::testing::Values(XServer::WindowManager::None, XServer::WindowManager::Openbox),
+    [](const ::testing::TestParamInfo<XServer::WindowManager> &p) {
+        return std::string(windowManagerName(p.param));
+    });
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
