@@ -2,9 +2,15 @@
 #include "tools/baza/baza_options.h"
 #include "tools/baza/baza_run.h"
 
+#include "base_window/material_base_window.h"
+#include "data/elementy.h"
+#include "data/errors.h"
+
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QScreen>
 
 #include <cstdio>
 #include <memory>
@@ -47,6 +53,20 @@ int main(int argc, char *argv[])
     }
     if (parsed.options.help) {
         std::fputs(bazaHelpText().toUtf8().constData(), stdout);
+        return 0;
+    }
+
+    if (parsed.options.window) {
+        // The window as the shell opens it, over the top of the work area.
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+        TElementy elements;
+        try {
+            ShowMaterialBase(elements, parsed.options.files, area.x(), area.y(), qMin(area.width(), 1100), nullptr);
+        } catch (const UserError &error) {
+            printError(QStringLiteral("minibrevik-baza: ") + error.message() + QLatin1Char('\n'));
+            return 1;
+        }
         return 0;
     }
 
