@@ -96,6 +96,16 @@ unsigned char upperFolded(unsigned char c)
     return tables().upperFolded[c];
 }
 
+const ByteTable &upperTable()
+{
+    return tables().upper;
+}
+
+const ByteTable &upperFoldedTable()
+{
+    return tables().upperFolded;
+}
+
 QByteArray toUpper(QByteArrayView text)
 {
     const auto &map = tables().upper;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+
 // The program keeps text as the export files have it: 8-bit Windows-1250 bytes.
 // These functions are the edges where such text meets Unicode (screen, command line,
 // UTF-8 files), plus the per-byte tables built once from Qt's locale data.
@@ -22,5 +24,10 @@ unsigned char upper(unsigned char c);
 unsigned char upperFolded(unsigned char c);
 
 QByteArray toUpper(QByteArrayView text);
+
+// The whole per-byte tables, for loops that map many bytes.
+using ByteTable = std::array<unsigned char, 256>;
+const ByteTable &upperTable();
+const ByteTable &upperFoldedTable();
 
 } // namespace cp1250

@@ -45,7 +45,7 @@ class UpperSearch
 public:
     UpperSearch(QByteArrayView needle, bool fold)
         : m_needle(needle)
-        , m_fold(fold)
+        , m_table(fold ? cp1250::upperFoldedTable() : cp1250::upperTable())
     {
     }
 
@@ -54,17 +54,15 @@ public:
         if (hay.size() < m_needle.size())
             return false;
         m_buffer.resize(size_t(hay.size()));
-        for (qsizetype i = 0; i < hay.size(); ++i) {
-            const auto c = static_cast<unsigned char>(hay[i]);
-            m_buffer[size_t(i)] = char(m_fold ? cp1250::upperFolded(c) : cp1250::upper(c));
-        }
+        for (qsizetype i = 0; i < hay.size(); ++i)
+            m_buffer[size_t(i)] = char(m_table[static_cast<unsigned char>(hay[i])]);
         return std::string_view(m_buffer).find(std::string_view(m_needle.data(), size_t(m_needle.size())))
             != std::string_view::npos;
     }
 
 private:
     QByteArrayView m_needle;
-    bool m_fold;
+    const cp1250::ByteTable &m_table;
     std::string m_buffer;
 };
 

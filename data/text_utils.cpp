@@ -4,9 +4,10 @@
 
 QByteArray UpperFold(QByteArrayView text)
 {
+    const cp1250::ByteTable &table = cp1250::upperFoldedTable();
     QByteArray out(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = char(cp1250::upperFolded(static_cast<unsigned char>(text[i])));
+        out[i] = char(table[static_cast<unsigned char>(text[i])]);
     return out;
 }
 
@@ -41,21 +42,26 @@ QByteArrayView TrimRightView(QByteArrayView text)
 
 TTabString::TTabString(QByteArrayView line)
 {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '\t' || c == '\r' || c == '\n') {
-            m_fields.push_back(line.sliced(start, i - start));
-            start = i + 1;
+    // Fields end at TAB, CR or LF; a piece after the last separator is a field only when
+    // it is not empty.
+    const char *p = line.data();
+    const char *end = p + line.size();
+    while (p < end) {
+        const char *stop = p;
+        while (stop < end && *stop != '\t' && *stop != '\r' && *stop != '\n')
+            ++stop;
+        if (stop == end) {
+            m_fields.push_back(QByteArrayView(p, end - p));
+            break;
         }
+        m_fields.push_back(QByteArrayView(p, stop - p));
+        p = stop + 1;
     }
-    if (start < line.size())
-        m_fields.push_back(line.sliced(start));
 }
 
 QByteArrayView TTabString::Pole(int i) const
 {
     if (i < 1 || i > Count())
         return {};
-    return m_fields[size_t(i - 1)];
+    return m_fields[i - 1];
 }

@@ -5,7 +5,7 @@
 #include <QChar>
 #include <QString>
 
-#include <vector>
+#include <QVarLengthArray>
 
 // Upper case by the user's locale, then the Polish letters folded to ASCII.
 QByteArray UpperFold(QByteArrayView text);
@@ -30,5 +30,6 @@ public:
     QByteArrayView Pole(int i) const;
 
 private:
-    std::vector<QByteArrayView> m_fields;
+    // Export lines have 19 fields: they fit without allocating.
+    QVarLengthArray<QByteArrayView, 24> m_fields;
 };
