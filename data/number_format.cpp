@@ -92,7 +92,7 @@ QString FormatNumber(int flags, int decimals, double value, QChar decimalPoint)
     bool roundUp = false;
     if (keep <= 0) {
         roundUp = keep == 0 && mantissa[0] >= '5';
-        digits = roundUp ? "1" : "0";
+        digits.assign(1, roundUp ? '1' : '0');
     } else if (size_t(keep) >= mantissa.size()) {
         digits = mantissa + std::string(size_t(keep) - mantissa.size(), '0');
     } else {
