@@ -423,7 +423,8 @@ void TFormWyborBudowy::setUpGrid()
 void TFormWyborBudowy::open(const QRect &geometry)
 {
     m_geometry = geometry;
-    setGeometry(geometry);
+    move(geometry.topLeft());
+    resize(geometry.size());
     m_model.load(m_exportFiles);
     setWindowTitle(m_model.caption());
     {
@@ -444,9 +445,38 @@ void TFormWyborBudowy::open(const QRect &geometry)
 
 void TFormWyborBudowy::showEvent(QShowEvent *event)
 {
-    if (m_geometry.isValid())
-        setGeometry(m_geometry);
+    m_geometryPending = m_geometry.isValid();
+    m_shownAt.start();
+    applyOuterGeometry();
     QDialog::showEvent(event);
+}
+
+void TFormWyborBudowy::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    applyOuterGeometry();
+}
+
+void TFormWyborBudowy::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    applyOuterGeometry();
+}
+
+void TFormWyborBudowy::applyOuterGeometry()
+{
+    if (!m_geometryPending)
+        return;
+    const QSize frame = frameGeometry().size() - size();
+    if (frameGeometry().topLeft() != m_geometry.topLeft())
+        move(m_geometry.topLeft());
+    const QSize client = m_geometry.size() - frame;
+    if (size() != client)
+        resize(client);
+    // Without a window manager no frame ever comes; stop waiting for one soon after
+    // showing, so the user's own resizing is not undone.
+    if (!frame.isEmpty() || m_shownAt.elapsed() > 1000)
+        m_geometryPending = false;
 }
 
 void TFormWyborBudowy::ListaKodowClick()

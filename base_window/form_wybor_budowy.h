@@ -3,6 +3,7 @@
 #include "base_window/material_base_model.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <functional>
 
@@ -87,6 +88,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildLayout();
@@ -98,11 +101,16 @@ private:
     // Hands the model's rows, totals and (with reset) column visibility to the controls.
     void showView(bool reset);
     void setSitePanelCollapsed(bool collapsed);
+    // The geometry given at opening is the outer one, frame included; the frame is known
+    // only once a window manager has framed the shown window.
+    void applyOuterGeometry();
 
     TElementy &m_elements;
     QStringList m_exportFiles;
     MaterialBaseModel m_model;
     TSortGrid *m_grid = nullptr;
     QRect m_geometry;
+    bool m_geometryPending = false;
+    QElapsedTimer m_shownAt;
     bool m_filling = false; // the window sets controls itself: no filter changes
 };

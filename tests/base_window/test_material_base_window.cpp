@@ -349,7 +349,8 @@ TEST(ShowMaterialBase, noFileTellsTheUserAndLoadErrorsKeepTheMainWindow)
         mainHiddenMeanwhile = !main.isVisible();
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (auto *form = qobject_cast<TFormWyborBudowy *>(w)) {
-                EXPECT_EQ(form->geometry().topLeft(), QPoint(10, 20));
+                EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(10, 20)) << "the outer corner";
+                EXPECT_EQ(form->frameGeometry().width(), 700) << "the outer width, frame included";
                 form->BitBtn2->click();
             }
         }

@@ -1,0 +1,48 @@
+// mini Brevik: the shell of the document programs PZ, RW and ZW.
+
+#include "base_window/material_base_window.h"
+#include "platform/qt_platform_choice.h"
+#include "platform/x11_desktop.h"
+#include "shell/app_dir.h"
+#include "shell/form_main.h"
+
+#include <QApplication>
+#include <QtGlobal>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The shell finds and moves the document programs' windows through X; without any
+// display Qt would only abort.
+bool displayAvailable()
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return true; // chosen by the caller, for instance offscreen
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        return X11Desktop::connectTo(QString()) != nullptr;
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!displayAvailable()) {
+        std::fputs("minibrevik: brak ekranu (DISPLAY) – okno nie może się otworzyć / no display (DISPLAY): "
+                   "the window cannot open\n",
+            stderr);
+        return 1;
+    }
+    preferX11Platform();
+    QApplication app(argc, argv);
+    // Message boxes of the Custom kind take their caption from here.
+    QApplication::setApplicationName(u"mini Brevik"_s);
+
+    const std::unique_ptr<X11Desktop> desktop = X11Desktop::forApplication();
+    TFormMain form(*desktop, AppDir(), ShowMaterialBase);
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,627 @@
+#include "shell/form_main.h"
+
+#include "data/elementy.h"
+#include "data/errors.h"
+#include "platform/sleep_pumped.h"
+#include "shell/display_settings.h"
+#include "shell/glyph_button.h"
+#include "shell/pol_dialogs.h"
+#include "shell/shadow_label.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcessEnvironment>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Left edge of each tool-bar button; the exit button keeps its distance to the right edge.
+constexpr int kUtworzBazeLeft = 1;
+constexpr int kFirstDocumentLeft = 180;
+constexpr int kDocumentStep = 76;
+constexpr int kButtonWidth = 77;
+constexpr int kButtonHeight = 47;
+constexpr int kBitBtn1RightGap = 1;
+constexpr int kDesignClientWidth = 612;
+constexpr int kDesignClientHeight = 360;
+
+constexpr int indexOf(DocumentKind kind)
+{
+    return int(kind);
+}
+
+QString joinKinds(const QStringList &kinds)
+{
+    if (kinds.size() < 2)
+        return kinds.join(QString());
+    return kinds.mid(0, kinds.size() - 1).join(u", "_s) + u" i "_s + kinds.last();
+}
+
+} // namespace
+
+TFormMain::TFormMain(
+    Desktop &desktop, const QString &appDir, ShowMaterialBaseFunction showMaterialBase, QWidget *parent)
+    : QMainWindow(parent)
+    , m_desktop(desktop)
+    , m_link(desktop, appDir)
+    , m_appDir(appDir)
+    , m_showMaterialBase(std::move(showMaterialBase))
+{
+    setObjectName(u"FormMain"_s);
+    setWindowTitle(u"mini Brevik"_s);
+
+    auto *client = new QWidget(this);
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(client);
+    buildToolBar();
+    buildMainPanel();
+    layout->addWidget(m_panel1);
+    layout->addWidget(m_panelGlowny, 1);
+    buildMenu();
+
+    // The height limits are the window's own business (AdjustMainHeight); the
+    // contents must not hold it taller than menu and tool bar.
+    client->setMinimumSize(0, 0);
+    setMinimumWidth(kMinimumWidth);
+    resize(kDesignClientWidth, kDesignClientHeight);
+
+    m_timerPrzyciski = new QTimer(this);
+    m_timerPrzyciski->setObjectName(u"TimerPrzyciski"_s);
+    m_timerPrzyciski->setInterval(kTimerIntervalMs);
+    connect(
+        m_timerPrzyciski, &QTimer::timeout, this, [this] { runCommand([this] { TimerPrzyciskiTimer(); }); });
+
+    FormCreate();
+    // Only now is this the application's main window, which the waits disable.
+    m_link.setMainWindow(this);
+    m_timerPrzyciski->start();
+}
+
+TFormMain::~TFormMain()
+{
+    m_timerPrzyciski->stop();
+    FormDestroy();
+}
+
+void TFormMain::FormCreate()
+{
+    m_link.CloseDocumentPrograms();
+    move(0, 0);
+    m_pendingOuterWidth = m_desktop.virtualDesktopSize().width();
+    applyPendingOuterWidth();
+    setWindowTitle(u"mini Brevik"_s);
+}
+
+void TFormMain::FormDestroy()
+{
+    m_link.CloseDocumentPrograms();
+}
+
+void TFormMain::buildToolBar()
+{
+    m_panel1 = new QFrame(this);
+    m_panel1->setObjectName(u"Panel1"_s);
+    m_panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_panel1->setFixedHeight(kToolBarHeight);
+    m_panel1->installEventFilter(this);
+
+    m_btnUtworzBaze = addToolButton(u"btnUtworzBaze"_s, u"Utwórz bazę"_s,
+        u"Tworzy nową bazę materiałów z dokumentów PZ, RW i ZW"_s, kUtworzBazeLeft);
+    m_btnUtworzBaze->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
+    connect(m_btnUtworzBaze, &QToolButton::clicked, this,
+        [this] { runCommand([this] { btnUtworzBazeClick(); }); });
+
+    const QString hints[] = { u"Otwiera listę dokumentów PZ"_s, u"Otwiera listę dokumentów RW"_s,
+        u"Otwiera listę dokumentów ZW"_s };
+    for (const DocumentKind kind : kDocumentKinds) {
+        const int i = indexOf(kind);
+        const QString title = documentTitle(kind);
+        QToolButton *button
+            = addToolButton(u"btn"_s + title, title, hints[i], kFirstDocumentLeft + i * kDocumentStep);
+        button->setCheckable(true);
+        button->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+        // The button has flipped its own state before clicked() arrives.
+        connect(button, &QToolButton::clicked, this, [this, kind, button] {
+            runCommand([this, kind, button] { documentButtonClick(kind, button); });
+        });
+        m_kinds[i].button = button;
+    }
+
+    m_bitBtn1 = addToolButton(u"BitBtn1"_s, u"Wyjście"_s, u"Wyjście z programu"_s, 0);
+    m_bitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    QPalette red = m_bitBtn1->palette();
+    red.setColor(QPalette::ButtonText, Qt::red);
+    m_bitBtn1->setPalette(red);
+    connect(m_bitBtn1, &QToolButton::clicked, this, [this] { runCommand([this] { BitBtn1Click(); }); });
+    placeBitBtn1();
+}
+
+QToolButton *TFormMain::addToolButton(
+    const QString &name, const QString &caption, const QString &hint, int left)
+{
+    auto *button = new GlyphButton(m_panel1);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(hint);
+    // Bold, and small enough for the caption to fit the button's width.
+    QFont bold = button->font();
+    bold.setBold(true);
+    while (QFontMetrics(bold).horizontalAdvance(caption) > kButtonWidth - 6 && bold.pointSizeF() > 6)
+        bold.setPointSizeF(bold.pointSizeF() - 0.5);
+    button->setFont(bold);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(left, 1, kButtonWidth, kButtonHeight);
+    return button;
+}
+
+void TFormMain::buildMainPanel()
+{
+    m_panelGlowny = new QFrame(this);
+    m_panelGlowny->setObjectName(u"PanelGlowny"_s);
+    m_panelGlowny->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_panelGlowny->setMinimumSize(0, 0);
+    // A shade darker than the window, so that the name's light shadow shows.
+    QPalette face = m_panelGlowny->palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Window).darker(110));
+    m_panelGlowny->setPalette(face);
+    m_panelGlowny->setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(m_panelGlowny);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_nazwaProgramu = new ShadowLabel(u"mini Brevik"_s, m_panelGlowny);
+    m_nazwaProgramu->setObjectName(u"NazwaProgramu"_s);
+    m_nazwaProgramu->setAlignment(Qt::AlignCenter);
+    QFont font(u"Arial"_s);
+    font.setPixelSize(64);
+    font.setBold(true);
+    font.setUnderline(true);
+    m_nazwaProgramu->setFont(font);
+    QPalette blue = m_nazwaProgramu->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    m_nazwaProgramu->setPalette(blue);
+    // Colour 15658734 of the window definition.
+    m_nazwaProgramu->setShadowColor(QColor(0xEE, 0xEE, 0xEE));
+    // The label fills whatever is left and never holds the window open.
+    m_nazwaProgramu->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    layout->addWidget(m_nazwaProgramu);
+}
+
+QAction *TFormMain::addMenuItem(QMenu *menu, const QString &name, const QString &caption, const QString &hint)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(name);
+    if (!hint.isEmpty()) {
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+    }
+    menu->addAction(action);
+    return action;
+}
+
+void TFormMain::buildMenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(u"MainMenu1"_s);
+
+    QMenu *pliki = bar->addMenu(u"&Pliki"_s);
+    pliki->setObjectName(u"Pliki"_s);
+    // The archive commands come with the archive; until then they are shown disabled.
+    addMenuItem(pliki, u"menuArchiwizuj"_s, u"&Archiwizuj dokumenty PZ, RW i ZW"_s)->setEnabled(false);
+    addMenuItem(pliki, u"menuOdtworzZArchiwum"_s, u"&Odtwórz zarchiwizowane dokumenty"_s)->setEnabled(false);
+    pliki->addSeparator();
+    addMenuItem(pliki, u"menuNoweDokumenty"_s, u"&Nowe dokumenty PZ, RW i ZW"_s)->setEnabled(false);
+    pliki->addSeparator();
+    QAction *koniec = addMenuItem(
+        pliki, u"Koniecpracyzprogramem1"_s, u"&Koniec pracy z programem"_s, u"Wyjście z programu"_s);
+    koniec->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(koniec, &QAction::triggered, this, [this] { runCommand([this] { Koniecpracy1Click(); }); });
+
+    QMenu *dokumenty = bar->addMenu(u"&Dokumenty"_s);
+    dokumenty->setObjectName(u"PZ1"_s);
+    const QString captions[] = { u"Otwórz &PZ"_s, u"Otwórz &RW"_s, u"Otwórz &ZW"_s };
+    for (const DocumentKind kind : kDocumentKinds) {
+        const int i = indexOf(kind);
+        QAction *item = addMenuItem(dokumenty, u"menu"_s + documentTitle(kind), captions[i]);
+        // Checked while the program runs; the watch timer sets the mark.
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this,
+            [this, kind, item] { runCommand([this, kind, item] { documentButtonClick(kind, item); }); });
+        m_kinds[i].menuItem = item;
+    }
+    dokumenty->addSeparator();
+    QAction *utworz = addMenuItem(dokumenty, u"menuUtworzBaze"_s, u"Utwórz bazę"_s);
+    connect(utworz, &QAction::triggered, this, [this] { runCommand([this] { btnUtworzBazeClick(); }); });
+
+    QMenu *widok = bar->addMenu(u"&Widok"_s);
+    widok->setObjectName(u"Widok1"_s);
+    addMenuItem(widok, u"Ustawieniaczaswtrwaniapodpowiedzi1"_s, u"Czasy trwania &podpowiedzi"_s,
+        u"Pozwala określić czasy podpowiedzi"_s)
+        ->setEnabled(false);
+    QAction *rozdzielczosc = addMenuItem(widok, u"Zmianarozdzielczociekranu1"_s,
+        u"&Zmiana rozdzielczości ekranu"_s, u"Uruchamia okno zmiany rozdzielczości ekranu"_s);
+    connect(rozdzielczosc, &QAction::triggered, this,
+        [this] { runCommand([this] { Zmianarozdzielczociekranu1Click(); }); });
+    widok->addSeparator();
+    m_menuPokazPasekNarzedzi = addMenuItem(widok, u"menuPokazPasekNarzedzi"_s, u"Pokaż pasek &narzędzi"_s,
+        u"Pokazuje lub chowa pasek z narzędziami"_s);
+    // The handler flips the mark itself.
+    m_menuPokazPasekNarzedzi->setCheckable(true);
+    m_menuPokazPasekNarzedzi->setChecked(true);
+    connect(m_menuPokazPasekNarzedzi, &QAction::triggered, this, [this] {
+        // QAction has already flipped it; undo so the handler's flip is the only one.
+        m_menuPokazPasekNarzedzi->setChecked(!m_menuPokazPasekNarzedzi->isChecked());
+        runCommand([this] { menuPokazPasekNarzedziClick(); });
+    });
+
+    QMenu *pomoc = bar->addMenu(u"Pomo&c"_s);
+    pomoc->setObjectName(u"Oprogramie1"_s);
+    addMenuItem(
+        pomoc, u"menuPomocSpisTresci"_s, u"Spis treści pomocy"_s, u"Pokazuje spis treści systemu pomocy"_s)
+        ->setEnabled(false);
+    pomoc->addSeparator();
+    addMenuItem(
+        pomoc, u"menuInternet"_s, u"Połącz ze stroną &www programu"_s, u"Łączy ze stronami WWW programu"_s)
+        ->setEnabled(false);
+    pomoc->addSeparator();
+    addMenuItem(pomoc, u"Oprogramie2"_s, u"&O programie"_s, u"Informacje o programie"_s)->setEnabled(false);
+
+    for (QMenu *menu : { pliki, dokumenty, widok, pomoc })
+        menu->setToolTipsVisible(true);
+}
+
+void TFormMain::runCommand(const std::function<void()> &command)
+{
+    QString message;
+    try {
+        command();
+        return;
+    } catch (const UserError &error) {
+        message = error.message();
+    } catch (const std::exception &error) {
+        message = QString::fromLocal8Bit(error.what());
+    }
+    PolMessageBox(message, MessageKind::Error, MessageButtonSet::OK, 0);
+}
+
+void TFormMain::TimerPrzyciskiTimer()
+{
+    for (const DocumentKind kind : kDocumentKinds) {
+        const KindControls &controls = m_kinds[indexOf(kind)];
+        controls.button->setChecked(m_link.IsDocumentOpen(kind));
+        controls.menuItem->setChecked(controls.button->isChecked());
+    }
+    AdjustMainHeight();
+}
+
+int TFormMain::menuBarHeight() const
+{
+    const QMenuBar *bar = menuBar();
+    const int forWidth = bar->heightForWidth(width());
+    return forWidth > 0 ? forWidth : bar->sizeHint().height();
+}
+
+void TFormMain::AdjustMainHeight()
+{
+    const bool open = std::any_of(m_kinds.begin(), m_kinds.end(),
+        [](const KindControls &controls) { return controls.button->isChecked(); });
+    // Qt's limits and size are the client's; the rule is about the outer window.
+    const QRect outer = frameGeometry();
+    const int frame = outer.height() - height();
+    int bars = frame + menuBarHeight();
+    if (m_menuPokazPasekNarzedzi->isChecked())
+        bars += m_panel1->height() + 1;
+
+    setMinimumHeight(bars - frame);
+    if (open) {
+        setMaximumHeight(bars - frame);
+        resize(width(), bars - frame);
+        return;
+    }
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    const QRect workArea = m_desktop.workArea();
+    const int workAreaBottom = workArea.y() + workArea.height();
+    resize(width(), std::max(workAreaBottom - outer.top() - frame, bars - frame));
+}
+
+void TFormMain::menuPokazPasekNarzedziClick()
+{
+    m_menuPokazPasekNarzedzi->setChecked(!m_menuPokazPasekNarzedzi->isChecked());
+    m_panel1->setVisible(m_menuPokazPasekNarzedzi->isChecked());
+    AdjustMainHeight();
+}
+
+void TFormMain::Zmianarozdzielczociekranu1Click()
+{
+    // A desktop without such a tool gets nothing, as a command that fails to start.
+    const auto command
+        = displaySettingsCommand(QProcessEnvironment::systemEnvironment(), findExecutableInPath);
+    if (command)
+        m_desktop.startProgram(command->program, command->arguments, ShowMode::Normal);
+}
+
+void TFormMain::BitBtn1Click()
+{
+    close();
+}
+
+void TFormMain::Koniecpracy1Click()
+{
+    close();
+}
+
+void TFormMain::btnPZClick(QObject *sender)
+{
+    documentButtonClick(DocumentKind::PZ, sender);
+}
+
+void TFormMain::btnRWClick(QObject *sender)
+{
+    documentButtonClick(DocumentKind::RW, sender);
+}
+
+void TFormMain::btnZWClick(QObject *sender)
+{
+    documentButtonClick(DocumentKind::ZW, sender);
+}
+
+void TFormMain::documentButtonClick(DocumentKind kind, QObject *sender)
+{
+    const KindControls &own = m_kinds[indexOf(kind)];
+    m_timerPrzyciski->stop();
+    const auto setOthersEnabled = [this, kind](bool enabled) {
+        for (const DocumentKind other : kDocumentKinds) {
+            if (other == kind)
+                continue;
+            m_kinds[indexOf(other)].button->setEnabled(enabled);
+            m_kinds[indexOf(other)].menuItem->setEnabled(enabled);
+        }
+    };
+    setOthersEnabled(false);
+    const auto restore = qScopeGuard([this, &setOthersEnabled] {
+        m_timerPrzyciski->start();
+        setOthersEnabled(true);
+    });
+
+    // A click on the button has flipped it already; the menu item has not.
+    if (sender == own.menuItem)
+        own.button->setChecked(!own.button->isChecked());
+
+    if (own.button->isChecked()) {
+        for (const DocumentKind other : kDocumentKinds) {
+            if (other != kind)
+                m_kinds[indexOf(other)].button->setChecked(false);
+        }
+        m_link.OpenDocumentProgram(kind);
+        qint16 left = 0;
+        qint16 top = 0;
+        qint16 width = 0;
+        qint16 height = 0;
+        GetDockRect(left, top, width, height);
+        m_link.PlaceDocumentWindow(left, top, width, height);
+    } else {
+        m_link.CloseDocumentPrograms();
+    }
+}
+
+void TFormMain::btnUtworzBazeClick()
+{
+    m_link.CloseDocumentPrograms();
+    noteExportFiles();
+    std::array<bool, 3> started {};
+    for (const DocumentKind kind : kDocumentKinds)
+        started[indexOf(kind)] = m_link.StartExport(kind);
+
+    setEnabled(false);
+    m_timerPrzyciski->stop();
+    const auto restore = qScopeGuard([this] {
+        setEnabled(true);
+        m_timerPrzyciski->start();
+    });
+
+    waitForExportsToStart(started);
+    // Looked at before the first wait: exports already over open the base at once.
+    for (int step = 1; m_link.DocumentWindow() != 0;) {
+        SleepPumped(m_desktop, kExportStepMs);
+        if (step % kExportQuestionEvery == 0
+            && PolMessageBox(u"Przerwać eksport ?"_s, MessageKind::Confirmation, MessageButtonSet::YesNo, 0)
+                == ModalResult::Yes)
+            return; // the export programs are left running
+        if (++step > kExportMaxSteps)
+            break;
+    }
+    OpenMaterialBase();
+}
+
+void TFormMain::waitForExportsToStart(const std::array<bool, 3> &started)
+{
+    // Starting a program returns before it is up, so right after the start no export
+    // window exists yet and the wait below would end before it began. A program counts
+    // as up once its window has been seen or its export file has been written (a quick
+    // export may come and go between two looks); one that shows neither is waited for
+    // no longer than the timeout.
+    std::array<bool, 3> up {};
+    const auto allUp = [&] {
+        bool all = true;
+        for (const DocumentKind kind : kDocumentKinds) {
+            const int i = indexOf(kind);
+            up[i] = up[i] || !started[i] || m_link.IsDocumentOpen(kind) || exportRewritten(kind);
+            all = all && up[i];
+        }
+        return all;
+    };
+    const qint64 deadline = m_desktop.now() + kExportStartTimeoutMs;
+    while (!allUp() && m_desktop.now() < deadline)
+        SleepPumped(m_desktop, 0);
+}
+
+void TFormMain::noteExportFiles()
+{
+    for (const DocumentKind kind : kDocumentKinds) {
+        const QFileInfo file(m_appDir + exportFileName(kind));
+        m_exportStamps[indexOf(kind)]
+            = file.isFile() ? std::optional<QDateTime>(file.lastModified()) : std::nullopt;
+    }
+}
+
+bool TFormMain::exportRewritten(DocumentKind kind) const
+{
+    const std::optional<QDateTime> &before = m_exportStamps[indexOf(kind)];
+    const QFileInfo file(m_appDir + exportFileName(kind));
+    return file.isFile() && (!before || file.lastModified() != *before);
+}
+
+QStringList TFormMain::staleExportKinds() const
+{
+    QStringList stale;
+    for (const DocumentKind kind : kDocumentKinds) {
+        const QFileInfo file(m_appDir + exportFileName(kind));
+        if (m_exportStamps[indexOf(kind)] && file.isFile() && !exportRewritten(kind))
+            stale.append(documentTitle(kind));
+    }
+    return stale;
+}
+
+void TFormMain::OpenMaterialBase()
+{
+    m_link.CloseDocumentPrograms();
+
+    QStringList exportFiles;
+    for (const DocumentKind kind : kDocumentKinds) {
+        const QString path = m_appDir + exportFileName(kind);
+        if (QFileInfo(path).isFile())
+            exportFiles.append(path);
+    }
+    // Files that an export did not rewrite still count, but the user should know that
+    // they hold an earlier state of the documents.
+    const QStringList stale = staleExportKinds();
+    m_exportStamps = {};
+    if (!stale.isEmpty()) {
+        PolInfoBox(
+            u"Nie odświeżono eksportu dokumentów %1.\nBaza materiałów pokaże je według poprzedniego eksportu."_s
+                .arg(joinKinds(stale)));
+    }
+
+    TElementy elements;
+    const QRect outer = frameGeometry();
+    m_showMaterialBase(elements, exportFiles, outer.left(), outer.top(), outer.width(), this);
+}
+
+void TFormMain::GetDockRect(qint16 &left, qint16 &top, qint16 &width, qint16 &height)
+{
+    left = 0;
+    top = 0;
+    width = 0;
+    height = 0;
+    const WindowHandle window = m_link.DocumentWindow();
+    if (!window)
+        return;
+    // 16-bit values, as the place message carries them.
+    const QRect outer = frameGeometry();
+    left = qint16(outer.left());
+    top = qint16(outer.top() + outer.height());
+    width = qint16(outer.width());
+    height = qint16(m_desktop.windowRect(window).height());
+}
+
+void TFormMain::FollowMainWindow(WindowHandle insertAfter)
+{
+    const WindowHandle window = m_link.DocumentWindow();
+    if (!window)
+        return;
+    qint16 left = 0;
+    qint16 top = 0;
+    qint16 width = 0;
+    qint16 height = 0;
+    GetDockRect(left, top, width, height);
+    m_desktop.setWindowPos(window, insertAfter, QRect(left, top, width, height));
+}
+
+void TFormMain::AppEventsMinimize()
+{
+    qint16 left = 0;
+    qint16 top = 0;
+    qint16 width = 0;
+    qint16 height = 0;
+    GetDockRect(left, top, width, height);
+    top = qint16(m_desktop.virtualDesktopSize().height());
+    m_link.PlaceDocumentWindow(left, top, width, height);
+}
+
+void TFormMain::applyPendingOuterWidth()
+{
+    if (!m_pendingOuterWidth)
+        return;
+    // The frame is known only once the window is on the screen, and only where a window
+    // manager draws one; until then the client takes the whole width.
+    const int frameWidth = frameGeometry().width() - width();
+    resize(*m_pendingOuterWidth - frameWidth, height());
+    if (frameWidth > 0)
+        m_pendingOuterWidth.reset();
+}
+
+void TFormMain::mainWindowPlaced()
+{
+    applyPendingOuterWidth();
+    // The document window goes directly below the shell in the stacking order, so the
+    // two come to the front together. A window without its native window yet has
+    // nothing to stack against.
+    runCommand([this] { FollowMainWindow(WindowHandle(internalWinId())); });
+}
+
+void TFormMain::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    mainWindowPlaced();
+}
+
+void TFormMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    mainWindowPlaced();
+}
+
+void TFormMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    mainWindowPlaced();
+}
+
+void TFormMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        if (windowState() & Qt::WindowMinimized)
+            runCommand([this] { AppEventsMinimize(); });
+        else
+            mainWindowPlaced();
+    } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // Activation raises the shell; the document window comes up with it.
+        mainWindowPlaced();
+    }
+}
+
+bool TFormMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_panel1 && event->type() == QEvent::Resize)
+        placeBitBtn1();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormMain::placeBitBtn1()
+{
+    m_bitBtn1->move(m_panel1->width() - kButtonWidth - kBitBtn1RightGap, 1);
+}

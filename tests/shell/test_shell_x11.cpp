@@ -1,0 +1,310 @@
+// The built shell and the built stand-in document programs in an application folder of
+// their own, on a private X server with a window manager: clicked as a user clicks.
+
+#include "data/date_utils.h"
+#include "data/elementy.h"
+#include "platform/x11_desktop.h"
+#include "tests/common/qt_print.h"
+#include "tests/platform/wait_until.h"
+#include "tests/platform/x_server.h"
+#include "tests/shell/x_client.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+using namespace Qt::StringLiterals;
+
+inline void PrintTo(const QRect &r, std::ostream *os)
+{
+    *os << "QRect(" << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << ")";
+}
+
+namespace {
+
+const QString kShellTitle = u"mini Brevik"_s;
+// Client coordinates of the tool-bar buttons' middles; the menu bar above the tool bar
+// is some 20 to 30 pixels high, and the buttons are 47 high from there.
+constexpr int kButtonY = 50;
+constexpr int kUtworzBazeX = 1 + 38;
+constexpr int kPzX = 180 + 38;
+
+// The demo application folder: the built programs and the demo documents.
+class AppFolder final
+{
+public:
+    AppFolder()
+    {
+        for (const QString &program : { u"minibrevik"_s, u"pz"_s, u"rw"_s, u"zw"_s })
+            EXPECT_TRUE(QFile::copy(QStringLiteral(MB_BIN_DIR) + u'/' + program, path(program)))
+                << program.toStdString();
+        QProcess lay;
+        lay.start(u"bash"_s, { QStringLiteral(MB_DEMO_DIR) + u"/lay_demo.sh"_s, m_dir.path() });
+        EXPECT_TRUE(lay.waitForFinished(30000));
+        EXPECT_EQ(lay.exitCode(), 0);
+    }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+class ShellOnX : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!XServer::xvfbInstalled() || !XServer::openboxInstalled())
+            return;
+        s_server = new XServer(XServer::WindowManager::Openbox);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!s_server)
+            GTEST_SKIP() << "Xvfb or openbox is not installed";
+        ASSERT_TRUE(s_server->isRunning()) << s_server->error().toStdString();
+        desktop = X11Desktop::connectTo(s_server->display());
+        user = XClient::connect(s_server->display());
+        ASSERT_TRUE(desktop);
+        ASSERT_TRUE(user) << "no XTEST on the server";
+    }
+
+    void TearDown() override
+    {
+        if (shell.state() != QProcess::NotRunning) {
+            shell.terminate();
+            if (!shell.waitForFinished(5000))
+                shell.kill();
+            shell.waitForFinished(5000);
+        }
+        // Whatever document program is left is told to go, as the shell would.
+        for (const QString &title : { u"PZ"_s, u"RW"_s, u"ZW"_s }) {
+            if (desktop && desktop->findWindow(title))
+                desktop->postMessage(desktop->findWindow(title), 1048, 0, 0);
+        }
+        if (desktop) {
+            waitUntil([this] {
+                return !desktop->findWindow(u"PZ"_s) && !desktop->findWindow(u"RW"_s)
+                    && !desktop->findWindow(u"ZW"_s);
+            });
+        }
+    }
+
+    // The environment of a program started from the desktop: no platform chosen for it.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = s_server->environment();
+        env.remove(u"QT_QPA_PLATFORM"_s);
+        return env;
+    }
+
+    void startShell()
+    {
+        shell.setProcessEnvironment(environment());
+        shell.setProcessChannelMode(QProcess::ForwardedChannels);
+        shell.start(folder.path(u"minibrevik"_s), {});
+        ASSERT_TRUE(shell.waitForStarted(10000));
+        ASSERT_TRUE(waitUntil([this] { return desktop->findWindow(kShellTitle) != 0; }, 20000))
+            << "the shell's window never came";
+        ASSERT_TRUE(waitUntil([this] { return shellRect() == tallRect(0); }, 5000))
+            << "the shell is not tall across the top: " << ::testing::PrintToString(shellRect());
+    }
+
+    WindowHandle shellWindow() { return desktop->findWindow(kShellTitle); }
+    QRect shellRect() { return desktop->windowRect(shellWindow()); }
+    QRect tallRect(int top)
+    {
+        const QRect area = desktop->workArea();
+        return QRect(0, top, area.width(), area.y() + area.height() - top);
+    }
+    QRect rectOf(const QString &title) { return desktop->windowRect(desktop->findWindow(title)); }
+    // A point of the shell's client area, on the screen.
+    QPoint onShell(int x, int y) { return user->clientOrigin(shellWindow()) + QPoint(x, y); }
+    bool shellIsShort() { return shellRect().height() < 150; }
+
+    static XServer *s_server;
+    AppFolder folder;
+    std::unique_ptr<X11Desktop> desktop;
+    std::unique_ptr<XClient> user;
+    QProcess shell;
+};
+
+XServer *ShellOnX::s_server = nullptr;
+
+TEST_F(ShellOnX, shouldCloseALeftoverProgramThenLieTallAcrossTheTop)
+{
+    QProcess leftover;
+    leftover.setProcessEnvironment(environment());
+    leftover.start(folder.path(u"pz"_s), { u"embedded"_s });
+    ASSERT_TRUE(waitUntil([this] { return desktop->findWindow(u"PZ"_s) != 0; }, 15000));
+
+    shell.setProcessEnvironment(environment());
+    shell.start(folder.path(u"minibrevik"_s), {});
+    ASSERT_TRUE(waitUntil([this] { return desktop->findWindow(kShellTitle) != 0; }, 20000));
+    EXPECT_EQ(desktop->findWindow(u"PZ"_s), 0u) << "closed before the shell's window came";
+    EXPECT_TRUE(waitUntil([&] { return leftover.state() == QProcess::NotRunning; }, 5000)) << "pz has ended";
+    EXPECT_TRUE(waitUntil([this] { return shellRect() == tallRect(0); }, 5000))
+        << ::testing::PrintToString(shellRect());
+}
+
+TEST_F(ShellOnX, shouldDockPzDirectlyBelowAndFollowTheShell)
+{
+    startShell();
+    user->click(onShell(kPzX, kButtonY));
+    ASSERT_TRUE(waitUntil([this] { return desktop->findWindow(u"PZ"_s) != 0; }, 15000)) << "pz did not start";
+
+    // The shell shrinks to menu and tool bar; PZ lies right under it, full width.
+    const auto docked = [this] {
+        const QRect shellNow = shellRect();
+        const QRect pz = rectOf(u"PZ"_s);
+        return shellIsShort() && pz.top() == shellNow.bottom() + 1 && pz.left() == shellNow.left()
+            && pz.width() == shellNow.width();
+    };
+    EXPECT_TRUE(waitUntil(docked, 5000))
+        << ::testing::PrintToString(shellRect()) << " " << ::testing::PrintToString(rectOf(u"PZ"_s));
+    EXPECT_EQ(shellRect().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(shellRect().width(), desktop->workArea().width());
+
+    // The user moves the shell down: PZ follows.
+    const QRect moved = shellRect().translated(0, 120);
+    desktop->setWindowPos(shellWindow(), 0, moved);
+    EXPECT_TRUE(waitUntil([&] { return shellRect().top() == 120 && docked(); }, 5000))
+        << ::testing::PrintToString(shellRect()) << " " << ::testing::PrintToString(rectOf(u"PZ"_s));
+
+    // Pressed again: PZ closes and the shell reaches down to the work area's bottom.
+    user->click(onShell(kPzX, kButtonY));
+    EXPECT_TRUE(waitUntil([this] { return desktop->findWindow(u"PZ"_s) == 0; }, 10000));
+    EXPECT_TRUE(waitUntil([this] { return shellRect() == tallRect(120); }, 5000))
+        << ::testing::PrintToString(shellRect());
+}
+
+TEST_F(ShellOnX, shouldParkPzBelowTheDesktopWhileTheShellIsMinimised)
+{
+    startShell();
+    user->click(onShell(kPzX, kButtonY));
+    ASSERT_TRUE(waitUntil([this] { return desktop->findWindow(u"PZ"_s) != 0; }, 15000));
+    const auto docked
+        = [this] { return shellIsShort() && rectOf(u"PZ"_s).top() == shellRect().bottom() + 1; };
+    ASSERT_TRUE(waitUntil(docked, 5000));
+
+    // Asked to go to the desktop's bottom edge; the window manager keeps a strip of a
+    // window on the screen, so it stops a little short of it.
+    user->iconify(shellWindow());
+    const int screenBottom = desktop->virtualDesktopSize().height();
+    EXPECT_TRUE(waitUntil([&] { return rectOf(u"PZ"_s).top() > screenBottom - 100; }, 5000))
+        << ::testing::PrintToString(rectOf(u"PZ"_s));
+
+    user->restore(shellWindow());
+    EXPECT_TRUE(waitUntil(docked, 5000)) << ::testing::PrintToString(rectOf(u"PZ"_s));
+}
+
+TEST_F(ShellOnX, shouldShrinkWithTheButtonDownForAnotherProgramsRwWindow)
+{
+    startShell();
+    user->movePointer(QPoint(640, 900)); // no hover look on the buttons
+    // Inside the buttons whatever the menu bar's height.
+    const auto buttonArea = [this](int left) { return QRect(onShell(left + 8, 30), QSize(60, 20)); };
+    const QByteArray rwUp = user->grab(buttonArea(256));
+    const QByteArray pzUp = user->grab(buttonArea(180));
+    ASSERT_FALSE(rwUp.isEmpty());
+
+    const quint64 foreign = user->createWindow(u"RW"_s, QRect(300, 400, 200, 100));
+    EXPECT_TRUE(waitUntil([this] { return shellIsShort(); }, 5000)) << ::testing::PrintToString(shellRect());
+    EXPECT_TRUE(waitUntil([&] { return user->grab(buttonArea(256)) != rwUp; }, 2000))
+        << "RW does not look down";
+    EXPECT_EQ(user->grab(buttonArea(180)), pzUp) << "PZ stays up";
+
+    user->destroyWindow(foreign);
+    EXPECT_TRUE(waitUntil([this] { return shellRect() == tallRect(0); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return user->grab(buttonArea(256)) == rwUp; }, 2000)) << "RW is up again";
+}
+
+TEST_F(ShellOnX, shouldExportAllThreeKindsAndOpenTheMaterialBase)
+{
+    startShell();
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    user->click(onShell(kUtworzBazeX, kButtonY));
+
+    // The shell hides while the base window is open in its place.
+    ASSERT_TRUE(waitUntil([this] { return shellWindow() == 0; }, 30000)) << "the base window did not open";
+    QStringList files;
+    for (const QString &name :
+        { u"baza_materialow.pz"_s, u"baza_materialow.rw"_s, u"baza_materialow.zw"_s }) {
+        const QFileInfo file(folder.path(name));
+        EXPECT_TRUE(file.isFile()) << name.toStdString();
+        EXPECT_GE(file.lastModified(), before) << name.toStdString() << " was not exported now";
+        files << file.filePath();
+    }
+    // The window's caption carries the date range of the demo documents.
+    TElementy elements;
+    elements.WczytajPlik(files.at(0));
+    elements.DopiszPlik(files.at(1));
+    elements.DopiszPlik(files.at(2));
+    ASSERT_GT(elements.Count(), 0);
+    const QString caption = u"Baza materiałów PZ, RW, ZW (od %1 do %2)"_s.arg(
+        FormatDate(elements.DataMin()), FormatDate(elements.DataMaks()));
+    ASSERT_TRUE(waitUntil([&] { return desktop->findWindow(caption) != 0; }, 10000)) << caption.toStdString();
+    const WindowHandle base = desktop->findWindow(caption);
+    // It takes the shell's place once the window manager has framed it.
+    const bool placed = waitUntil([&] {
+        const QRect r = desktop->windowRect(base);
+        return r.topLeft() == QPoint(0, 0) && r.width() == desktop->workArea().width();
+    }, 5000);
+    EXPECT_TRUE(placed) << "outer rect " << desktop->windowRect(base).x() << ',' << desktop->windowRect(base).y() << ' '
+                        << desktop->windowRect(base).width() << " in a work area " << desktop->workArea().width() << " wide";
+
+    // Closing it brings the shell back, with no document program left.
+    user->requestClose(base);
+    EXPECT_TRUE(waitUntil([this] { return shellWindow() != 0; }, 10000));
+    EXPECT_EQ(desktop->findWindow(u"PZ"_s) | desktop->findWindow(u"RW"_s) | desktop->findWindow(u"ZW"_s), 0u);
+}
+
+TEST_F(ShellOnX, shouldCloseTheDockedProgramWhenTheShellEnds)
+{
+    startShell();
+    user->click(onShell(kPzX, kButtonY));
+    ASSERT_TRUE(waitUntil([this] { return desktop->findWindow(u"PZ"_s) != 0; }, 15000));
+    user->requestClose(shellWindow());
+    EXPECT_TRUE(waitUntil([this] { return shell.state() == QProcess::NotRunning; }, 15000));
+    EXPECT_EQ(shell.exitCode(), 0);
+    EXPECT_EQ(desktop->findWindow(u"PZ"_s), 0u);
+}
+
+TEST(ShellWithoutDisplay, shouldSaySoAndEnd)
+{
+    QProcess shell;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : { u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s })
+        env.remove(name);
+    shell.setProcessEnvironment(env);
+    shell.start(QStringLiteral(MB_BIN_DIR) + u"/minibrevik"_s, {});
+    ASSERT_TRUE(shell.waitForFinished(15000));
+    EXPECT_EQ(shell.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(shell.readAllStandardError());
+    EXPECT_TRUE(err.contains(u"brak ekranu"_s)) << err.toStdString();
+    EXPECT_TRUE(err.contains(u"no display"_s)) << err.toStdString();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
