@@ -31,9 +31,13 @@ void BM_Load(benchmark::State &state)
     const QString path = cachedExportFile(int(state.range(0)), layoutOf(state));
     const qint64 bytes = QFileInfo(path).size();
     for (auto _ : state) {
-        TElementy list;
-        list.WczytajPlik(path);
-        benchmark::DoNotOptimize(list.Count());
+        auto list = std::make_unique<TElementy>();
+        list->WczytajPlik(path);
+        benchmark::DoNotOptimize(list->Count());
+        // Freeing is not part of loading.
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }

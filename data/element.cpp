@@ -6,6 +6,20 @@
 
 #include <cstring>
 
+namespace {
+
+bool isReturnKind(QByteArrayView dokument)
+{
+    const QByteArrayView kind = TrimView(dokument);
+    if (kind.size() != 2)
+        return false;
+    const char a = char(cp1250::upper(static_cast<unsigned char>(kind[0])));
+    const char b = char(cp1250::upper(static_cast<unsigned char>(kind[1])));
+    return (a == 'N' || a == 'Z') && b == 'W';
+}
+
+} // namespace
+
 TElement::TElement(TElementy *owner)
     : TRecord(owner)
 {
@@ -16,15 +30,23 @@ void TElement::setTexts(const Texts &texts)
     size_t total = 0;
     for (const auto &t : texts)
         total += size_t(t.size());
-    auto block = total ? std::make_unique_for_overwrite<char[]>(total) : nullptr;
+    // The old block stays valid until the copy is done: texts may point into it.
+    std::unique_ptr<char[]> own;
+    char *block = nullptr;
+    if (auto *list = static_cast<TElementy *>(Owner()))
+        block = list->allocateText(total);
+    else if (total > 0)
+        block = (own = std::make_unique_for_overwrite<char[]>(total)).get();
     uint32_t end = 0;
     for (size_t i = 0; i < texts.size(); ++i) {
         if (!texts[i].isEmpty())
-            std::memcpy(block.get() + end, texts[i].data(), size_t(texts[i].size()));
+            std::memcpy(block + end, texts[i].data(), size_t(texts[i].size()));
         end += uint32_t(texts[i].size());
         m_end[i] = end;
     }
-    m_text = std::move(block);
+    m_text = block;
+    m_ownText = std::move(own);
+    m_isReturn = isReturnKind(Dokument());
 }
 
 void TElement::setText(TextField field, QByteArrayView value)
@@ -38,15 +60,6 @@ void TElement::setText(TextField field, QByteArrayView value)
     setTexts(texts);
 }
 
-bool TElement::isReturn() const
-{
-    const QByteArrayView kind = TrimView(Dokument());
-    if (kind.size() != 2)
-        return false;
-    const char a = char(cp1250::upper(static_cast<unsigned char>(kind[0])));
-    const char b = char(cp1250::upper(static_cast<unsigned char>(kind[1])));
-    return (a == 'N' || a == 'Z') && b == 'W';
-}
 
 void TElement::Przypisz(const TElement &source)
 {

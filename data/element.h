@@ -28,8 +28,9 @@ enum class TextField : uint8_t {
 inline constexpr int kTextFieldCount = int(TextField::Count);
 
 // One position of one warehouse document as the document programs export it.
-// Texts are Windows-1250 bytes kept in one block per element (a million elements must
-// fit in memory a few times over their file size); the numbers are plain members.
+// Texts are Windows-1250 bytes kept side by side in one block per element, taken from
+// the list's text arena (a million elements must fit in memory a few times over their
+// file size); the numbers are plain members.
 class TElement final : public TRecord
 {
 public:
@@ -40,7 +41,7 @@ public:
     QByteArrayView text(TextField field) const
     {
         const auto i = size_t(field);
-        return QByteArrayView(m_text.get() + m_end[i] - length(i), length(i));
+        return QByteArrayView(m_text + m_end[i] - length(i), length(i));
     }
     void setTexts(const Texts &texts);
     void setText(TextField field, QByteArrayView value);
@@ -67,13 +68,18 @@ public:
     // Quantity and value negated for the kinds "NW" and "ZW".
     double IloscZeZnakiem() const { return isReturn() ? -Ilosc : Ilosc; }
     double WartoscZeZnakiem() const { return isReturn() ? -Wartosc : Wartosc; }
-    bool isReturn() const;
+    // The kind, trimmed and upper-cased, is "NW" or "ZW" (kept from the last text change,
+    // as the totals ask it of every shown element on every rebuild).
+    bool isReturn() const { return m_isReturn; }
 
     void Przypisz(const TElement &source);
 
 private:
     uint32_t length(size_t i) const { return m_end[i] - (i == 0 ? 0 : m_end[i - 1]); }
 
-    std::unique_ptr<char[]> m_text;
+    // The texts lie in the owning list's arena; an element without a list keeps its own.
+    const char *m_text = nullptr;
+    std::unique_ptr<char[]> m_ownText;
     std::array<uint32_t, kTextFieldCount> m_end{}; // end offset of each field in m_text
+    bool m_isReturn = false;
 };

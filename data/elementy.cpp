@@ -14,8 +14,30 @@ TElementy::TElementy()
 {
 }
 
+void TElementy::Clear()
+{
+    TArray::Clear();
+    m_texts.clear();
+}
+
+void TElementy::TakeAll(TElementy &other)
+{
+    if (&other == this)
+        return;
+    const int32_t first = Count() + 1;
+    for (int32_t i = 1; i <= other.Count(); ++i)
+        other.Element(i).Lp = first + i - 1;
+    TArray::TakeAll(other);
+    m_texts.takeAll(other.m_texts);
+}
+
 TElement &TElementy::dodaj(std::unique_ptr<TElement> element)
 {
+    if (element->Owner() != this) {
+        auto copy = std::make_unique<TElement>(this);
+        copy->Przypisz(*element);
+        element = std::move(copy);
+    }
     element->Lp = Count() + 1;
     TElement &ref = *element;
     Add(std::move(element));

@@ -2,6 +2,7 @@
 
 #include "data/dyn_array.h"
 #include "data/element.h"
+#include "data/text_arena.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -36,13 +37,20 @@ class TElementy final : public TArray
 public:
     TElementy();
 
+    void Clear() override;
+    // Moves every element of `other` to the end, numbering them on; their texts come along.
+    void TakeAll(TElementy &other);
+    // Room for one element's texts, freed with the list.
+    char *allocateText(std::size_t size) { return m_texts.allocate(size); }
+
     TElement &Element(int32_t i) const { return *static_cast<TElement *>(Get(i)); }
     // Positions 1..Count without range checks, for the hot loops.
     const TElement &at(int32_t i) const { return *static_cast<const TElement *>(items()[i - 1]); }
 
     void DodajKopie(const TElement &source);
     void DodajKopieWszystkich(const TElementy &other);
-    // Appends a new element built by the caller and numbers it Count + 1.
+    // Appends a new element built by the caller and numbers it Count + 1. An element
+    // made for another list is copied, as its texts belong to that list.
     TElement &dodaj(std::unique_ptr<TElement> element);
 
     // Fills Wynik with the positions of the elements that pass every test.
@@ -70,6 +78,8 @@ public:
     void CzytajWierszTab(QByteArrayView line);
 
 private:
+    // The elements' texts; freed after the elements, which never read them when freed.
+    TextArena m_texts;
     void distinctValues(TextField field, QList<QByteArray> &lista, bool withEmpty) const;
     void readBytes(QByteArrayView content, const QString &fileName);
 };

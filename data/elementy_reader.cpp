@@ -192,8 +192,5 @@ void TElementy::DopiszPlik(const QString &fileName)
 {
     TElementy file;
     file.WczytajPlik(fileName);
-    const int32_t first = Count() + 1;
-    for (int32_t i = 1; i <= file.Count(); ++i)
-        file.Element(i).Lp = first + i - 1;
     TakeAll(file);
 }

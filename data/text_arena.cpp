@@ -1,0 +1,62 @@
+#include "data/text_arena.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+void TextArena::FreeChunk::operator()(char *p) const noexcept
+{
+    std::free(p);
+}
+
+TextArena::Chunk TextArena::newChunk(std::size_t size)
+{
+    constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+    const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+    void *p = std::aligned_alloc(kHugePage, rounded);
+    if (!p)
+        throw std::bad_alloc();
+#ifdef __linux__
+    madvise(p, rounded, MADV_HUGEPAGE); // a hint: without huge pages it simply does nothing
+#endif
+    return Chunk(static_cast<char *>(p));
+}
+
+char *TextArena::allocate(std::size_t size)
+{
+    if (size == 0)
+        return nullptr;
+    if (size > m_left) {
+        const std::size_t chunk = std::max(size, kChunkSize);
+        m_chunks.push_back(newChunk(chunk));
+        m_free = m_chunks.back().get();
+        m_left = chunk;
+    }
+    char *out = m_free;
+    m_free += size;
+    m_left -= size;
+    return out;
+}
+
+void TextArena::takeAll(TextArena &other)
+{
+    if (&other == this)
+        return;
+    // Our current chunk stays the one we allocate from.
+    for (auto &chunk : other.m_chunks)
+        m_chunks.push_back(std::move(chunk));
+    other.m_chunks.clear();
+    other.m_free = nullptr;
+    other.m_left = 0;
+}
+
+void TextArena::clear()
+{
+    m_chunks.clear();
+    m_free = nullptr;
+    m_left = 0;
+}
