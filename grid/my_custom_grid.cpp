@@ -1,5 +1,7 @@
 #include "grid/my_custom_grid.h"
 
+#include "grid/sparse_cells.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,18 +19,6 @@ constexpr int kWheelNotch = 120;
 [[noreturn]] void throwOutOfRange()
 {
     throw EInvalidGridOperation(kGridIndexOutOfRange);
-}
-
-// Keeps a position on the element that moved from `from` to `to` with all in between shifted.
-int adjustForMove(int index, int from, int to)
-{
-    if (index == from)
-        return to;
-    if (from < to && index > from && index <= to)
-        return index - 1;
-    if (from > to && index >= to && index < from)
-        return index + 1;
-    return index;
 }
 
 } // namespace
@@ -619,8 +609,8 @@ void TMyCustomGrid::MoveColumn(int fromIndex, int toIndex)
         return;
     ShiftColumn(fromIndex, toIndex);
     // The current cell travels with its column.
-    m_current.setX(adjustForMove(m_current.x(), fromIndex, toIndex));
-    m_anchor.setX(adjustForMove(m_anchor.x(), fromIndex, toIndex));
+    m_current.setX(shiftedIndex(m_current.x(), fromIndex, toIndex));
+    m_anchor.setX(shiftedIndex(m_anchor.x(), fromIndex, toIndex));
     ColumnMoved(fromIndex, toIndex);
 }
 
@@ -646,12 +636,12 @@ void TMyCustomGrid::MoveRow(int fromIndex, int toIndex)
     if (!m_rowHeights.empty()) {
         std::map<int, int> moved;
         for (const auto& [row, height] : m_rowHeights)
-            moved[adjustForMove(row, fromIndex, toIndex)] = height;
+            moved[shiftedIndex(row, fromIndex, toIndex)] = height;
         m_rowHeights.swap(moved);
     }
     MoveRowContents(fromIndex, toIndex);
-    m_current.setY(adjustForMove(m_current.y(), fromIndex, toIndex));
-    m_anchor.setY(adjustForMove(m_anchor.y(), fromIndex, toIndex));
+    m_current.setY(shiftedIndex(m_current.y(), fromIndex, toIndex));
+    m_anchor.setY(shiftedIndex(m_anchor.y(), fromIndex, toIndex));
     InvalidateGrid();
     RowMoved(fromIndex, toIndex);
 }

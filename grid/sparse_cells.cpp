@@ -14,6 +14,8 @@ void rotateOne(Sequence& items, int from, int to)
         std::rotate(first + to, first + from, first + from + 1);
 }
 
+} // namespace
+
 int shiftedIndex(int index, int from, int to)
 {
     if (index == from)
@@ -25,7 +27,6 @@ int shiftedIndex(int index, int from, int to)
     return index;
 }
 
-} // namespace
 
 const SparseCells::Cell* SparseCells::find(int col, int row) const
 {

@@ -43,3 +43,6 @@ private:
 
     std::map<int, std::vector<Cell>> m_rows;
 };
+
+// Where an index lands when the item at `from` moves to `to` and those between shift.
+int shiftedIndex(int index, int from, int to);
