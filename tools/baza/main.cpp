@@ -43,6 +43,8 @@ int main(int argc, char *argv[])
             && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QApplication>(argc, argv);
+        // Message boxes take their caption from the application's name.
+        QCoreApplication::setApplicationName(QStringLiteral("mini Brevik"));
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
