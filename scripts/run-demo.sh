@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the programs, lays the demo application folder
 # (build/release/demo: the shell, the three document programs and the demo documents)
-# and starts mini Brevik there. Without a display it prints the demo material base with
-# the command-line tool instead.
+# and starts mini Brevik there. Without a display the document programs export the demo
+# documents and the command-line tool prints the material base instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -36,5 +36,10 @@ if display_reachable; then
 fi
 
 echo "Brak ekranu: zamiast okna baza materiałów z przykładu w wierszu poleceń / No display: printing the demo material base instead of the window"
-exec "$bin/minibrevik-baza" --summary \
-  tools/demo_exports/baza_materialow.pz tools/demo_exports/baza_materialow.rw tools/demo_exports/baza_materialow.zw
+# The document programs export the demo documents without a window, as "Utwórz bazę"
+# would have them do, and the command-line tool shows the material base.
+cd "$demo"
+for program in pz rw zw; do
+  QT_QPA_PLATFORM=offscreen "./$program" export --no-window
+done
+exec ./minibrevik-baza --summary baza_materialow.pz baza_materialow.rw baza_materialow.zw
