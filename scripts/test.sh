@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors and runs every test.
+# Installs what is missing, builds with warnings as errors and runs every test; then
+# runs the data and model tests once more under the address and undefined-behaviour
+# sanitizers, where a slip in the containers would otherwise go unseen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci -j2
+
+sanitized=(test_dyn_array test_text_number_date test_elementy test_export_reader
+           test_material_base_model test_table_export test_material_base_window)
+cmake --preset asan
+cmake --build --preset asan --target "${sanitized[@]}"
+pattern="^($(IFS='|'; echo "${sanitized[*]}"))\$"
+ctest --preset asan -j2 -R "$pattern"
