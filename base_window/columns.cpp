@@ -6,7 +6,7 @@
 
 namespace {
 
-std::array<ColumnSpec, MaterialColumnCount> makeSpecs()
+std::array<ColumnDef, MaterialColumnCount> makeDefs()
 {
     using B = ColumnBackground;
     const Qt::Alignment L = Qt::AlignLeft;
@@ -37,9 +37,9 @@ std::array<ColumnSpec, MaterialColumnCount> makeSpecs()
 
 } // namespace
 
-const ColumnSpec &columnSpec(int column)
+const ColumnDef &columnDef(int column)
 {
-    static const std::array<ColumnSpec, MaterialColumnCount> specs = makeSpecs();
+    static const std::array<ColumnDef, MaterialColumnCount> defs = makeDefs();
     Q_ASSERT(column >= 0 && column < MaterialColumnCount);
-    return specs[size_t(column)];
+    return defs[size_t(column)];
 }

@@ -28,7 +28,7 @@ enum MaterialColumn : int {
 
 enum class ColumnBackground { Fixed, Default, Lime };
 
-struct ColumnSpec
+struct ColumnDef
 {
     QString title;
     int width;
@@ -37,4 +37,4 @@ struct ColumnSpec
     QString hint; // shown over the title cell only; empty = none
 };
 
-const ColumnSpec &columnSpec(int column);
+const ColumnDef &columnDef(int column);

@@ -384,13 +384,13 @@ void TFormWyborBudowy::setUpGrid()
     g.SetBevelStyle(cbNone);
     g.SetProportionalScrollBars(true);
     for (int c = 0; c < MaterialColumnCount; ++c) {
-        const ColumnSpec &spec = columnSpec(c);
+        const ColumnDef &def = columnDef(c);
         TColumnProperties &p = g.ColumnProps(c);
         p.ContentByEvents = true;
-        p.Alignment = gridAlignment(spec.alignment);
-        if (spec.background == ColumnBackground::Lime)
+        p.Alignment = gridAlignment(def.alignment);
+        if (def.background == ColumnBackground::Lime)
             p.Color = QColor(0, 255, 0);
-        g.SetColWidthsAbs(c, spec.width);
+        g.SetColWidthsAbs(c, def.width);
     }
     g.SetPopupMenu(GridPopupMenu);
     g.SetUpdateState(false);
@@ -414,7 +414,7 @@ void TFormWyborBudowy::setUpGrid()
     g.OnCellGetHint = [](TSortGrid &sender, int col, int row, QString &hint, QRect &) {
         if (row != 0)
             return;
-        const QString &columnHint = columnSpec(sender.VisibleToAbs(col)).hint;
+        const QString &columnHint = columnDef(sender.VisibleToAbs(col)).hint;
         if (!columnHint.isEmpty())
             hint = columnHint;
     };

@@ -216,7 +216,7 @@ QString MaterialBaseModel::cellText(int column, int row) const
     if (column < 0 || column >= MaterialColumnCount || row < 0 || row >= rowCount())
         return {};
     if (row == 0)
-        return columnSpec(column).title;
+        return columnDef(column).title;
     if (row == totalsRow())
         return totalsCellText(column);
     return dataCellText(column, m_elements.at(m_shownRows.Value(row)));

@@ -23,7 +23,7 @@ QString MaterialBaseTable::cellText(int visibleColumn, int row) const
 
 int MaterialBaseTable::columnWidth(int visibleColumn) const
 {
-    return columnSpec(m_columns.at(visibleColumn)).width;
+    return columnDef(m_columns.at(visibleColumn)).width;
 }
 
 TableFont MaterialBaseTable::font() const
@@ -34,5 +34,5 @@ TableFont MaterialBaseTable::font() const
 
 Qt::Alignment MaterialBaseTable::columnAlignment(int visibleColumn) const
 {
-    return columnSpec(m_columns.at(visibleColumn)).alignment;
+    return columnDef(m_columns.at(visibleColumn)).alignment;
 }

@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 
 struct SimulatedDesktop::Run
 {
-    ProgramRun spec;
+    ProgramRun plan;
     WindowHandle window = 0;
     bool closing = false;
 };
@@ -115,14 +115,14 @@ void SimulatedDesktop::deliver(WindowHandle window, quint32 message, quint32 wPa
         return;
     const std::shared_ptr<Run> run = it->run;
     if (message == WM_DOC_PLACE) {
-        if (run->spec.obeysPlace)
+        if (run->plan.obeysPlace)
             it->rect = unpackDocPlace(wParam, lParam);
     } else if (message == WM_DOC_CLOSE) {
         // A program already on its way out does not start over on a repeated request.
-        if (run->spec.closeAfterMs == kNever || run->closing)
+        if (run->plan.closeAfterMs == kNever || run->closing)
             return;
         run->closing = true;
-        at(m_now + run->spec.closeAfterMs, [this, window] { closeWindow(window); });
+        at(m_now + run->plan.closeAfterMs, [this, window] { closeWindow(window); });
     }
 }
 
@@ -155,24 +155,24 @@ bool SimulatedDesktop::startProgram(const QString &program, const QStringList &a
         return false;
 
     auto run = std::make_shared<Run>();
-    run->spec = script->second(arguments);
-    if (!run->spec.title.isEmpty() && run->spec.openAfterMs != kNever)
-        at(m_now + run->spec.openAfterMs, [this, run] { openRunWindow(run); });
+    run->plan = script->second(arguments);
+    if (!run->plan.title.isEmpty() && run->plan.openAfterMs != kNever)
+        at(m_now + run->plan.openAfterMs, [this, run] { openRunWindow(run); });
     return true;
 }
 
 void SimulatedDesktop::openRunWindow(const std::shared_ptr<Run> &run)
 {
     run->window = m_nextHandle++;
-    m_windows.push_back({ run->window, run->spec.title, run->spec.rect, run });
-    if (run->spec.finishAfterMs == kNever)
+    m_windows.push_back({ run->window, run->plan.title, run->plan.rect, run });
+    if (run->plan.finishAfterMs == kNever)
         return;
-    at(m_now + run->spec.finishAfterMs, [this, run] {
+    at(m_now + run->plan.finishAfterMs, [this, run] {
         // A window already closed on request never finished its work.
         if (findHandle(run->window) == m_windows.end())
             return;
-        if (run->spec.onFinish)
-            run->spec.onFinish();
+        if (run->plan.onFinish)
+            run->plan.onFinish();
         closeWindow(run->window);
     });
 }
