@@ -150,7 +150,7 @@ int RowComparer::CompareRows(SortOrder order, int32_t a, int32_t b)
         const std::vector<uint32_t> &r = ranks(key);
         return threeWay(r[size_t(a)], r[size_t(b)]);
     };
-    // An empty site equals any site, so undated or unassigned rows do not split sites.
+    // An element without a site equals any site on the site key.
     auto site = [&]() {
         const std::vector<uint32_t> &r = ranks(Budowa);
         const uint32_t ra = r[size_t(a)];
