@@ -392,7 +392,7 @@ void TFormWyborBudowy::setUpGrid()
             p.Color = QColor(0, 255, 0);
         g.SetColWidthsAbs(c, def.width);
     }
-    g.SetPopupMenu(GridPopupMenu);
+    g.SetDefaultPopupMenu(GridPopupMenu);
     g.SetUpdateState(false);
 
     g.OnGetCellContent = [this](const TVisGrid &, int colAbs, int row, QString &content, bool &handled) {

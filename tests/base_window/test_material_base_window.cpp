@@ -222,6 +222,11 @@ TEST_F(WindowTest, cellLooksAndHintsComeFromTheModel)
     g.OnGetCellType(g, g.AbsToVisible(10), 2, type);
     EXPECT_EQ(type, ctWrapped);
     EXPECT_EQ(g.CellsAbs(14, 3), QStringLiteral("-1,000")) << "a return counts negative";
+
+    // A right click on a cell brings up the window's grid menu.
+    QTest::mousePress(g.viewport(), Qt::RightButton, {}, g.CellRect(2, 2).center());
+    QTest::mouseRelease(g.viewport(), Qt::RightButton, {}, g.CellRect(2, 2).center());
+    EXPECT_EQ(g.PopupMenu(), w.GridPopupMenu);
     EXPECT_EQ(g.CellsAbs(17, 3), QStringLiteral("10,00"));
 }
 
