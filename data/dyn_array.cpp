@@ -32,7 +32,8 @@ void TArray::Clear()
     // Free the records in order; a failing destructor ends the freeing quietly.
     try {
         for (int32_t k = 0; k < m_slots.Count(); ++k) {
-            std::unique_ptr<TRecord> doomed(std::exchange(m_slots.data()[k], nullptr));
+            if (TRecord *doomed = std::exchange(m_slots.data()[k], nullptr))
+                doomed->Dispose();
         }
     } catch (...) {
     }
@@ -41,8 +42,13 @@ void TArray::Clear()
 
 int32_t TArray::Add(std::unique_ptr<TRecord> item)
 {
+    return AddOwned(item.release());
+}
+
+int32_t TArray::AddOwned(TRecord *item)
+{
     const int32_t k = m_slots.AddSlot();
-    m_slots.data()[k] = item.release();
+    m_slots.data()[k] = item;
     return k + m_slots.Base();
 }
 

@@ -27,8 +27,13 @@ public:
     virtual void Clear() {}
     TArray *Owner() const { return m_owner; }
 
+protected:
+    // Ends a record its array owns. A record placed in storage of its own, not on the
+    // heap, runs only its destructor here.
+    virtual void Dispose() { delete this; }
+
 private:
-    friend class TArray; // re-owns records it takes over from another array
+    friend class TArray; // re-owns records it takes over, and disposes of them
     TArray *m_owner;
 };
 
@@ -175,6 +180,8 @@ public:
 
     // Takes ownership; returns the public index of the new item.
     int32_t Add(std::unique_ptr<TRecord> item);
+    // The same for a record that ends through Dispose, wherever it lives.
+    int32_t AddOwned(TRecord *item);
     TRecord *Get(int32_t i) const { return m_slots.at(i); }
     void SetCapacity(int32_t n) { m_slots.SetCapacity(n); }
     void SetCount(int32_t n) { m_slots.SetCount(n); }

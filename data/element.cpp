@@ -25,6 +25,14 @@ TElement::TElement(TElementy *owner)
 {
 }
 
+void TElement::Dispose()
+{
+    if (m_inArena)
+        this->~TElement();
+    else
+        delete this;
+}
+
 void TElement::setTexts(const Texts &texts)
 {
     size_t total = 0;

@@ -75,6 +75,10 @@ public:
     void Przypisz(const TElement &source);
 
 private:
+    friend class TElementy; // places the elements it reads in its arena
+
+    void Dispose() override;
+
     uint32_t length(size_t i) const { return m_end[i] - (i == 0 ? 0 : m_end[i - 1]); }
 
     // The texts lie in the owning list's arena; an element without a list keeps its own.
@@ -82,4 +86,5 @@ private:
     std::unique_ptr<char[]> m_ownText;
     std::array<uint32_t, kTextFieldCount> m_end{}; // end offset of each field in m_text
     bool m_isReturn = false;
+    bool m_inArena = false; // lives in the list's arena: disposing runs only the destructor
 };

@@ -14,6 +14,31 @@ TElementy::TElementy()
 {
 }
 
+TElementy::~TElementy()
+{
+    // The arena goes with the members: end the elements in it first.
+    Clear();
+}
+
+TElement *TElementy::placeElement()
+{
+    void *place = m_texts.allocate(sizeof(TElement), alignof(TElement));
+    auto *element = new (place) TElement(this);
+    element->m_inArena = true;
+    return element;
+}
+
+void TElementy::appendPlaced(TElement *element)
+{
+    element->Lp = Count() + 1;
+    try {
+        AddOwned(element);
+    } catch (...) {
+        element->Dispose();
+        throw;
+    }
+}
+
 void TElementy::Clear()
 {
     TArray::Clear();

@@ -36,6 +36,7 @@ class TElementy final : public TArray
 {
 public:
     TElementy();
+    ~TElementy() override;
 
     void Clear() override;
     // Moves every element of `other` to the end, numbering them on; their texts come along.
@@ -78,7 +79,13 @@ public:
     void CzytajWierszTab(QByteArrayView line);
 
 private:
-    // The elements' texts; freed after the elements, which never read them when freed.
+    class ElementBuilder;
+
+    // An element made in the arena; it must be appended with appendPlaced.
+    TElement *placeElement();
+    void appendPlaced(TElement *element);
+
+    // The elements read from files and all texts; freed after the elements are ended.
     TextArena m_texts;
     void distinctValues(TextField field, QList<QByteArray> &lista, bool withEmpty) const;
     void readBytes(QByteArrayView content, const QString &fileName);

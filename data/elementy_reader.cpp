@@ -35,33 +35,6 @@ bool hasRunningNumber(QByteArrayView raw, int32_t expected)
     return ParseWholeNumber(raw, value) && value == expected;
 }
 
-// Fills an element field by field; whatever was read before an error is kept, and the
-// element is appended in any case, as the export format's rules ask.
-class ElementBuilder
-{
-public:
-    explicit ElementBuilder(TElementy &list)
-        : m_list(list)
-        , m_element(std::make_unique<TElement>(&list))
-    {
-    }
-    ~ElementBuilder()
-    {
-        m_element->setTexts(m_texts);
-        m_list.dodaj(std::move(m_element));
-    }
-    ElementBuilder(const ElementBuilder &) = delete;
-    ElementBuilder &operator=(const ElementBuilder &) = delete;
-
-    TElement &element() { return *m_element; }
-    void set(TextField field, QByteArrayView value) { m_texts[size_t(field)] = value; }
-
-private:
-    TElementy &m_list;
-    std::unique_ptr<TElement> m_element;
-    TElement::Texts m_texts{};
-};
-
 QString openFailureReason(const QString &fileName, const QFile &file)
 {
     const QFileInfo info(fileName);
@@ -75,6 +48,35 @@ QString openFailureReason(const QString &fileName, const QFile &file)
 }
 
 } // namespace
+
+// Fills an element field by field; whatever was read before an error is kept, and the
+// element is appended in any case, as the export format's rules ask. The element is
+// made in the list's arena: reading a million of them costs no heap block each.
+class TElementy::ElementBuilder
+{
+public:
+    explicit ElementBuilder(TElementy &list)
+        : m_list(list)
+        , m_element(list.placeElement())
+    {
+    }
+    ~ElementBuilder()
+    {
+        m_element->setTexts(m_texts);
+        m_list.appendPlaced(m_element);
+    }
+    ElementBuilder(const ElementBuilder &) = delete;
+    ElementBuilder &operator=(const ElementBuilder &) = delete;
+
+    TElement &element() { return *m_element; }
+    void set(TextField field, QByteArrayView value) { m_texts[size_t(field)] = value; }
+
+private:
+    TElementy &m_list;
+    TElement *m_element;
+    TElement::Texts m_texts{};
+};
+
 
 void TElementy::CzytajWiersz(QByteArrayView line)
 {

@@ -1,6 +1,7 @@
 #include "data/text_arena.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -26,16 +27,21 @@ TextArena::Chunk TextArena::newChunk(std::size_t size)
     return Chunk(static_cast<char *>(p));
 }
 
-char *TextArena::allocate(std::size_t size)
+char *TextArena::allocate(std::size_t size, std::size_t alignment)
 {
     if (size == 0)
         return nullptr;
-    if (size > m_left) {
+    std::size_t pad = (alignment - reinterpret_cast<std::uintptr_t>(m_free) % alignment) % alignment;
+    if (size + pad > m_left) {
+        // Chunks start on a huge-page boundary, which suits any alignment asked here.
         const std::size_t chunk = std::max(size, kChunkSize);
         m_chunks.push_back(newChunk(chunk));
         m_free = m_chunks.back().get();
         m_left = chunk;
+        pad = 0;
     }
+    m_free += pad;
+    m_left -= pad;
     char *out = m_free;
     m_free += size;
     m_left -= size;

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-// Storage for many small texts that live and die together: the texts of the elements
-// of one list. Allocating from big chunks spares a heap block per element, which is
-// most of the cost of reading a million of them.
+// Storage for many small things that live and die together: the elements of one list
+// and their texts. Allocating from big chunks spares a heap block per element, which
+// is most of the cost of reading a million of them.
 class TextArena final
 {
 public:
@@ -14,7 +14,7 @@ public:
     TextArena(const TextArena &) = delete;
     TextArena &operator=(const TextArena &) = delete;
 
-    char *allocate(std::size_t size);
+    char *allocate(std::size_t size, std::size_t alignment = 1);
     // Takes over every chunk of `other`, whose texts stay where they are.
     void takeAll(TextArena &other);
     void clear();

@@ -208,6 +208,8 @@ TEST_F(ReaderTest, threeFilesNumberOnAndFailedAppendLeavesListUnchanged)
     for (int i = 1; i <= 30; ++i)
         ASSERT_EQ(list.Element(i).Lp, i);
     EXPECT_EQ(list.Element(30).Owner(), &list);
+    EXPECT_EQ(list.Element(30).Nazwa(), QByteArrayView(cp("Żwir"))) << "texts of an appended file outlive its reading";
+    EXPECT_EQ(list.Element(15).Budowa(), QByteArrayView("Budowa A"));
 
     const QString bad = write(QStringLiteral("bad"), {tabPosition(1), tabPosition(2, "", 13)});
     EXPECT_THROW(list.DopiszPlik(bad), EConvertError);
