@@ -4,11 +4,12 @@
 #include "data/elementy.h"
 #include "data/text_utils.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <numeric>
-#include <string>
-#include <unordered_map>
 
 QString sortOrderCaption(SortOrder order)
 {
@@ -63,54 +64,63 @@ const std::vector<uint32_t> &RowComparer::ranks(Key key)
         return m_ranks[key];
 
     const int32_t n = m_elements.Count();
-    std::unordered_map<std::string, uint32_t> ids;
-    std::vector<QByteArray> distinct;
+    // Keys are views into the elements' own texts, which stay put while the ranks live;
+    // only the joined document texts need storage of their own.
+    QHash<QByteArrayView, uint32_t> ids;
+    std::deque<QByteArray> joined;
+    std::vector<QByteArrayView> distinct;
     std::vector<uint32_t> idOf(size_t(n) + 1, 0);
-    std::string buf;
+    QByteArray buf;
     for (int32_t i = 1; i <= n; ++i) {
         const TElement &e = m_elements.at(i);
-        auto append = [&buf](QByteArrayView v) { buf.append(v.data(), size_t(v.size())); };
-        buf.clear();
+        QByteArrayView value;
         switch (key) {
         case Budowa:
-            append(e.Budowa());
+            value = e.Budowa();
             break;
         case Indeks:
-            append(e.Indeks());
+            value = e.Indeks();
             break;
         case Dokument:
-            append(e.Dokument());
+            value = e.Dokument();
             break;
         case Jm:
-            append(e.Jm());
+            value = e.Jm();
             break;
         case Nazwa:
-            append(e.Nazwa());
+            value = e.Nazwa();
             break;
         case DocumentText:
-            append(e.Dokument());
-            append(e.NrDokumentu());
-            append(e.PozycjaDokumentu());
+            buf.clear();
+            buf.append(e.Dokument()).append(e.NrDokumentu()).append(e.PozycjaDokumentu());
+            value = buf;
             break;
         case NrDokZewn:
-            append(e.NrDokZewn());
+            value = e.NrDokZewn();
             break;
         case JmTrimmed:
-            append(TrimRightView(e.Jm()));
+            value = TrimRightView(e.Jm());
             break;
         case KeyCount:
             Q_UNREACHABLE();
         }
-        const auto [it, inserted] = ids.try_emplace(buf, uint32_t(distinct.size()));
-        if (inserted)
-            distinct.push_back(QByteArray(buf.data(), qsizetype(buf.size())));
-        idOf[size_t(i)] = it->second;
+        const auto found = ids.constFind(value);
+        if (found != ids.cend()) {
+            idOf[size_t(i)] = *found;
+            continue;
+        }
+        if (key == DocumentText)
+            value = joined.emplace_back(value.toByteArray());
+        const auto id = uint32_t(distinct.size());
+        ids.insert(value, id);
+        distinct.push_back(value);
+        idOf[size_t(i)] = id;
     }
 
     const TextCollator collator;
     std::vector<QCollatorSortKey> sortKeys;
     sortKeys.reserve(distinct.size());
-    for (const QByteArray &d : distinct)
+    for (const QByteArrayView d : distinct)
         sortKeys.push_back(collator.sortKey(d));
     std::vector<uint32_t> order(distinct.size());
     std::iota(order.begin(), order.end(), 0u);
@@ -129,8 +139,8 @@ const std::vector<uint32_t> &RowComparer::ranks(Key key)
     for (int32_t i = 1; i <= n; ++i)
         out[size_t(i)] = rankOfId[idOf[size_t(i)]];
     if (key == Budowa) {
-        const auto empty = ids.find(std::string());
-        m_emptySiteRank = empty == ids.end() ? kNoRank : rankOfId[empty->second];
+        const auto empty = ids.constFind(QByteArrayView());
+        m_emptySiteRank = empty == ids.cend() ? kNoRank : rankOfId[*empty];
     }
     m_ready[key] = true;
     return out;
