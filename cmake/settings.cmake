@@ -14,10 +14,16 @@ target_compile_definitions(mb_settings INTERFACE
 set(CMAKE_CXX_EXTENSIONS OFF)
 
 # Adds a GoogleTest program that CTest runs; widget tests get the offscreen platform.
+# WIDGETS: the program's main makes a QApplication first (tests/common/widget_test_main.cpp).
 function(mb_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE mb_settings GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
+  if(ARG_WIDGETS)
+    add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/common/widget_test_main.cpp)
+    target_link_libraries(${name} PRIVATE mb_settings GTest::gtest GTest::gmock Qt6::Widgets ${ARG_LIBS})
+  else()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE mb_settings GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES

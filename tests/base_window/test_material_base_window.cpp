@@ -365,10 +365,3 @@ TEST(ShowMaterialBase, noFileTellsTheUserAndLoadErrorsKeepTheMainWindow)
     EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(elements.Count(), 4);
 }
-
-int main(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -556,10 +556,3 @@ TEST(PrintGridReport, shouldPreviewReportPagesInItsOrientation)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -2,13 +2,13 @@
 # base-creation run, all on the simulated desktop.
 mb_add_test(test_app_dir SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_app_dir.cpp LIBS mb_shell)
 mb_add_test(test_display_settings SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_display_settings.cpp LIBS mb_shell)
-mb_add_test(test_document_link
+mb_add_test(test_document_link WIDGETS
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_document_link.cpp ${CMAKE_CURRENT_LIST_DIR}/simulated_shell.h
   LIBS mb_shell)
-mb_add_test(test_form_main
+mb_add_test(test_form_main WIDGETS
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_form_main.cpp ${CMAKE_CURRENT_LIST_DIR}/form_fixture.h
   LIBS mb_shell mb_dialogs_testing)
-mb_add_test(test_base_creation
+mb_add_test(test_base_creation WIDGETS
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_base_creation.cpp ${CMAKE_CURRENT_LIST_DIR}/form_fixture.h
   LIBS mb_shell mb_dialogs_testing)
 

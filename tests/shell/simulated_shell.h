@@ -23,6 +23,12 @@ namespace simulated_shell {
 
 inline const QString kAppDir = QStringLiteral("/opt/minibrevik/");
 
+// What the pumped waits last on the simulated clock: SleepPumped(1000) makes 51 slices
+// of 20 ms, SleepPumped(500) 26.
+constexpr qint64 kSecondWait = 1020;
+constexpr qint64 kHalfSecondWait = 520;
+constexpr qint64 kNever = SimulatedDesktop::kNever;
+
 inline QString programPath(DocumentKind kind, const QString &appDir = kAppDir)
 {
     return appDir + documentProgram(kind);

@@ -13,10 +13,8 @@ using namespace simulated_shell;
 
 namespace {
 
-constexpr qint64 kStep = 1020; // SleepPumped(1000)
+constexpr qint64 kStep = kSecondWait; // one step of the export wait
 constexpr qint64 kSlice = 20; // SleepPumped(0): the started programs are looked for every slice
-constexpr qint64 kHalfSecondWait = 520;
-constexpr qint64 kNever = SimulatedDesktop::kNever;
 
 class BaseCreation : public FormMainFixture
 {
@@ -280,11 +278,3 @@ TEST_F(BaseCreation, shouldShowAnErrorAndRecoverWhenTheBaseFails)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(u"mini Brevik"_s);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

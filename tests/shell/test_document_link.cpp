@@ -14,9 +14,6 @@ using namespace simulated_shell;
 
 namespace {
 
-constexpr qint64 kSecondWait = 1020;
-constexpr qint64 kHalfSecondWait = 520;
-constexpr qint64 kNever = SimulatedDesktop::kNever;
 
 class DocumentLinkTest : public ::testing::Test
 {
@@ -226,10 +223,3 @@ TEST_F(DocumentLinkTest, shouldPackThePlaceMessageAsSigned16BitHalves)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

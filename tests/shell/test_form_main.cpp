@@ -16,9 +16,6 @@ using namespace simulated_shell;
 
 namespace {
 
-constexpr qint64 kSecondWait = 1020;
-constexpr qint64 kHalfSecondWait = 520;
-constexpr qint64 kNever = SimulatedDesktop::kNever;
 
 using FormMain = FormMainFixture;
 
@@ -446,11 +443,3 @@ TEST_F(FormMain, shouldGiveAnEmptyDockRectWithoutADocumentWindow)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(u"mini Brevik"_s);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
