@@ -1,7 +1,7 @@
 #include "base_window/column_dialog.h"
 
 #include "grid/vis_grid.h"
-#include "shell/pol_dialogs.h"
+#include "widgets/pol_dialogs.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -8,7 +8,7 @@
 #include "grid/sort_grid.h"
 #include "output/grid_report.h"
 #include "output/table_export.h"
-#include "shell/pol_dialogs.h"
+#include "widgets/pol_dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>

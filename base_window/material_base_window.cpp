@@ -1,7 +1,7 @@
 #include "base_window/material_base_window.h"
 
 #include "base_window/form_wybor_budowy.h"
-#include "shell/pol_dialogs.h"
+#include "widgets/pol_dialogs.h"
 
 #include <QGuiApplication>
 #include <QPointer>

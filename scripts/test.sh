@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors and runs every test; then
-# runs the data and model tests once more under the address and undefined-behaviour
-# sanitizers, where a slip in the containers would otherwise go unseen.
+# Installs what is missing, checks the formatting, builds with warnings as errors and
+# runs every test; then runs the data and model tests once more under the address and
+# undefined-behaviour sanitizers, where a slip in the containers would otherwise go unseen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

@@ -4,9 +4,9 @@
 #include "data/errors.h"
 #include "platform/sleep_pumped.h"
 #include "shell/display_settings.h"
-#include "shell/glyph_button.h"
-#include "shell/pol_dialogs.h"
-#include "shell/shadow_label.h"
+#include "widgets/glyph_button.h"
+#include "widgets/pol_dialogs.h"
+#include "widgets/shadow_label.h"
 
 #include <QAction>
 #include <QEvent>

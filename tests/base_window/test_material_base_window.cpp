@@ -6,7 +6,7 @@
 #include "data/elementy.h"
 #include "data/errors.h"
 #include "grid/sort_grid.h"
-#include "shell/message_box_answerer.h"
+#include "tests/widgets/message_box_answerer.h"
 
 #include <QAction>
 #include <QApplication>

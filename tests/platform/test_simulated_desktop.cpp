@@ -1,5 +1,5 @@
 #include "platform/doc_messages.h"
-#include "platform/simulated_desktop.h"
+#include "tests/platform/simulated_desktop.h"
 #include "platform/sleep_pumped.h"
 
 #include <gtest/gtest.h>

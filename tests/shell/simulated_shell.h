@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/doc_messages.h"
-#include "platform/simulated_desktop.h"
+#include "tests/platform/simulated_desktop.h"
 #include "shell/document_kind.h"
 #include "tests/common/qt_print.h"
 

@@ -3,7 +3,7 @@
 
 #include "shell/display_settings.h"
 #include "tests/shell/form_fixture.h"
-#include "tests/shell/message_box_answerer.h"
+#include "tests/widgets/message_box_answerer.h"
 
 #include <QApplication>
 #include <QFrame>

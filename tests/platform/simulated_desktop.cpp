@@ -1,4 +1,4 @@
-#include "platform/simulated_desktop.h"
+#include "tests/platform/simulated_desktop.h"
 
 #include "platform/doc_messages.h"
 

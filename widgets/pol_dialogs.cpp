@@ -1,4 +1,4 @@
-#include "shell/pol_dialogs.h"
+#include "widgets/pol_dialogs.h"
 
 #include <QApplication>
 #include <QFontMetrics>

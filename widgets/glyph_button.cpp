@@ -1,4 +1,4 @@
-#include "shell/glyph_button.h"
+#include "widgets/glyph_button.h"
 
 #include <QStyleOptionToolButton>
 #include <QStylePainter>

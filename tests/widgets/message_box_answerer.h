@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/pol_dialogs.h"
+#include "widgets/pol_dialogs.h"
 
 #include <QList>
 #include <QObject>

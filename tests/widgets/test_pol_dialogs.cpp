@@ -1,5 +1,5 @@
-#include "shell/pol_dialogs.h"
-#include "tests/shell/message_box_answerer.h"
+#include "widgets/pol_dialogs.h"
+#include "tests/widgets/message_box_answerer.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "shell/shadow_label.h"
+#include "widgets/shadow_label.h"
 
 #include <QPainter>
 

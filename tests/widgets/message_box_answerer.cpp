@@ -1,4 +1,4 @@
-#include "tests/shell/message_box_answerer.h"
+#include "tests/widgets/message_box_answerer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
