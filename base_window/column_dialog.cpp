@@ -7,8 +7,8 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMenu>
-#include <QScopedValueRollback>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 TFormWidocznoscKolumn::TFormWidocznoscKolumn(TVisGrid &grid, QWidget *parent)
@@ -17,7 +17,8 @@ TFormWidocznoscKolumn::TFormWidocznoscKolumn(TVisGrid &grid, QWidget *parent)
 {
     setObjectName(QStringLiteral("FormWidocznoscKolumn"));
     setWindowTitle(QStringLiteral("Ustawienia tabeli"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(180, 253);
 
     auto *group = new QGroupBox(QStringLiteral("Kolumna"), this);
@@ -49,12 +50,12 @@ TFormWidocznoscKolumn::TFormWidocznoscKolumn(TVisGrid &grid, QWidget *parent)
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("PopupMenu"));
     m_popup->addAction(QStringLiteral("Zaznacz wszystkie kolumny"), this,
-                       &TFormWidocznoscKolumn::Zaznaczwszystkiekolumny1Click);
+        &TFormWidocznoscKolumn::Zaznaczwszystkiekolumny1Click);
     m_popup->addAction(QStringLiteral("Odznacz wszystkie kolumny"), this,
-                       &TFormWidocznoscKolumn::Odznaczwszystkiekolumny1Click);
+        &TFormWidocznoscKolumn::Odznaczwszystkiekolumny1Click);
 
     connect(m_list, &QListWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { m_popup->popup(m_list->viewport()->mapToGlobal(pos)); });
+        [this](const QPoint &pos) { m_popup->popup(m_list->viewport()->mapToGlobal(pos)); });
     connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem *) {
         if (!m_filling)
             WidoczneKolumnyClickCheck();
@@ -90,7 +91,7 @@ void TFormWidocznoscKolumn::InicjujWidoczneKolumny()
         item->setSizeHint(QSize(0, 13 + 4));
         const bool ticked = visible || props.AlwaysVisible;
         item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-        m_offered.push_back({c, visible});
+        m_offered.push_back({ c, visible });
         if (ticked)
             m_lastTicked = m_list->count() - 1;
     }
@@ -122,8 +123,8 @@ void TFormWidocznoscKolumn::WidoczneKolumnyClickCheck()
     if (highest < 0) {
         if (m_lastTicked >= 0 && m_lastTicked < m_list->count())
             m_list->item(m_lastTicked)->setCheckState(Qt::Checked);
-        PolMessageBox(QStringLiteral("Musi być widoczna przynajmniej jedna kolumna widoczna."), MessageKind::Information,
-                      MessageButtonSet::OK, 0);
+        PolMessageBox(QStringLiteral("Musi być widoczna przynajmniej jedna kolumna widoczna."),
+            MessageKind::Information, MessageButtonSet::OK, 0);
         return;
     }
     m_grid.SetUpdateState(true);

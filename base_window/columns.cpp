@@ -13,26 +13,28 @@ std::array<ColumnDef, MaterialColumnCount> makeDefs()
     const Qt::Alignment R = Qt::AlignRight;
     const Qt::Alignment C = Qt::AlignHCenter;
     const QString used = QStringLiteral("Wartość zużytego materiału");
-    return {{
-        {QStringLiteral("ID"), 35, R, B::Fixed, {}},
-        {QStringLiteral("Budowa"), 42, L, B::Default, {}},
-        {QStringLiteral("Przezn."), 45, L, B::Default, QStringLiteral("Przeznacznenie")},
-        {QStringLiteral("Indeks"), 65, R, B::Default, {}},
-        {QStringLiteral("Dok."), 40, C, B::Default, QStringLiteral("Typ dokumentu")},
-        {QStringLiteral("D.Nr"), 35, R, B::Default, {}},
-        {QStringLiteral("D.Poz"), 35, R, B::Default, {}},
-        {QStringLiteral("Nr d.zewn."), 60, L, B::Default, {}},
-        {QStringLiteral("Data d.zewn."), 66, L, B::Default, QStringLiteral("Data wystawienia dokumentu zewnętrznego")},
-        {QStringLiteral("Data dok."), 56, L, B::Default, QStringLiteral("Data zarejestrowania dokumentu w komputerze")},
-        {QStringLiteral("Nazwa"), 150, L, B::Default, {}},
-        {QStringLiteral("Jm"), 40, R, B::Default, {}},
-        {QStringLiteral("Dostaw./Odbior."), 80, L, B::Default, {}},
-        {QStringLiteral("Pobrał/Zwrócił"), 80, L, B::Default, {}},
-        {QStringLiteral("Ilość"), 60, R, B::Lime, QStringLiteral("Ilość zużytego materiału")},
-        {QStringLiteral("Cena"), 50, R, B::Lime, QStringLiteral("Cena średnia ważona zużytego materiału")},
-        {QStringLiteral("Wartość"), 60, R, B::Lime, used},
-        {QStringLiteral("-Wartość"), 60, R, B::Lime, used},
-    }};
+    return { {
+        { QStringLiteral("ID"), 35, R, B::Fixed, {} },
+        { QStringLiteral("Budowa"), 42, L, B::Default, {} },
+        { QStringLiteral("Przezn."), 45, L, B::Default, QStringLiteral("Przeznacznenie") },
+        { QStringLiteral("Indeks"), 65, R, B::Default, {} },
+        { QStringLiteral("Dok."), 40, C, B::Default, QStringLiteral("Typ dokumentu") },
+        { QStringLiteral("D.Nr"), 35, R, B::Default, {} },
+        { QStringLiteral("D.Poz"), 35, R, B::Default, {} },
+        { QStringLiteral("Nr d.zewn."), 60, L, B::Default, {} },
+        { QStringLiteral("Data d.zewn."), 66, L, B::Default,
+            QStringLiteral("Data wystawienia dokumentu zewnętrznego") },
+        { QStringLiteral("Data dok."), 56, L, B::Default,
+            QStringLiteral("Data zarejestrowania dokumentu w komputerze") },
+        { QStringLiteral("Nazwa"), 150, L, B::Default, {} },
+        { QStringLiteral("Jm"), 40, R, B::Default, {} },
+        { QStringLiteral("Dostaw./Odbior."), 80, L, B::Default, {} },
+        { QStringLiteral("Pobrał/Zwrócił"), 80, L, B::Default, {} },
+        { QStringLiteral("Ilość"), 60, R, B::Lime, QStringLiteral("Ilość zużytego materiału") },
+        { QStringLiteral("Cena"), 50, R, B::Lime, QStringLiteral("Cena średnia ważona zużytego materiału") },
+        { QStringLiteral("Wartość"), 60, R, B::Lime, used },
+        { QStringLiteral("-Wartość"), 60, R, B::Lime, used },
+    } };
 }
 
 } // namespace

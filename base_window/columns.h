@@ -4,7 +4,8 @@
 #include <Qt>
 
 // The logical columns of the material base grid, in order.
-enum MaterialColumn : int {
+enum MaterialColumn : int
+{
     ColId,
     ColBudowa,
     ColPrzeznaczenie,
@@ -26,7 +27,12 @@ enum MaterialColumn : int {
     MaterialColumnCount
 };
 
-enum class ColumnBackground { Fixed, Default, Lime };
+enum class ColumnBackground
+{
+    Fixed,
+    Default,
+    Lime
+};
 
 struct ColumnDef
 {

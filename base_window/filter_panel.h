@@ -10,37 +10,44 @@
 struct FilterPanel
 {
     bool supplierChecked = false; // checkFiltrDlaDostawcy
-    QString supplierText;         // editFiltrDlaDostawcy
-    bool notSupplier = false;     // checkFiltrNieDlaDostawcy
+    QString supplierText; // editFiltrDlaDostawcy
+    bool notSupplier = false; // checkFiltrNieDlaDostawcy
 
     bool takerChecked = false; // checkFiltrDlaOdbiorcy
-    QString takerText;         // EditFiltrDlaOdbiorcy
-    bool notTaker = false;     // checkFiltrNieDlaOdbiorcy
+    QString takerText; // EditFiltrDlaOdbiorcy
+    bool notTaker = false; // checkFiltrNieDlaOdbiorcy
 
     bool dateFromChecked = false; // checkFiltrOdDaty
-    QDate dateFrom;               // editFiltrOdDaty; invalid counts as today
-    bool dateToChecked = false;   // checkFiltrDoDaty
-    QDate dateTo;                 // editFiltrDoDaty
-    bool notDates = false;        // checkFiltrNieOdDoDaty
-    bool byExtDocDate = false;    // radioDataFaktury (else radioDataDokumentu)
+    QDate dateFrom; // editFiltrOdDaty; invalid counts as today
+    bool dateToChecked = false; // checkFiltrDoDaty
+    QDate dateTo; // editFiltrDoDaty
+    bool notDates = false; // checkFiltrNieOdDoDaty
+    bool byExtDocDate = false; // radioDataFaktury (else radioDataDokumentu)
 
     bool wordChecked = false; // checkFiltrDlaSlowa
-    QString wordText;         // editFiltrDlaSlowa
-    bool notWord = false;     // checkFiltrNieDlaSlowa
+    QString wordText; // editFiltrDlaSlowa
+    bool notWord = false; // checkFiltrNieDlaSlowa
 
     bool extDocChecked = false; // checkFiltrDlaNrFaktury
-    QString extDocText;         // editFiltrDlaNrFaktury
-    bool notExtDoc = false;     // checkFiltrNieDlaNrFaktury
+    QString extDocText; // editFiltrDlaNrFaktury
+    bool notExtDoc = false; // checkFiltrNieDlaNrFaktury
 
     // Whether any of the six value boxes is ticked ("Filtr: TAK").
     bool anyActive() const
     {
-        return supplierChecked || wordChecked || dateFromChecked || dateToChecked || takerChecked || extDocChecked;
+        return supplierChecked || wordChecked || dateFromChecked || dateToChecked || takerChecked
+            || extDocChecked;
     }
 };
 
 // The panel's text fields; typing into one ticks its box, emptying it clears the box.
-enum class FilterText { Supplier, Taker, Word, ExtDoc };
+enum class FilterText
+{
+    Supplier,
+    Taker,
+    Word,
+    ExtDoc
+};
 
 // The six active filter values: texts empty and dates -1 when off.
 struct FilterValues

@@ -110,7 +110,7 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
 {
     setObjectName(QStringLiteral("FormWyborBudowy"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                   | Qt::WindowCloseButtonHint);
+        | Qt::WindowCloseButtonHint);
     setMinimumWidth(623);
     resize(713, 371);
     buildLayout();
@@ -121,7 +121,8 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(QStringLiteral("slk"));
-        dialog.setNameFilters({QStringLiteral("pliki eksportowe (*.slk)"), QStringLiteral("wszystkie pliki (*.*)")});
+        dialog.setNameFilters(
+            { QStringLiteral("pliki eksportowe (*.slk)"), QStringLiteral("wszystkie pliki (*.*)") });
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     openExportedFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
@@ -239,10 +240,14 @@ void TFormWyborBudowy::buildLayout()
     PopupSortowanie = new QMenu(btnSortowanie);
     PopupSortowanie->setObjectName(QStringLiteral("PopupSortowanie"));
     const std::pair<const char *, SortOrder> items[] = {
-        {"menuwgSWW", SortOrder::WgIndeksu},         {"menuwgNazwy", SortOrder::WgNazwy},
-        {"menuwgLp", SortOrder::WgLp},               {"menuWgDokumentu", SortOrder::WgDokumentu},
-        {"menuWgDaty", SortOrder::WgDaty},           {"menuWgFaktury", SortOrder::WgFaktury},
-        {"menuWgDatyFaktury", SortOrder::WgDatyFaktury}, {"menuWgCeny", SortOrder::WgCeny},
+        { "menuwgSWW", SortOrder::WgIndeksu },
+        { "menuwgNazwy", SortOrder::WgNazwy },
+        { "menuwgLp", SortOrder::WgLp },
+        { "menuWgDokumentu", SortOrder::WgDokumentu },
+        { "menuWgDaty", SortOrder::WgDaty },
+        { "menuWgFaktury", SortOrder::WgFaktury },
+        { "menuWgDatyFaktury", SortOrder::WgDatyFaktury },
+        { "menuWgCeny", SortOrder::WgCeny },
     };
     for (const auto &[name, order] : items) {
         QAction *action = PopupSortowanie->addAction(sortOrderCaption(order));
@@ -270,7 +275,7 @@ void TFormWyborBudowy::buildLayout()
     dfsSplitter1->addWidget(panelLewy);
     dfsSplitter1->addWidget(panelGlowny);
     dfsSplitter1->setStretchFactor(1, 1);
-    dfsSplitter1->setSizes({kSitePanelWidth, 613});
+    dfsSplitter1->setSizes({ kSitePanelWidth, 613 });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -299,28 +304,39 @@ void TFormWyborBudowy::buildFilterPanel()
     g->setVerticalSpacing(0);
     g->setHorizontalSpacing(8);
 
-    checkFiltrNieDlaDostawcy = leftTextCheck(QStringLiteral("bez"), QStringLiteral("checkFiltrNieDlaDostawcy"), PanelFiltr);
-    checkFiltrDlaDostawcy = leftTextCheck(QStringLiteral("dostaw./odbior."), QStringLiteral("checkFiltrDlaDostawcy"), PanelFiltr);
+    checkFiltrNieDlaDostawcy
+        = leftTextCheck(QStringLiteral("bez"), QStringLiteral("checkFiltrNieDlaDostawcy"), PanelFiltr);
+    checkFiltrDlaDostawcy = leftTextCheck(
+        QStringLiteral("dostaw./odbior."), QStringLiteral("checkFiltrDlaDostawcy"), PanelFiltr);
     editFiltrDlaDostawcy = typingCombo(QStringLiteral("editFiltrDlaDostawcy"), PanelFiltr);
-    checkFiltrNieDlaOdbiorcy = leftTextCheck(QStringLiteral("bez"), QStringLiteral("checkFiltrNieDlaOdbiorcy"), PanelFiltr);
-    checkFiltrDlaOdbiorcy = leftTextCheck(QStringLiteral("pobrał/zwrócił"), QStringLiteral("checkFiltrDlaOdbiorcy"), PanelFiltr);
+    checkFiltrNieDlaOdbiorcy
+        = leftTextCheck(QStringLiteral("bez"), QStringLiteral("checkFiltrNieDlaOdbiorcy"), PanelFiltr);
+    checkFiltrDlaOdbiorcy = leftTextCheck(
+        QStringLiteral("pobrał/zwrócił"), QStringLiteral("checkFiltrDlaOdbiorcy"), PanelFiltr);
     EditFiltrDlaOdbiorcy = typingCombo(QStringLiteral("EditFiltrDlaOdbiorcy"), PanelFiltr);
-    checkFiltrNieOdDoDaty = leftTextCheck(QStringLiteral("nie"), QStringLiteral("checkFiltrNieOdDoDaty"), PanelFiltr);
-    checkFiltrOdDaty = leftTextCheck(QStringLiteral("od daty:"), QStringLiteral("checkFiltrOdDaty"), PanelFiltr);
+    checkFiltrNieOdDoDaty
+        = leftTextCheck(QStringLiteral("nie"), QStringLiteral("checkFiltrNieOdDoDaty"), PanelFiltr);
+    checkFiltrOdDaty
+        = leftTextCheck(QStringLiteral("od daty:"), QStringLiteral("checkFiltrOdDaty"), PanelFiltr);
     editFiltrOdDaty = dateEdit(QStringLiteral("editFiltrOdDaty"), PanelFiltr);
-    checkFiltrDoDaty = leftTextCheck(QStringLiteral("do daty:"), QStringLiteral("checkFiltrDoDaty"), PanelFiltr);
+    checkFiltrDoDaty
+        = leftTextCheck(QStringLiteral("do daty:"), QStringLiteral("checkFiltrDoDaty"), PanelFiltr);
     editFiltrDoDaty = dateEdit(QStringLiteral("editFiltrDoDaty"), PanelFiltr);
     radioDataFaktury = new QRadioButton(QStringLiteral("data dok.zewn."), PanelFiltr);
     radioDataFaktury->setObjectName(QStringLiteral("radioDataFaktury"));
     radioDataDokumentu = new QRadioButton(QStringLiteral("data dokumentu"), PanelFiltr);
     radioDataDokumentu->setObjectName(QStringLiteral("radioDataDokumentu"));
     radioDataDokumentu->setChecked(true);
-    checkFiltrNieDlaSlowa = leftTextCheck(QStringLiteral("nie"), QStringLiteral("checkFiltrNieDlaSlowa"), PanelFiltr);
-    checkFiltrDlaSlowa = leftTextCheck(QStringLiteral("ze słowem:"), QStringLiteral("checkFiltrDlaSlowa"), PanelFiltr);
+    checkFiltrNieDlaSlowa
+        = leftTextCheck(QStringLiteral("nie"), QStringLiteral("checkFiltrNieDlaSlowa"), PanelFiltr);
+    checkFiltrDlaSlowa
+        = leftTextCheck(QStringLiteral("ze słowem:"), QStringLiteral("checkFiltrDlaSlowa"), PanelFiltr);
     editFiltrDlaSlowa = new QLineEdit(PanelFiltr);
     editFiltrDlaSlowa->setObjectName(QStringLiteral("editFiltrDlaSlowa"));
-    checkFiltrNieDlaNrFaktury = leftTextCheck(QStringLiteral("bez"), QStringLiteral("checkFiltrNieDlaNrFaktury"), PanelFiltr);
-    checkFiltrDlaNrFaktury = leftTextCheck(QStringLiteral("nr dok.zewn.:"), QStringLiteral("checkFiltrDlaNrFaktury"), PanelFiltr);
+    checkFiltrNieDlaNrFaktury
+        = leftTextCheck(QStringLiteral("bez"), QStringLiteral("checkFiltrNieDlaNrFaktury"), PanelFiltr);
+    checkFiltrDlaNrFaktury = leftTextCheck(
+        QStringLiteral("nr dok.zewn.:"), QStringLiteral("checkFiltrDlaNrFaktury"), PanelFiltr);
     editFiltrDlaNrFaktury = typingCombo(QStringLiteral("editFiltrDlaNrFaktury"), PanelFiltr);
 
     auto *dates = new QHBoxLayout;
@@ -349,20 +365,20 @@ void TFormWyborBudowy::buildFilterPanel()
     g->addWidget(editFiltrDlaNrFaktury, 4, 2);
     g->setColumnStretch(3, 1);
 
-    for (QCheckBox *box : {checkFiltrNieDlaDostawcy, checkFiltrDlaDostawcy, checkFiltrNieDlaOdbiorcy,
-                           checkFiltrDlaOdbiorcy, checkFiltrNieOdDoDaty, checkFiltrOdDaty, checkFiltrDoDaty,
-                           checkFiltrNieDlaSlowa, checkFiltrDlaSlowa, checkFiltrNieDlaNrFaktury, checkFiltrDlaNrFaktury})
+    for (QCheckBox *box : { checkFiltrNieDlaDostawcy, checkFiltrDlaDostawcy, checkFiltrNieDlaOdbiorcy,
+             checkFiltrDlaOdbiorcy, checkFiltrNieOdDoDaty, checkFiltrOdDaty, checkFiltrDoDaty,
+             checkFiltrNieDlaSlowa, checkFiltrDlaSlowa, checkFiltrNieDlaNrFaktury, checkFiltrDlaNrFaktury })
         connect(box, &QCheckBox::clicked, this, [this] { ZmianaFiltru(); });
-    for (QRadioButton *radio : {radioDataFaktury, radioDataDokumentu})
+    for (QRadioButton *radio : { radioDataFaktury, radioDataDokumentu })
         connect(radio, &QRadioButton::clicked, this, [this] { ZmianaFiltru(); });
     connect(editFiltrDlaDostawcy, &QComboBox::editTextChanged, this,
-            [this](const QString &t) { filterTextChanged(checkFiltrDlaDostawcy, t); });
+        [this](const QString &t) { filterTextChanged(checkFiltrDlaDostawcy, t); });
     connect(EditFiltrDlaOdbiorcy, &QComboBox::editTextChanged, this,
-            [this](const QString &t) { filterTextChanged(checkFiltrDlaOdbiorcy, t); });
+        [this](const QString &t) { filterTextChanged(checkFiltrDlaOdbiorcy, t); });
     connect(editFiltrDlaSlowa, &QLineEdit::textChanged, this,
-            [this](const QString &t) { filterTextChanged(checkFiltrDlaSlowa, t); });
+        [this](const QString &t) { filterTextChanged(checkFiltrDlaSlowa, t); });
     connect(editFiltrDlaNrFaktury, &QComboBox::editTextChanged, this,
-            [this](const QString &t) { filterTextChanged(checkFiltrDlaNrFaktury, t); });
+        [this](const QString &t) { filterTextChanged(checkFiltrDlaNrFaktury, t); });
     connect(editFiltrOdDaty, &QDateEdit::dateChanged, this, [this] { filterDateChanged(checkFiltrOdDaty); });
     connect(editFiltrDoDaty, &QDateEdit::dateChanged, this, [this] { filterDateChanged(checkFiltrDoDaty); });
 
@@ -378,8 +394,8 @@ void TFormWyborBudowy::setUpGrid()
     g.SetFixedRows(1);
     g.SetRowCountEx(2);
     g.SetDefaultRowHeight(20);
-    g.SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goDrawFocusSelected | goColSizing
-                 | goThumbTracking | goDrawFocusRectangle);
+    g.SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goDrawFocusSelected
+        | goColSizing | goThumbTracking | goDrawFocusRectangle);
     g.SetAlignmentVert(taTopJustify);
     g.SetBevelStyle(cbNone);
     g.SetProportionalScrollBars(true);
@@ -500,9 +516,9 @@ void TFormWyborBudowy::setSitePanelCollapsed(bool collapsed)
 {
     const int total = qMax(dfsSplitter1->width(), kSitePanelWidth + 1);
     if (collapsed)
-        dfsSplitter1->setSizes({0, total});
+        dfsSplitter1->setSizes({ 0, total });
     else if (dfsSplitter1->sizes().value(0) == 0)
-        dfsSplitter1->setSizes({kSitePanelWidth, total - kSitePanelWidth});
+        dfsSplitter1->setSizes({ kSitePanelWidth, total - kSitePanelWidth });
 }
 
 FilterPanel TFormWyborBudowy::panelFromControls() const
@@ -627,7 +643,8 @@ void TFormWyborBudowy::Eksporttabeli1Click()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         try {
-            ExportGridTable(GridTableSource(*m_grid), path, 1, QStringLiteral("MiniBrevik"), QLatin1Char(';'), true);
+            ExportGridTable(
+                GridTableSource(*m_grid), path, 1, QStringLiteral("MiniBrevik"), QLatin1Char(';'), true);
         } catch (const UserError &error) {
             PolMessageBox(error.message(), MessageKind::Error, MessageButtonSet::OK, 0);
             return;

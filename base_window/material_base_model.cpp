@@ -50,13 +50,14 @@ void MaterialBaseModel::load(const QStringList &exportFiles)
     m_dataMaks = m_elements.DataMaks();
 
     m_elements.ListaBudow(m_sites);
-    m_siteItems = QStringList{QStringLiteral("<wszystkie>")} + decoded(m_sites);
+    m_siteItems = QStringList { QStringLiteral("<wszystkie>") } + decoded(m_sites);
     m_selectedSite = -1;
 }
 
 QString MaterialBaseModel::caption() const
 {
-    return QStringLiteral("Baza materiałów PZ, RW, ZW (od %1 do %2)").arg(FormatDate(m_dataMin), FormatDate(m_dataMaks));
+    return QStringLiteral("Baza materiałów PZ, RW, ZW (od %1 do %2)")
+        .arg(FormatDate(m_dataMin), FormatDate(m_dataMaks));
 }
 
 bool MaterialBaseModel::allSitesShown() const
@@ -193,11 +194,11 @@ void MaterialBaseModel::RebuildView(bool reset)
 void MaterialBaseModel::resetColumns()
 {
     m_visible[ColBudowa] = allSitesShown();
-    for (int c : {ColDokument, ColNrDokumentu, ColPozycja, ColNrDokZewn, ColDataDokZewn, ColDataDokumentu,
-                  ColDostawca, ColPobral, ColMinusWartosc})
+    for (int c : { ColDokument, ColNrDokumentu, ColPozycja, ColNrDokZewn, ColDataDokZewn, ColDataDokumentu,
+             ColDostawca, ColPobral, ColMinusWartosc })
         m_visible[size_t(c)] = true;
-    for (int c : {ColBudowa, ColPrzeznaczenie, ColDokument, ColNrDokumentu, ColPozycja, ColNrDokZewn,
-                  ColDataDokZewn, ColDataDokumentu, ColDostawca, ColPobral, ColMinusWartosc})
+    for (int c : { ColBudowa, ColPrzeznaczenie, ColDokument, ColNrDokumentu, ColPozycja, ColNrDokZewn,
+             ColDataDokZewn, ColDataDokumentu, ColDostawca, ColPobral, ColMinusWartosc })
         m_inColumnList[size_t(c)] = m_visible[size_t(c)];
 }
 
@@ -284,7 +285,8 @@ QString MaterialBaseModel::totalsCellText(int column) const
     case ColIlosc:
         return m_commonUnit.isEmpty() ? QString() : money(m_quantityTotal);
     case ColCena:
-        return (m_commonUnit.isEmpty() || m_quantityTotal == 0) ? QString() : money(m_plusValueTotal / m_quantityTotal);
+        return (m_commonUnit.isEmpty() || m_quantityTotal == 0) ? QString()
+                                                                : money(m_plusValueTotal / m_quantityTotal);
     default:
         return {};
     }

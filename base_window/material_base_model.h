@@ -121,7 +121,7 @@ private:
     FilterValues m_values;
     SortOrder m_sortOrder = SortOrder::WgLp;
 
-    TIntArray m_shownRows{1000, 1000, 1};
+    TIntArray m_shownRows { 1000, 1000, 1 };
     double m_plusValueTotal = 0;
     double m_minusValueTotal = 0;
     double m_quantityTotal = 0;

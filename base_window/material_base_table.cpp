@@ -29,7 +29,7 @@ int MaterialBaseTable::columnWidth(int visibleColumn) const
 TableFont MaterialBaseTable::font() const
 {
     // The grid's own font.
-    return {QStringLiteral("Arial"), 8, false};
+    return { QStringLiteral("Arial"), 8, false };
 }
 
 Qt::Alignment MaterialBaseTable::columnAlignment(int visibleColumn) const

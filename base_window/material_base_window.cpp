@@ -9,8 +9,8 @@
 #include <QScreen>
 #include <QWidget>
 
-void ShowMaterialBase(TElementy &elements, const QStringList &exportFiles, int left, int top, int width,
-                      QWidget *mainWindow)
+void ShowMaterialBase(
+    TElementy &elements, const QStringList &exportFiles, int left, int top, int width, QWidget *mainWindow)
 {
     if (exportFiles.isEmpty()) {
         PolInfoBox(QStringLiteral("Nie znaleziono żadnego pliku eksportu (baza_materialow.pz, .rw, .zw).\r\n"

@@ -12,5 +12,5 @@ class TElementy;
 // it, with `mainWindow` visible again. An error while loading propagates (UserError)
 // and the window is not shown. With no export file the user is told so and nothing
 // opens. The caller owns the elements and frees them afterwards.
-void ShowMaterialBase(TElementy &elements, const QStringList &exportFiles, int left, int top, int width,
-                      QWidget *mainWindow);
+void ShowMaterialBase(
+    TElementy &elements, const QStringList &exportFiles, int left, int top, int width, QWidget *mainWindow);

@@ -38,8 +38,7 @@ namespace {
 
 constexpr uint32_t kNoRank = std::numeric_limits<uint32_t>::max();
 
-template<typename T>
-int threeWay(T a, T b)
+template <typename T> int threeWay(T a, T b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -48,8 +47,7 @@ int threeWay(T a, T b)
 
 RowComparer::RowComparer(const TElementy &elements)
     : m_elements(elements)
-{
-}
+{ }
 
 void RowComparer::invalidate()
 {
@@ -125,7 +123,7 @@ const std::vector<uint32_t> &RowComparer::ranks(Key key)
     std::vector<uint32_t> order(distinct.size());
     std::iota(order.begin(), order.end(), 0u);
     std::sort(order.begin(), order.end(),
-              [&](uint32_t a, uint32_t b) { return sortKeys[a].compare(sortKeys[b]) < 0; });
+        [&](uint32_t a, uint32_t b) { return sortKeys[a].compare(sortKeys[b]) < 0; });
     std::vector<uint32_t> rankOfId(distinct.size());
     uint32_t rank = 0;
     for (size_t k = 0; k < order.size(); ++k) {
@@ -216,8 +214,8 @@ namespace {
 // quicksort makes the same decisions as sorting positions with CompareRows.
 struct SortRecord
 {
-    double first = 0;                // the order's own key (a rank, a date, a price, Lp)
-    std::array<uint32_t, 4> keys{}; // site rank + 1 (0 = no site), then the tie-breakers
+    double first = 0; // the order's own key (a rank, a date, a price, Lp)
+    std::array<uint32_t, 4> keys {}; // site rank + 1 (0 = no site), then the tie-breakers
     int32_t position = 0;
 };
 
@@ -246,7 +244,8 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
     if (n == 0)
         return;
     if (order == SortOrder::WgLp) {
-        rows.SortWith([&](int32_t a, int32_t b) { return threeWay(m_elements.at(a).Lp, m_elements.at(b).Lp); });
+        rows.SortWith(
+            [&](int32_t a, int32_t b) { return threeWay(m_elements.at(a).Lp, m_elements.at(b).Lp); });
         return;
     }
 
@@ -267,7 +266,7 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
         const auto i = size_t(p);
         SortRecord &r = records[size_t(k)];
         r.position = p;
-        r.keys = {site[i] == emptySite ? 0 : site[i] + 1, second[i], third[i], jm[i]};
+        r.keys = { site[i] == emptySite ? 0 : site[i] + 1, second[i], third[i], jm[i] };
         if (firstRanks) {
             r.first = (*firstRanks)[i];
         } else if (order == SortOrder::WgDaty) {

@@ -10,7 +10,17 @@ class TElementy;
 class TIntArray;
 
 // The eight orders of the "Sortowanie:" menu, in menu order.
-enum class SortOrder { WgIndeksu, WgNazwy, WgLp, WgDokumentu, WgDaty, WgFaktury, WgDatyFaktury, WgCeny };
+enum class SortOrder
+{
+    WgIndeksu,
+    WgNazwy,
+    WgLp,
+    WgDokumentu,
+    WgDaty,
+    WgFaktury,
+    WgDatyFaktury,
+    WgCeny
+};
 inline constexpr int kSortOrderCount = 8;
 
 QString sortOrderCaption(SortOrder order);
@@ -36,12 +46,23 @@ public:
     void invalidate();
 
 private:
-    enum Key { Budowa, Indeks, Dokument, Jm, Nazwa, DocumentText, NrDokZewn, JmTrimmed, KeyCount };
+    enum Key
+    {
+        Budowa,
+        Indeks,
+        Dokument,
+        Jm,
+        Nazwa,
+        DocumentText,
+        NrDokZewn,
+        JmTrimmed,
+        KeyCount
+    };
     const std::vector<uint32_t> &ranks(Key key);
     uint32_t emptySiteRank();
 
     const TElementy &m_elements;
     std::array<std::vector<uint32_t>, KeyCount> m_ranks;
-    std::array<bool, KeyCount> m_ready{};
+    std::array<bool, KeyCount> m_ready {};
     uint32_t m_emptySiteRank = 0;
 };

@@ -68,7 +68,7 @@ struct OpenModel
         model.selectInitialSite();
     }
     TElementy elements;
-    MaterialBaseModel model{elements};
+    MaterialBaseModel model { elements };
 };
 
 // What one keystroke in "ze słowem:" costs: the filter, the sort, the totals and the
@@ -76,7 +76,7 @@ struct OpenModel
 void BM_WordFilterKeystroke(benchmark::State &state)
 {
     OpenModel open(int(state.range(0)));
-    const QStringList words = {QStringLiteral("c"), QStringLiteral("ce"), QStringLiteral("cem")};
+    const QStringList words = { QStringLiteral("c"), QStringLiteral("ce"), QStringLiteral("cem") };
     int k = 0;
     for (auto _ : state) {
         open.model.filterTextChanged(FilterText::Word, words[k++ % words.size()]);
@@ -110,8 +110,11 @@ void BM_SortByName(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_Load)->ArgsProduct({{10'000, 100'000, 1'000'000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->ArgsProduct({ { 10'000, 100'000, 1'000'000 }, { 0, 1 } })->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryAfterLoad)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WordFilterKeystroke)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortByName)->ArgsProduct({{100'000, 1'000'000}, {0, 1}})->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByName)
+    ->ArgsProduct({ { 100'000, 1'000'000 }, { 0, 1 } })
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

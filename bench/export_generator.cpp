@@ -13,20 +13,20 @@
 
 namespace {
 
-const std::array<const char *, 12> kSites = {
-    "Most na Wiśle", "Osiedle Słoneczne", "Szkoła w Łomży", "Hala Żerań", "Droga S7 odc. 3", "Przedszkole Źródło",
-    "Biurowiec Ćwiartka", "Wiadukt Łódź", "Kościół św. Józefa", "Blok 12 Gdańsk", "Remont ratusza", "Magazyn Ełk"};
-const std::array<const char *, 8> kSuppliers = {"Hurtownia Budmat Łódź", "Skład Żelazny Kraków", "Cementownia Górażdże",
-                                                "PHU Świątek i syn", "Castorama Poznań", "Tartak Dębowy",
-                                                "Stalmet Zabrze", "Farby Śnieżka"};
-const std::array<const char *, 10> kTakers = {"Jan Kowalski", "Zofia Wiśniewska", "Łukasz Żak", "Małgorzata Dąbrowska",
-                                              "Piotr Ślusarczyk", "Ewa Kołodziej", "Grzegorz Żółtowski",
-                                              "Anna Nowak", "Józef Bąk", "Katarzyna Wójcik"};
-const std::array<const char *, 16> kMaterialWords = {"Cement", "Piasek", "Pręt żebrowany", "Cegła", "Klej", "Folia",
-                                                     "Deska sosnowa", "Gwoździe", "Farba", "Blacha", "Rura PCV",
-                                                     "Kabel YDY", "Wełna mineralna", "Pustak", "Żwir", "Łata"};
-const std::array<const char *, 6> kUnits = {"kg", "t", "szt", "m2", "m3", "mb"};
-const std::array<const char *, 3> kKinds = {"PZ", "RW", "ZW"};
+const std::array<const char *, 12> kSites = { "Most na Wiśle", "Osiedle Słoneczne", "Szkoła w Łomży",
+    "Hala Żerań", "Droga S7 odc. 3", "Przedszkole Źródło", "Biurowiec Ćwiartka", "Wiadukt Łódź",
+    "Kościół św. Józefa", "Blok 12 Gdańsk", "Remont ratusza", "Magazyn Ełk" };
+const std::array<const char *, 8> kSuppliers
+    = { "Hurtownia Budmat Łódź", "Skład Żelazny Kraków", "Cementownia Górażdże", "PHU Świątek i syn",
+          "Castorama Poznań", "Tartak Dębowy", "Stalmet Zabrze", "Farby Śnieżka" };
+const std::array<const char *, 10> kTakers
+    = { "Jan Kowalski", "Zofia Wiśniewska", "Łukasz Żak", "Małgorzata Dąbrowska", "Piotr Ślusarczyk",
+          "Ewa Kołodziej", "Grzegorz Żółtowski", "Anna Nowak", "Józef Bąk", "Katarzyna Wójcik" };
+const std::array<const char *, 16> kMaterialWords
+    = { "Cement", "Piasek", "Pręt żebrowany", "Cegła", "Klej", "Folia", "Deska sosnowa", "Gwoździe", "Farba",
+          "Blacha", "Rura PCV", "Kabel YDY", "Wełna mineralna", "Pustak", "Żwir", "Łata" };
+const std::array<const char *, 6> kUnits = { "kg", "t", "szt", "m2", "m3", "mb" };
+const std::array<const char *, 3> kKinds = { "PZ", "RW", "ZW" };
 
 std::string utf8ToCp1250(const std::string &utf8)
 {
@@ -55,16 +55,18 @@ QByteArray generateExport(int positions, ExportLayout layout, unsigned seed)
     for (int lp = 1; lp <= positions; ++lp) {
         const std::string kind = kKinds[size_t(rng() % 3)];
         const int material = int(rng() % 2000);
-        const std::string name = utf8ToCp1250(std::string(kMaterialWords[size_t(material % 16)]) + " typ "
-                                               + std::to_string(material));
+        const std::string name = utf8ToCp1250(
+            std::string(kMaterialWords[size_t(material % 16)]) + " typ " + std::to_string(material));
         const std::string index = "M-" + std::to_string(10000 + material);
         const std::string unit = kUnits[size_t(material % 6)];
         const double price = 0.5 + (material % 997) * 1.37;
         const double quantity = double(rng() % 100000) / 1000.0;
         const double value = price * quantity;
         const bool undated = rng() % 50 == 0;
-        const std::string date = undated ? "" : start.addDays(int(rng() % 365)).toString(u"yyyy-MM-dd").toStdString();
-        const std::string extDate = kind == "PZ" ? start.addDays(int(rng() % 365)).toString(u"yyyy-MM-dd").toStdString() : "";
+        const std::string date
+            = undated ? "" : start.addDays(int(rng() % 365)).toString(u"yyyy-MM-dd").toStdString();
+        const std::string extDate
+            = kind == "PZ" ? start.addDays(int(rng() % 365)).toString(u"yyyy-MM-dd").toStdString() : "";
         const std::string supplier = utf8ToCp1250(kind == "PZ" ? pick(kSuppliers) : pick(kSites));
         const std::string taker = kind == "PZ" ? "" : utf8ToCp1250(pick(kTakers));
         const std::string extDoc = kind == "PZ" ? "FV/" + std::to_string(rng() % 5000) + "/2003" : "";
@@ -95,8 +97,8 @@ QByteArray generateExport(int positions, ExportLayout layout, unsigned seed)
             put(line, 208, taker, 25);
             out += line;
         } else {
-            out += std::to_string(lp) + "\tbudowa\t" + kind + '\t' + docNo + '\t' + pos + '\t' + date + "\t\t\t" + index
-                + '\t' + name + '\t' + unit + '\t';
+            out += std::to_string(lp) + "\tbudowa\t" + kind + '\t' + docNo + '\t' + pos + '\t' + date
+                + "\t\t\t" + index + '\t' + name + '\t' + unit + '\t';
             std::snprintf(num, sizeof num, "%.2f\t%.3f\t%.2f\t", price, quantity, value);
             out += num;
             out += supplier + '\t' + extDoc + '\t' + extDate + '\t' + taker + '\t' + site;
@@ -108,10 +110,10 @@ QByteArray generateExport(int positions, ExportLayout layout, unsigned seed)
 
 QString cachedExportFile(int positions, ExportLayout layout)
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("minibrevik-bench-v1-%1-%2.txt")
-                                                   .arg(positions)
-                                                   .arg(layout == ExportLayout::FixedColumns ? QStringLiteral("fixed")
-                                                                                             : QStringLiteral("tab")));
+    const QString path = QDir::temp().filePath(
+        QStringLiteral("minibrevik-bench-v1-%1-%2.txt")
+            .arg(positions)
+            .arg(layout == ExportLayout::FixedColumns ? QStringLiteral("fixed") : QStringLiteral("tab")));
     if (QFile::exists(path))
         return path;
     QSaveFile f(path);

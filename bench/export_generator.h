@@ -3,7 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
-enum class ExportLayout { FixedColumns, TabSeparated };
+enum class ExportLayout
+{
+    FixedColumns,
+    TabSeparated
+};
 
 // Synthetic export files as the document programs write them: a title line, then
 // numbered positions with Polish names, several sites, units, suppliers and takers,

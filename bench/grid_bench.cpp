@@ -29,7 +29,7 @@ const std::array<QString, 4> kNames {
 };
 
 // Formats a cell the way the window does: numbers and dates made up per row.
-void serveCell(int colAbs, int row, QString& content)
+void serveCell(int colAbs, int row, QString &content)
 {
     switch (colAbs) {
     case 0:
@@ -55,47 +55,48 @@ std::unique_ptr<TSortGrid> makeGrid()
     grid->SetAbsColCount(kColumns);
     grid->SetDefaultRowHeight(20);
     grid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goDrawFocusSelected
-                     | goColSizing | goThumbTracking | goDrawFocusRectangle);
+        | goColSizing | goThumbTracking | goDrawFocusRectangle);
     for (int c = 0; c < kColumns; ++c) {
         grid->SetCellsAbs(c, 0, QStringLiteral("Kolumna %1").arg(c));
         grid->SetColWidthsAbs(c, c == kNameColumn ? 150 : 60);
-        TColumnProperties& props = grid->ColumnProps(c);
+        TColumnProperties &props = grid->ColumnProps(c);
         props.ContentByEvents = true;
         if (c >= kFirstLimeColumn) {
             props.Color = GridColors::lime();
             props.Alignment = taRightJustify;
         }
     }
-    grid->OnGetCellContent = [](const TVisGrid&, int colAbs, int row, QString& content, bool& handled) {
+    grid->OnGetCellContent = [](const TVisGrid &, int colAbs, int row, QString &content, bool &handled) {
         if (row == 0)
             return;
         serveCell(colAbs, row, content);
         handled = true;
     };
-    grid->OnGetCellType = [](const TSortGrid& sender, int col, int, int& typ) {
+    grid->OnGetCellType = [](const TSortGrid &sender, int col, int, int &typ) {
         if (sender.VisibleToAbs(col) == kNameColumn)
             typ = ctWrapped;
     };
-    grid->OnGetCellFormat = [](TSortGrid& sender, int col, int row, TGridDrawState, int, TFormatOptions& format) {
-        if (row == sender.RowCount() - 2) {
-            format.BottomLine = true;
-            format.BottomLineColor = Qt::black;
-        }
-        if (row % 7 == 0 && sender.VisibleToAbs(col) >= kFirstLimeColumn)
-            format.Font->setBold(true);
-    };
+    grid->OnGetCellFormat
+        = [](TSortGrid &sender, int col, int row, TGridDrawState, int, TFormatOptions &format) {
+              if (row == sender.RowCount() - 2) {
+                  format.BottomLine = true;
+                  format.BottomLineColor = Qt::black;
+              }
+              if (row % 7 == 0 && sender.VisibleToAbs(col) >= kFirstLimeColumn)
+                  format.Font->setBold(true);
+          };
     grid->resize(1280, 900);
     grid->show();
     QApplication::processEvents();
     return grid;
 }
 
-void paintScreen(TSortGrid& grid, QImage& image)
+void paintScreen(TSortGrid &grid, QImage &image)
 {
     grid.viewport()->render(&image);
 }
 
-void BM_SetRowCount(benchmark::State& state)
+void BM_SetRowCount(benchmark::State &state)
 {
     auto grid = makeGrid();
     for (auto _ : state) {
@@ -108,7 +109,7 @@ BENCHMARK(BM_SetRowCount)->Unit(benchmark::kMicrosecond);
 
 // What the window's view rebuild does to the grid: one bulk update that sets the rows,
 // writes the totals row, resets the visibility of some columns and scrolls to row 1.
-void BM_BulkUpdate(benchmark::State& state)
+void BM_BulkUpdate(benchmark::State &state)
 {
     auto grid = makeGrid();
     int rows = kRows;
@@ -126,12 +127,12 @@ void BM_BulkUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_BulkUpdate)->Unit(benchmark::kMicrosecond);
 
-void BM_ScrollToEndAndPaint(benchmark::State& state)
+void BM_ScrollToEndAndPaint(benchmark::State &state)
 {
     auto grid = makeGrid();
     grid->SetRowCountEx(kRows + 2);
     QImage image(grid->viewport()->size(), QImage::Format_RGB32);
-    QScrollBar* bar = grid->verticalScrollBar();
+    QScrollBar *bar = grid->verticalScrollBar();
     for (auto _ : state) {
         bar->triggerAction(QAbstractSlider::SliderToMaximum);
         paintScreen(*grid, image);
@@ -149,7 +150,7 @@ void BM_ScrollToEndAndPaint(benchmark::State& state)
 }
 BENCHMARK(BM_ScrollToEndAndPaint)->Unit(benchmark::kMicrosecond);
 
-void BM_PaintScreen(benchmark::State& state)
+void BM_PaintScreen(benchmark::State &state)
 {
     auto grid = makeGrid();
     grid->SetRowCountEx(kRows + 2);
@@ -160,7 +161,7 @@ void BM_PaintScreen(benchmark::State& state)
 }
 BENCHMARK(BM_PaintScreen)->Unit(benchmark::kMicrosecond);
 
-void BM_WheelStepAndPaint(benchmark::State& state)
+void BM_WheelStepAndPaint(benchmark::State &state)
 {
     auto grid = makeGrid();
     grid->SetRowCountEx(kRows + 2);
@@ -169,7 +170,7 @@ void BM_WheelStepAndPaint(benchmark::State& state)
     int direction = -120;
     for (auto _ : state) {
         QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, direction), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(grid->viewport(), &wheel);
         paintScreen(*grid, image);
         direction = -direction;
@@ -179,7 +180,7 @@ BENCHMARK(BM_WheelStepAndPaint)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -11,9 +11,9 @@ namespace {
 
 struct Tables
 {
-    std::array<char16_t, 256> unicode{};
-    std::array<unsigned char, 256> upper{};
-    std::array<unsigned char, 256> upperFolded{};
+    std::array<char16_t, 256> unicode {};
+    std::array<unsigned char, 256> upper {};
+    std::array<unsigned char, 256> upperFolded {};
 
     Tables()
     {
@@ -38,11 +38,26 @@ struct Tables
         }
         // The Polish letters of the code page and their base letters.
         static constexpr std::pair<unsigned char, char> folds[] = {
-            {0xB9, 'a'}, {0xA5, 'A'}, {0xE6, 'c'}, {0xC6, 'C'}, {0xEA, 'e'}, {0xCA, 'E'},
-            {0xB3, 'l'}, {0xA3, 'L'}, {0xF1, 'n'}, {0xD1, 'N'}, {0xF3, 'o'}, {0xD3, 'O'},
-            {0x9C, 's'}, {0x8C, 'S'}, {0x9F, 'z'}, {0x8F, 'Z'}, {0xBF, 'z'}, {0xAF, 'Z'},
+            { 0xB9, 'a' },
+            { 0xA5, 'A' },
+            { 0xE6, 'c' },
+            { 0xC6, 'C' },
+            { 0xEA, 'e' },
+            { 0xCA, 'E' },
+            { 0xB3, 'l' },
+            { 0xA3, 'L' },
+            { 0xF1, 'n' },
+            { 0xD1, 'N' },
+            { 0xF3, 'o' },
+            { 0xD3, 'O' },
+            { 0x9C, 's' },
+            { 0x8C, 'S' },
+            { 0x9F, 'z' },
+            { 0x8F, 'Z' },
+            { 0xBF, 'z' },
+            { 0xAF, 'Z' },
         };
-        std::array<unsigned char, 256> fold{};
+        std::array<unsigned char, 256> fold {};
         for (int b = 0; b < 256; ++b)
             fold[size_t(b)] = static_cast<unsigned char>(b);
         for (const auto &[code, base] : folds)

@@ -19,8 +19,7 @@ void raise(int code)
 TArray::TArray(int32_t initialCapacity, int32_t delta, int32_t base, TArray *owner)
     : TRecord(owner)
     , m_slots(initialCapacity, delta, base)
-{
-}
+{ }
 
 TArray::~TArray()
 {
@@ -35,8 +34,7 @@ void TArray::Clear()
             if (TRecord *doomed = std::exchange(m_slots.data()[k], nullptr))
                 doomed->Dispose();
         }
-    } catch (...) {
-    }
+    } catch (...) { }
     m_slots.Reset();
 }
 

@@ -18,13 +18,12 @@ class TRecord
 public:
     explicit TRecord(TArray *owner = nullptr)
         : m_owner(owner)
-    {
-    }
+    { }
     virtual ~TRecord() = default;
     TRecord(const TRecord &) = delete;
     TRecord &operator=(const TRecord &) = delete;
 
-    virtual void Clear() {}
+    virtual void Clear() { }
     TArray *Owner() const { return m_owner; }
 
 protected:
@@ -45,8 +44,7 @@ inline constexpr int32_t kMaxSlots = 134'217'727;
 
 // The classic in-place quicksort on [l, r]. Equal items may change places; callers
 // rely on exactly this order of comparisons and swaps, so it is not std::sort.
-template<typename Slot, typename Compare>
-void quickSort(Slot *items, int32_t l, int32_t r, Compare &compare)
+template <typename Slot, typename Compare> void quickSort(Slot *items, int32_t l, int32_t r, Compare &compare)
 {
     int32_t i;
     do {
@@ -72,8 +70,7 @@ void quickSort(Slot *items, int32_t l, int32_t r, Compare &compare)
 
 // Count, capacity, growth by Delta and the index base shared by both array kinds.
 // Slots past Count are kept value-initialised, so the block can be handed out as is.
-template<typename Slot>
-class Slots
+template <typename Slot> class Slots
 {
 public:
     Slots(int32_t initialCapacity, int32_t delta, int32_t base)
@@ -111,7 +108,7 @@ public:
         if (n > m_capacity)
             SetCapacity(n);
         for (int32_t k = n; k < m_count; ++k)
-            m_items[size_t(k)] = Slot{};
+            m_items[size_t(k)] = Slot {};
         m_count = n;
     }
 
@@ -145,8 +142,7 @@ public:
         SetCapacity(0);
     }
 
-    template<typename Compare>
-    void sort(Compare &&compare)
+    template <typename Compare> void sort(Compare &&compare)
     {
         if (m_count > 0)
             quickSort(m_items.data(), 0, m_count - 1, compare);
@@ -210,8 +206,7 @@ public:
 
     TNoRecordArray(int32_t initialCapacity, int32_t delta, int32_t base)
         : m_slots(initialCapacity, delta, base)
-    {
-    }
+    { }
     virtual ~TNoRecordArray() = default;
 
     void Clear() { m_slots.Reset(); }
@@ -234,8 +229,7 @@ public:
         m_slots.sort([&](int32_t a, int32_t b) { return compare(context, a, b); });
     }
     // The same quicksort with any callable, so hot comparisons can be inlined.
-    template<typename Compare>
-    void SortWith(Compare &&compare)
+    template <typename Compare> void SortWith(Compare &&compare)
     {
         m_slots.sort(std::forward<Compare>(compare));
     }

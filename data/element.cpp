@@ -22,8 +22,7 @@ bool isReturnKind(QByteArrayView dokument)
 
 TElement::TElement(TElementy *owner)
     : TRecord(owner)
-{
-}
+{ }
 
 void TElement::Dispose()
 {
@@ -67,7 +66,6 @@ void TElement::setText(TextField field, QByteArrayView value)
     texts[size_t(field)] = copy;
     setTexts(texts);
 }
-
 
 void TElement::Przypisz(const TElement &source)
 {

@@ -11,7 +11,8 @@
 class TElementy;
 
 // The text fields of an element, in the order the export reader fills them.
-enum class TextField : uint8_t {
+enum class TextField : uint8_t
+{
     Budowa,
     Przeznaczenie,
     Dokument,
@@ -84,7 +85,7 @@ private:
     // The texts lie in the owning list's arena; an element without a list keeps its own.
     const char *m_text = nullptr;
     std::unique_ptr<char[]> m_ownText;
-    std::array<uint32_t, kTextFieldCount> m_end{}; // end offset of each field in m_text
+    std::array<uint32_t, kTextFieldCount> m_end {}; // end offset of each field in m_text
     bool m_isReturn = false;
     bool m_inArena = false; // lives in the list's arena: disposing runs only the destructor
 };

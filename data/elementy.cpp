@@ -11,8 +11,7 @@
 
 TElementy::TElementy()
     : TArray(5, 5, 1)
-{
-}
+{ }
 
 TElementy::~TElementy()
 {
@@ -93,8 +92,7 @@ public:
     UpperSearch(QByteArrayView needle, bool fold)
         : m_needle(needle)
         , m_table(fold ? cp1250::upperFoldedTable() : cp1250::upperTable())
-    {
-    }
+    { }
 
     bool foundIn(QByteArrayView hay)
     {
@@ -137,7 +135,8 @@ bool TElementy::Filtruj(const FiltrujArgs &args, TIntArray &Wynik) const
             continue;
         if (e.DataDokumentu > 0 && anyBound) {
             const double d = args.WgDatyDokZewn ? e.DataDokZewn : e.DataDokumentu;
-            const bool inRange = (args.DataOd <= 0 || d >= args.DataOd) && (args.DataDo <= 0 || d <= args.DataDo);
+            const bool inRange
+                = (args.DataOd <= 0 || d >= args.DataOd) && (args.DataDo <= 0 || d <= args.DataDo);
             if (inRange == args.DataNie)
                 continue;
         }

@@ -58,8 +58,7 @@ public:
     explicit ElementBuilder(TElementy &list)
         : m_list(list)
         , m_element(list.placeElement())
-    {
-    }
+    { }
     ~ElementBuilder()
     {
         m_element->setTexts(m_texts);
@@ -74,9 +73,8 @@ public:
 private:
     TElementy &m_list;
     TElement *m_element;
-    TElement::Texts m_texts{};
+    TElement::Texts m_texts {};
 };
-
 
 void TElementy::CzytajWiersz(QByteArrayView line)
 {

@@ -88,7 +88,7 @@ QString FormatNumber(int flags, int decimals, double value, QChar decimalPoint)
     // its last kept digit is the d-th decimal, rounded half up on the first dropped one.
     const int intDigits = exponent + 1; // may be <= 0 for values below 1
     std::string digits; // all digits of value * 10^d, rounded
-    const int keep = intDigits + d;     // how many mantissa digits survive
+    const int keep = intDigits + d; // how many mantissa digits survive
     bool roundUp = false;
     if (keep <= 0) {
         roundUp = keep == 0 && mantissa[0] >= '5';
@@ -123,8 +123,8 @@ double ParseFloatDot(QByteArrayView text)
         --end;
 
     auto fail = [&]() -> double {
-        throw EConvertError(QStringLiteral("'%1' nie jest poprawną liczbą")
-                                .arg(cp1250::toUnicode(text).trimmed()));
+        throw EConvertError(
+            QStringLiteral("'%1' nie jest poprawną liczbą").arg(cp1250::toUnicode(text).trimmed()));
     };
 
     // Check the shape ourselves: from_chars is laxer (it takes "inf", "nan", ".5").

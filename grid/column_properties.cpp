@@ -2,8 +2,8 @@
 
 #include <QPalette>
 
-TAtrybutyKolumny::TAtrybutyKolumny(const QFont& gridFont, const QPalette& palette,
-                                   TAlignment alignment, int width)
+TAtrybutyKolumny::TAtrybutyKolumny(
+    const QFont &gridFont, const QPalette &palette, TAlignment alignment, int width)
 {
     Properties.Color = palette.color(QPalette::Base);
     Properties.TitleFont = GridFont(gridFont, QColor(0, 0, 255));

@@ -47,7 +47,7 @@ struct TColumnProperties : TTextOptions
 class TAtrybutyKolumny final
 {
 public:
-    TAtrybutyKolumny(const QFont& gridFont, const QPalette& palette, TAlignment alignment, int width);
+    TAtrybutyKolumny(const QFont &gridFont, const QPalette &palette, TAlignment alignment, int width);
 
     TColumnProperties Properties;
 };

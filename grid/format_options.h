@@ -6,7 +6,12 @@
 #include <QPen>
 #include <QVarLengthArray>
 
-enum TCellBevelStyle : quint8 { cbNone, cbRaised, cbLowered };
+enum TCellBevelStyle : quint8
+{
+    cbNone,
+    cbRaised,
+    cbLowered
+};
 
 // Cell types that OnGetCellType chooses per cell.
 inline constexpr int ctNormal = 0;
@@ -24,9 +29,9 @@ using TColorArray = QVarLengthArray<QColor, 4>;
 // there for the next cell until InitCellFormat sets it again.
 struct TFormatOptions
 {
-    QBrush* Brush = nullptr;
-    QPen* Pen = nullptr;
-    GridFont* Font = nullptr;
+    QBrush *Brush = nullptr;
+    QPen *Pen = nullptr;
+    GridFont *Font = nullptr;
     TAlignment Alignment = taLeftJustify;
     TVertAlignment AlignmentVert = taTopJustify;
     TCellBevelStyle BevelStyle = cbNone;

@@ -4,7 +4,7 @@
 
 namespace {
 
-TableFont toTableFont(const QFont& font)
+TableFont toTableFont(const QFont &font)
 {
     TableFont result;
     result.family = font.family();
@@ -29,10 +29,9 @@ Qt::Alignment toQtAlignment(TAlignment alignment)
 
 } // namespace
 
-GridTableSource::GridTableSource(const TVisGrid& grid)
+GridTableSource::GridTableSource(const TVisGrid &grid)
     : m_grid(grid)
-{
-}
+{ }
 
 int GridTableSource::visibleColumnCount() const
 {

@@ -9,7 +9,7 @@ class TVisGrid;
 class GridTableSource final : public TableSource
 {
 public:
-    explicit GridTableSource(const TVisGrid& grid);
+    explicit GridTableSource(const TVisGrid &grid);
 
     int visibleColumnCount() const override;
     int rowCount() const override;
@@ -22,5 +22,5 @@ public:
     Qt::Alignment titleAlignment(int visibleColumn) const override;
 
 private:
-    const TVisGrid& m_grid;
+    const TVisGrid &m_grid;
 };

@@ -7,7 +7,8 @@
 #include <stdexcept>
 
 // Options of the base grid, in the order the grid has always declared them.
-enum TGridOption : quint32 {
+enum TGridOption : quint32
+{
     goFixedVertLine = 1u << 0,
     goFixedHorzLine = 1u << 1,
     goVertLine = 1u << 2,
@@ -28,7 +29,8 @@ enum TGridOption : quint32 {
 Q_DECLARE_FLAGS(TGridOptions, TGridOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TGridOptions)
 
-enum TGridDrawStateFlag : quint8 {
+enum TGridDrawStateFlag : quint8
+{
     gdSelected = 1u << 0,
     gdFocused = 1u << 1,
     gdFixed = 1u << 2,
@@ -36,13 +38,33 @@ enum TGridDrawStateFlag : quint8 {
 Q_DECLARE_FLAGS(TGridDrawState, TGridDrawStateFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TGridDrawState)
 
-enum TScrollStyle : quint8 { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TScrollStyle : quint8
+{
+    ssNone,
+    ssHorizontal,
+    ssVertical,
+    ssBoth
+};
 
-enum TBorderStyle : quint8 { bsNone, bsSingle };
+enum TBorderStyle : quint8
+{
+    bsNone,
+    bsSingle
+};
 
-enum TAlignment : quint8 { taLeftJustify, taRightJustify, taCenter };
+enum TAlignment : quint8
+{
+    taLeftJustify,
+    taRightJustify,
+    taCenter
+};
 
-enum TVertAlignment : quint8 { taTopJustify, taBottomJustify, taMiddle };
+enum TVertAlignment : quint8
+{
+    taTopJustify,
+    taBottomJustify,
+    taMiddle
+};
 
 // A block of cells: columns Left..Right and rows Top..Bottom, all inclusive.
 struct TGridRect
@@ -56,7 +78,7 @@ struct TGridRect
     {
         return col >= Left && col <= Right && row >= Top && row <= Bottom;
     }
-    friend bool operator==(const TGridRect&, const TGridRect&) = default;
+    friend bool operator==(const TGridRect &, const TGridRect &) = default;
 };
 
 // A font together with its text colour: the grid draws text in the font's colour,
@@ -65,11 +87,10 @@ class GridFont : public QFont
 {
 public:
     GridFont() = default;
-    explicit GridFont(const QFont& font, QColor color = Qt::black)
+    explicit GridFont(const QFont &font, QColor color = Qt::black)
         : QFont(font)
         , Color(color)
-    {
-    }
+    { }
 
     QColor Color = Qt::black;
 };
@@ -78,17 +99,25 @@ public:
 class EInvalidGridOperation final : public std::runtime_error
 {
 public:
-    explicit EInvalidGridOperation(const char* message)
+    explicit EInvalidGridOperation(const char *message)
         : std::runtime_error(message)
-    {
-    }
+    { }
 };
 
-inline constexpr const char* kGridIndexOutOfRange = "Grid index out of range";
+inline constexpr const char *kGridIndexOutOfRange = "Grid index out of range";
 
 // Colours the grid names by their classic values.
 namespace GridColors {
-inline QColor silver() { return QColor(192, 192, 192); }
-inline QColor gray() { return QColor(128, 128, 128); }
-inline QColor lime() { return QColor(0, 255, 0); }
+inline QColor silver()
+{
+    return QColor(192, 192, 192);
+}
+inline QColor gray()
+{
+    return QColor(128, 128, 128);
+}
+inline QColor lime()
+{
+    return QColor(0, 255, 0);
+}
 } // namespace GridColors

@@ -23,7 +23,7 @@ constexpr int kWheelNotch = 120;
 
 } // namespace
 
-TMyCustomGrid::TMyCustomGrid(QWidget* parent)
+TMyCustomGrid::TMyCustomGrid(QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_fixedColor(palette().color(QPalette::Button))
     , m_color(palette().color(QPalette::Base))
@@ -38,14 +38,14 @@ TMyCustomGrid::TMyCustomGrid(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    for (const auto orientation : {Qt::Vertical, Qt::Horizontal}) {
-        QScrollBar* bar = orientation == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
+    for (const auto orientation : { Qt::Vertical, Qt::Horizontal }) {
+        QScrollBar *bar = orientation == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
         connect(bar, &QAbstractSlider::actionTriggered, this,
-                [this, orientation](int action) { onScrollBarAction(orientation, action); });
+            [this, orientation](int action) { onScrollBarAction(orientation, action); });
         connect(bar, &QAbstractSlider::valueChanged, this,
-                [this, orientation](int value) { onScrollBarValueChanged(orientation, value); });
+            [this, orientation](int value) { onScrollBarValueChanged(orientation, value); });
         connect(bar, &QAbstractSlider::sliderReleased, this,
-                [this, orientation] { ScrollBarReleased(orientation); });
+            [this, orientation] { ScrollBarReleased(orientation); });
     }
     RefreshScrollBars(true);
 }
@@ -81,7 +81,7 @@ void TMyCustomGrid::changeSize(int colCount, int rowCount)
     m_fixedCols = std::min(m_fixedCols, colCount - 1);
     m_fixedRows = std::min(m_fixedRows, rowCount - 1);
     m_rowHeightsTotal = qint64(rowCount) * m_defaultRowHeight;
-    for (const auto& [row, height] : m_rowHeights)
+    for (const auto &[row, height] : m_rowHeights)
         m_rowHeightsTotal += height - m_defaultRowHeight;
 
     clampCurrentAndTopLeft();
@@ -121,14 +121,14 @@ void TMyCustomGrid::SetFixedRows(int value)
 void TMyCustomGrid::clampCurrentAndTopLeft()
 {
     const auto clampCell = [this](QPoint p) {
-        return QPoint(std::clamp(p.x(), m_fixedCols, m_colCount - 1),
-                      std::clamp(p.y(), m_fixedRows, m_rowCount - 1));
+        return QPoint(
+            std::clamp(p.x(), m_fixedCols, m_colCount - 1), std::clamp(p.y(), m_fixedRows, m_rowCount - 1));
     };
     m_current = clampCell(m_current);
     m_anchor = clampCell(m_anchor);
     const QPoint oldTopLeft = m_topLeft;
     m_topLeft = QPoint(std::clamp(m_topLeft.x(), m_fixedCols, MaxLeftCol()),
-                       std::clamp(m_topLeft.y(), m_fixedRows, MaxTopRow()));
+        std::clamp(m_topLeft.y(), m_fixedRows, MaxTopRow()));
     if (m_topLeft != oldTopLeft) {
         UpdateScrollPos();
         TopLeftChanged();
@@ -223,13 +223,13 @@ void TMyCustomGrid::SetDefaultDrawing(bool value)
     InvalidateGrid();
 }
 
-void TMyCustomGrid::SetFixedColor(const QColor& value)
+void TMyCustomGrid::SetFixedColor(const QColor &value)
 {
     m_fixedColor = value;
     InvalidateGrid();
 }
 
-void TMyCustomGrid::SetColor(const QColor& value)
+void TMyCustomGrid::SetColor(const QColor &value)
 {
     m_color = value;
     InvalidateGrid();
@@ -238,10 +238,10 @@ void TMyCustomGrid::SetColor(const QColor& value)
 void TMyCustomGrid::SetScrollBars(TScrollStyle value)
 {
     m_scrollBars = value;
-    setVerticalScrollBarPolicy(value == ssVertical || value == ssBoth ? Qt::ScrollBarAsNeeded
-                                                                      : Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(value == ssHorizontal || value == ssBoth ? Qt::ScrollBarAsNeeded
-                                                                          : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(
+        value == ssVertical || value == ssBoth ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(
+        value == ssHorizontal || value == ssBoth ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     RefreshScrollBars(false);
 }
 
@@ -453,11 +453,11 @@ QPoint TMyCustomGrid::MouseCoord(int x, int y) const
     int col = hitColumn(x);
     const int row = hitRow(y);
     if (col < 0 || row < 0)
-        return {-1, -1};
+        return { -1, -1 };
     const int span = SpanColumn();
     if (span >= 0 && col >= span && IsRowSpanned(row))
         col = span;
-    return {col, row};
+    return { col, row };
 }
 
 // ---- current cell and scrolling ------------------------------------------------------
@@ -480,19 +480,17 @@ void TMyCustomGrid::FocusCell(int col, int row, bool moveAnchor)
 TGridRect TMyCustomGrid::Selection() const
 {
     if (m_options & goRowSelect)
-        return {m_fixedCols, std::min(m_anchor.y(), m_current.y()), m_colCount - 1,
-                std::max(m_anchor.y(), m_current.y())};
+        return { m_fixedCols, std::min(m_anchor.y(), m_current.y()), m_colCount - 1,
+            std::max(m_anchor.y(), m_current.y()) };
     if (m_options & goRangeSelect)
-        return {std::min(m_anchor.x(), m_current.x()), std::min(m_anchor.y(), m_current.y()),
-                std::max(m_anchor.x(), m_current.x()), std::max(m_anchor.y(), m_current.y())};
-    return {m_current.x(), m_current.y(), m_current.x(), m_current.y()};
+        return { std::min(m_anchor.x(), m_current.x()), std::min(m_anchor.y(), m_current.y()),
+            std::max(m_anchor.x(), m_current.x()), std::max(m_anchor.y(), m_current.y()) };
+    return { m_current.x(), m_current.y(), m_current.x(), m_current.y() };
 }
 
-void TMyCustomGrid::SetSelection(const TGridRect& value)
+void TMyCustomGrid::SetSelection(const TGridRect &value)
 {
-    const auto valid = [this](int c, int r) {
-        return c >= 0 && r >= 0 && c < m_colCount && r < m_rowCount;
-    };
+    const auto valid = [this](int c, int r) { return c >= 0 && r >= 0 && c < m_colCount && r < m_rowCount; };
     if (!valid(value.Left, value.Top) || !valid(value.Right, value.Bottom))
         throwOutOfRange();
     m_anchor = QPoint(value.Left, value.Top);
@@ -635,7 +633,7 @@ void TMyCustomGrid::MoveRow(int fromIndex, int toIndex)
         return;
     if (!m_rowHeights.empty()) {
         std::map<int, int> moved;
-        for (const auto& [row, height] : m_rowHeights)
+        for (const auto &[row, height] : m_rowHeights)
             moved[shiftedIndex(row, fromIndex, toIndex)] = height;
         m_rowHeights.swap(moved);
     }
@@ -665,7 +663,7 @@ bool TMyCustomGrid::SelectCell(int, int)
     return true;
 }
 
-void TMyCustomGrid::CurrentCellMoved() {}
+void TMyCustomGrid::CurrentCellMoved() { }
 
 bool TMyCustomGrid::IsRowSpanned(int) const
 {
@@ -677,17 +675,17 @@ int TMyCustomGrid::SpanColumn() const
     return -1;
 }
 
-void TMyCustomGrid::ColumnMoved(int, int) {}
-void TMyCustomGrid::RowMoved(int, int) {}
-void TMyCustomGrid::ColWidthsChanged() {}
-void TMyCustomGrid::RowHeightsChanged() {}
-void TMyCustomGrid::SizeChanged(int, int) {}
-void TMyCustomGrid::TopLeftChanged() {}
-void TMyCustomGrid::MoveColumnContents(int, int) {}
-void TMyCustomGrid::MoveRowContents(int, int) {}
-void TMyCustomGrid::UpdateScrollRange(bool) {}
-void TMyCustomGrid::ScrollBarAction(Qt::Orientation, int) {}
-void TMyCustomGrid::ScrollBarReleased(Qt::Orientation) {}
+void TMyCustomGrid::ColumnMoved(int, int) { }
+void TMyCustomGrid::RowMoved(int, int) { }
+void TMyCustomGrid::ColWidthsChanged() { }
+void TMyCustomGrid::RowHeightsChanged() { }
+void TMyCustomGrid::SizeChanged(int, int) { }
+void TMyCustomGrid::TopLeftChanged() { }
+void TMyCustomGrid::MoveColumnContents(int, int) { }
+void TMyCustomGrid::MoveRowContents(int, int) { }
+void TMyCustomGrid::UpdateScrollRange(bool) { }
+void TMyCustomGrid::ScrollBarAction(Qt::Orientation, int) { }
+void TMyCustomGrid::ScrollBarReleased(Qt::Orientation) { }
 
 // ---- scroll bars ---------------------------------------------------------------------
 
@@ -701,11 +699,11 @@ void TMyCustomGrid::RefreshScrollBars(bool countChanged)
 void TMyCustomGrid::UpdateScrollBarsStandard()
 {
     m_settingScrollBars = true;
-    QScrollBar* vbar = verticalScrollBar();
+    QScrollBar *vbar = verticalScrollBar();
     vbar->setRange(0, MaxTopRow() - m_fixedRows);
     vbar->setPageStep(std::max(1, VisibleRowCount()));
     vbar->setSingleStep(1);
-    QScrollBar* hbar = horizontalScrollBar();
+    QScrollBar *hbar = horizontalScrollBar();
     hbar->setRange(0, MaxLeftCol() - m_fixedCols);
     hbar->setPageStep(std::max(1, VisibleColCount()));
     hbar->setSingleStep(1);
@@ -752,7 +750,7 @@ void TMyCustomGrid::WheelSteps(Qt::KeyboardModifiers, int steps, bool horizontal
         MoveTopLeft(m_topLeft.x(), std::min(m_topLeft.y() - lines, MaxTopRow()));
 }
 
-void TMyCustomGrid::wheelEvent(QWheelEvent* event)
+void TMyCustomGrid::wheelEvent(QWheelEvent *event)
 {
     const QPoint delta = event->angleDelta();
     const bool horizontal = delta.y() == 0 && delta.x() != 0;
@@ -766,7 +764,7 @@ void TMyCustomGrid::wheelEvent(QWheelEvent* event)
 
 // ---- painting ------------------------------------------------------------------------
 
-void TMyCustomGrid::paintEvent(QPaintEvent*)
+void TMyCustomGrid::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
     const QRect client = viewport()->rect();
@@ -794,8 +792,7 @@ void TMyCustomGrid::paintEvent(QPaintEvent*)
     }
 }
 
-void TMyCustomGrid::drawRow(QPainter& painter, int row, int y, int height, int fixedRight,
-                            int clientWidth)
+void TMyCustomGrid::drawRow(QPainter &painter, int row, int y, int height, int fixedRight, int clientWidth)
 {
     const bool fixedRow = row < m_fixedRows;
     const int vlw = colLineWidth();
@@ -805,7 +802,7 @@ void TMyCustomGrid::drawRow(QPainter& painter, int row, int y, int height, int f
     const QColor fixedLineColor = palette().color(QPalette::Mid);
     const QColor lineColor = GridColors::silver();
 
-    const auto drawOne = [&](int col, const QRect& rect) {
+    const auto drawOne = [&](int col, const QRect &rect) {
         const bool fixed = fixedRow || col < m_fixedCols;
         // Lines first, as the cell's own drawing may reach into them.
         const bool vert = fixed ? bool(m_options & goFixedVertLine) : bool(m_options & goVertLine);
@@ -840,7 +837,7 @@ void TMyCustomGrid::drawRow(QPainter& painter, int row, int y, int height, int f
         if (fixed) {
             drawFixedEdges(painter, rect);
         } else if (current && focused && m_defaultDrawing && (m_options & goDrawFocusRectangle)
-                   && !(m_options & (goAlwaysShowEditor | goRowSelect))) {
+            && !(m_options & (goAlwaysShowEditor | goRowSelect))) {
             QPen pen(palette().color(QPalette::Text));
             pen.setStyle(Qt::DotLine);
             painter.save();
@@ -880,7 +877,7 @@ void TMyCustomGrid::drawRow(QPainter& painter, int row, int y, int height, int f
     }
 }
 
-void TMyCustomGrid::drawFixedEdges(QPainter& painter, const QRect& rect) const
+void TMyCustomGrid::drawFixedEdges(QPainter &painter, const QRect &rect) const
 {
     // A raised top and left edge; the darker grid line below and right completes the bevel.
     // The cell's last row and column stay as drawn, for the lines a cell may draw there.
@@ -891,19 +888,19 @@ void TMyCustomGrid::drawFixedEdges(QPainter& painter, const QRect& rect) const
         painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height() - 1), light);
 }
 
-void TMyCustomGrid::resizeEvent(QResizeEvent* event)
+void TMyCustomGrid::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     RefreshScrollBars(false);
 }
 
-void TMyCustomGrid::focusInEvent(QFocusEvent* event)
+void TMyCustomGrid::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
     InvalidateGrid();
 }
 
-void TMyCustomGrid::focusOutEvent(QFocusEvent* event)
+void TMyCustomGrid::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
     InvalidateGrid();
@@ -911,7 +908,7 @@ void TMyCustomGrid::focusOutEvent(QFocusEvent* event)
 
 // ---- mouse ---------------------------------------------------------------------------
 
-int TMyCustomGrid::sizingBorderAt(const QPoint& pos, Qt::Orientation orientation) const
+int TMyCustomGrid::sizingBorderAt(const QPoint &pos, Qt::Orientation orientation) const
 {
     if (orientation == Qt::Horizontal) {
         if (pos.y() >= fixedHeight())
@@ -935,7 +932,7 @@ int TMyCustomGrid::sizingBorderAt(const QPoint& pos, Qt::Orientation orientation
     return -1;
 }
 
-void TMyCustomGrid::mousePressEvent(QMouseEvent* event)
+void TMyCustomGrid::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
@@ -983,7 +980,7 @@ void TMyCustomGrid::mousePressEvent(QMouseEvent* event)
     m_mouseMode = MouseMode::Selecting;
 }
 
-void TMyCustomGrid::mouseMoveEvent(QMouseEvent* event)
+void TMyCustomGrid::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     switch (m_mouseMode) {
@@ -1044,7 +1041,7 @@ void TMyCustomGrid::mouseMoveEvent(QMouseEvent* event)
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 
-void TMyCustomGrid::mouseReleaseEvent(QMouseEvent* event)
+void TMyCustomGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     const MouseMode mode = m_mouseMode;
     m_mouseMode = MouseMode::None;
@@ -1060,7 +1057,7 @@ void TMyCustomGrid::mouseReleaseEvent(QMouseEvent* event)
 
 // ---- keyboard ------------------------------------------------------------------------
 
-void TMyCustomGrid::keyPressEvent(QKeyEvent* event)
+void TMyCustomGrid::keyPressEvent(QKeyEvent *event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const bool extend = (event->modifiers() & Qt::ShiftModifier) && (m_options & goRangeSelect);
@@ -1070,7 +1067,7 @@ void TMyCustomGrid::keyPressEvent(QKeyEvent* event)
     const auto moveTo = [&](int c, int r) {
         m_spanReturnCol = -1;
         moveCurrent(std::clamp(c, m_fixedCols, m_colCount - 1), std::clamp(r, m_fixedRows, m_rowCount - 1),
-                    !extend, true);
+            !extend, true);
     };
     switch (event->key()) {
     case Qt::Key_Up:

@@ -26,7 +26,7 @@ class TMyCustomGrid : public QAbstractScrollArea
     Q_DISABLE_COPY_MOVE(TMyCustomGrid)
 
 public:
-    explicit TMyCustomGrid(QWidget* parent = nullptr);
+    explicit TMyCustomGrid(QWidget *parent = nullptr);
     ~TMyCustomGrid() override;
 
     int ColCount() const { return m_colCount; }
@@ -54,10 +54,10 @@ public:
     bool DefaultDrawing() const { return m_defaultDrawing; }
     void SetDefaultDrawing(bool value);
     QColor FixedColor() const { return m_fixedColor; }
-    void SetFixedColor(const QColor& value);
+    void SetFixedColor(const QColor &value);
     // Background of the grid outside its cells; also the reference for the silver-grid rule.
     QColor Color() const { return m_color; }
-    void SetColor(const QColor& value);
+    void SetColor(const QColor &value);
     TScrollStyle ScrollBars() const { return m_scrollBars; }
     void SetScrollBars(TScrollStyle value);
     TBorderStyle BorderStyle() const { return m_borderStyle; }
@@ -72,7 +72,7 @@ public:
     void SetRow(int value);
     void FocusCell(int col, int row, bool moveAnchor);
     TGridRect Selection() const;
-    void SetSelection(const TGridRect& value);
+    void SetSelection(const TGridRect &value);
 
     int TopRow() const { return m_topLeft.y(); }
     void SetTopRow(int value);
@@ -99,8 +99,7 @@ protected:
     virtual void UpdateScrollPos();
     // Called after the column or row count changed (true) and after size or width changes.
     virtual void UpdateScrollRange(bool countChanged);
-    virtual void DrawCell(QPainter& painter, int col, int row, const QRect& rect,
-                          TGridDrawState state) = 0;
+    virtual void DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state) = 0;
     // Asked before the current cell moves; false keeps it where it is.
     virtual bool SelectCell(int col, int row);
     virtual void CurrentCellMoved();
@@ -145,30 +144,38 @@ protected:
     void UpdateScrollBarsStandard();
     void RefreshScrollBars(bool countChanged);
 
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
-    enum class MouseMode : quint8 { None, Selecting, ColSizing, RowSizing, ColMoving, RowMoving };
+    enum class MouseMode : quint8
+    {
+        None,
+        Selecting,
+        ColSizing,
+        RowSizing,
+        ColMoving,
+        RowMoving
+    };
 
     void changeSize(int colCount, int rowCount);
     void moveCurrent(int col, int row, bool moveAnchor, bool show);
     void moveVertically(int targetRow, bool extend);
     void clampCurrentAndTopLeft();
-    void drawLines(QPainter& painter, const QRect& area, int firstCol, int lastColRight,
-                   int firstRow, int lastRowBottom) const;
-    void drawRow(QPainter& painter, int row, int y, int height, int fixedRight, int clientWidth);
-    void drawFixedEdges(QPainter& painter, const QRect& rect) const;
-    int sizingBorderAt(const QPoint& pos, Qt::Orientation orientation) const;
+    void drawLines(QPainter &painter, const QRect &area, int firstCol, int lastColRight, int firstRow,
+        int lastRowBottom) const;
+    void drawRow(QPainter &painter, int row, int y, int height, int fixedRight, int clientWidth);
+    void drawFixedEdges(QPainter &painter, const QRect &rect) const;
+    int sizingBorderAt(const QPoint &pos, Qt::Orientation orientation) const;
     int hitColumn(int x) const;
     int hitRow(int y) const;
     void onScrollBarAction(Qt::Orientation orientation, int action);
@@ -193,9 +200,9 @@ private:
     TBorderStyle m_borderStyle = bsSingle;
     TGridOptions m_options;
 
-    QPoint m_current {1, 1};
-    QPoint m_anchor {1, 1};
-    QPoint m_topLeft {1, 1};
+    QPoint m_current { 1, 1 };
+    QPoint m_anchor { 1, 1 };
+    QPoint m_topLeft { 1, 1 };
     // Column the current cell came from when it entered a spanned row.
     int m_spanReturnCol = -1;
 

@@ -1,14 +1,12 @@
 #include "grid/my_draw_grid.h"
 
-TMyDrawGrid::TMyDrawGrid(QWidget* parent)
+TMyDrawGrid::TMyDrawGrid(QWidget *parent)
     : TMyCustomGrid(parent)
-{
-}
+{ }
 
 TMyDrawGrid::~TMyDrawGrid() = default;
 
-void TMyDrawGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rect,
-                           TGridDrawState state)
+void TMyDrawGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state)
 {
     if (OnDrawCell)
         OnDrawCell(*this, painter, col, row, rect, state);

@@ -11,20 +11,19 @@ class TMyDrawGrid : public TMyCustomGrid
     Q_DISABLE_COPY_MOVE(TMyDrawGrid)
 
 public:
-    explicit TMyDrawGrid(QWidget* parent = nullptr);
+    explicit TMyDrawGrid(QWidget *parent = nullptr);
     ~TMyDrawGrid() override;
 
-    std::function<void(TMyDrawGrid& Sender, QPainter& Canvas, int Col, int Row, const QRect& Rect,
-                       TGridDrawState State)>
+    std::function<void(
+        TMyDrawGrid &Sender, QPainter &Canvas, int Col, int Row, const QRect &Rect, TGridDrawState State)>
         OnDrawCell;
-    std::function<void(TMyDrawGrid& Sender, int Col, int Row, bool& CanSelect)> OnSelectCell;
-    std::function<void(TMyDrawGrid& Sender)> OnTopLeftChanged;
-    std::function<void(TMyDrawGrid& Sender, int FromIndex, int ToIndex)> OnColumnMoved;
-    std::function<void(TMyDrawGrid& Sender, int FromIndex, int ToIndex)> OnRowMoved;
+    std::function<void(TMyDrawGrid &Sender, int Col, int Row, bool &CanSelect)> OnSelectCell;
+    std::function<void(TMyDrawGrid &Sender)> OnTopLeftChanged;
+    std::function<void(TMyDrawGrid &Sender, int FromIndex, int ToIndex)> OnColumnMoved;
+    std::function<void(TMyDrawGrid &Sender, int FromIndex, int ToIndex)> OnRowMoved;
 
 protected:
-    void DrawCell(QPainter& painter, int col, int row, const QRect& rect,
-                  TGridDrawState state) override;
+    void DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state) override;
     bool SelectCell(int col, int row) override;
     void TopLeftChanged() override;
     void ColumnMoved(int fromIndex, int toIndex) override;

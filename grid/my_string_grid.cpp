@@ -2,10 +2,9 @@
 
 #include <QPainter>
 
-TMyStringGrid::TMyStringGrid(QWidget* parent)
+TMyStringGrid::TMyStringGrid(QWidget *parent)
     : TMyDrawGrid(parent)
-{
-}
+{ }
 
 TMyStringGrid::~TMyStringGrid() = default;
 
@@ -37,7 +36,7 @@ QString TMyStringGrid::Cells(int col, int row) const
     return m_cells.text(col, row);
 }
 
-void TMyStringGrid::SetCells(int col, int row, const QString& text)
+void TMyStringGrid::SetCells(int col, int row, const QString &text)
 {
     checkCell(col, row);
     m_cells.setText(col, row, text);
@@ -67,7 +66,7 @@ QStringList TMyStringGrid::Rows(int row) const
     return texts;
 }
 
-void TMyStringGrid::SetRows(int row, const QStringList& texts)
+void TMyStringGrid::SetRows(int row, const QStringList &texts)
 {
     checkCell(0, row);
     for (int c = 0; c < ColCount(); ++c)
@@ -85,7 +84,7 @@ QStringList TMyStringGrid::Cols(int col) const
     return texts;
 }
 
-void TMyStringGrid::SetCols(int col, const QStringList& texts)
+void TMyStringGrid::SetCols(int col, const QStringList &texts)
 {
     checkCell(col, 0);
     for (int r = 0; r < RowCount(); ++r)
@@ -102,15 +101,14 @@ void TMyStringGrid::SetUpdateState(bool updating)
     }
 }
 
-void TMyStringGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rect,
-                             TGridDrawState state)
+void TMyStringGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state)
 {
     if (DefaultDrawing()) {
         painter.fillRect(rect, painter.brush());
         painter.save();
         painter.setClipRect(rect);
         painter.drawText(rect.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                         m_cells.text(col, row));
+            m_cells.text(col, row));
         painter.restore();
     }
     TMyDrawGrid::DrawCell(painter, col, row, rect, state);

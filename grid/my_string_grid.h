@@ -13,18 +13,18 @@ class TMyStringGrid : public TMyDrawGrid
     Q_DISABLE_COPY_MOVE(TMyStringGrid)
 
 public:
-    explicit TMyStringGrid(QWidget* parent = nullptr);
+    explicit TMyStringGrid(QWidget *parent = nullptr);
     ~TMyStringGrid() override;
 
     // Cells by grid position; an index outside the grid raises EInvalidGridOperation.
     QString Cells(int col, int row) const;
-    void SetCells(int col, int row, const QString& text);
+    void SetCells(int col, int row, const QString &text);
     qintptr Objects(int col, int row) const;
     void SetObjects(int col, int row, qintptr object);
     QStringList Rows(int row) const;
-    void SetRows(int row, const QStringList& texts);
+    void SetRows(int row, const QStringList &texts);
     QStringList Cols(int col) const;
-    void SetCols(int col, const QStringList& texts);
+    void SetCols(int col, const QStringList &texts);
 
     // Frames a bulk change: while updating, cell changes only mark the grid for one repaint
     // at the end.
@@ -32,8 +32,7 @@ public:
     bool Updating() const { return m_updating; }
 
 protected:
-    void DrawCell(QPainter& painter, int col, int row, const QRect& rect,
-                  TGridDrawState state) override;
+    void DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state) override;
     void SizeChanged(int oldColCount, int oldRowCount) override;
     void MoveColumnContents(int fromIndex, int toIndex) override;
     void MoveRowContents(int fromIndex, int toIndex) override;

@@ -16,7 +16,7 @@ namespace {
 const QString kLineBreak = QStringLiteral("\r\n");
 
 // Reuses the brush's data: cells are drawn by the thousand.
-void setSolid(QBrush& brush, const QColor& color)
+void setSolid(QBrush &brush, const QColor &color)
 {
     if (brush.style() != Qt::SolidPattern)
         brush.setStyle(Qt::SolidPattern);
@@ -24,14 +24,14 @@ void setSolid(QBrush& brush, const QColor& color)
 }
 
 // |font height| of the classic canvas: the font's em size in pixels.
-int emHeight(const QFont& font)
+int emHeight(const QFont &font)
 {
     return QFontInfo(font).pixelSize();
 }
 
 } // namespace
 
-TSortGrid::TSortGrid(QWidget* parent)
+TSortGrid::TSortGrid(QWidget *parent)
     : TVisGrid(parent)
 {
     m_canvas.Brush = QBrush(Color());
@@ -73,7 +73,7 @@ bool TSortGrid::IsRowSpanned(int row) const
     return typ == ctSpanRow || typ == ctSpanRowAlt;
 }
 
-const QFontMetrics& TSortGrid::metrics()
+const QFontMetrics &TSortGrid::metrics()
 {
     if (!m_metrics || m_metricsFont != m_canvas.Font) {
         m_metricsFont = m_canvas.Font;
@@ -85,10 +85,10 @@ const QFontMetrics& TSortGrid::metrics()
 
 // ---- formats -------------------------------------------------------------------------
 
-void TSortGrid::InitCellFormat(TFormatOptions& formatOptions, int col, int row)
+void TSortGrid::InitCellFormat(TFormatOptions &formatOptions, int col, int row)
 {
     const int colAbs = VisibleToAbs(col);
-    const TColumnProperties& props = ColumnProps(colAbs);
+    const TColumnProperties &props = ColumnProps(colAbs);
     const bool fixedRow = row < FixedRows();
     formatOptions.Brush = &m_canvas.Brush;
     formatOptions.Pen = &m_canvas.Pen;
@@ -148,9 +148,9 @@ void TSortGrid::applySelectionColors(int col, int row, TGridDrawState state)
 
 // ---- drawing -------------------------------------------------------------------------
 
-void TSortGrid::TextRect(QPainter& painter, const QRect& clip, int x, int y, const QString& text)
+void TSortGrid::TextRect(QPainter &painter, const QRect &clip, int x, int y, const QString &text)
 {
-    const QFontMetrics& fm = metrics();
+    const QFontMetrics &fm = metrics();
     painter.setClipRect(clip);
     painter.fillRect(clip, m_canvas.Brush);
     if (painter.font() != m_canvas.Font)
@@ -160,19 +160,19 @@ void TSortGrid::TextRect(QPainter& painter, const QRect& clip, int x, int y, con
     painter.setClipping(false);
 }
 
-void TSortGrid::DrawIndexNumber(QPainter& painter, const QRect& clip, int x, int y, const QString& text)
+void TSortGrid::DrawIndexNumber(QPainter &painter, const QRect &clip, int x, int y, const QString &text)
 {
     TextRect(painter, clip, x, y, text);
 }
 
-void TSortGrid::drawLine(QPainter& painter, const QColor& color, QPoint from, QPoint to)
+void TSortGrid::drawLine(QPainter &painter, const QColor &color, QPoint from, QPoint to)
 {
     m_canvas.Pen.setColor(color);
     painter.setPen(m_canvas.Pen);
     painter.drawLine(from, to);
 }
 
-void TSortGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rect, TGridDrawState state)
+void TSortGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state)
 {
     // A repaint forced from inside a column change may meet a position not mapped yet.
     if (VisibleToAbs(col) < 0)
@@ -218,7 +218,7 @@ void TSortGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rect,
 
     QVarLengthArray<QString, 1> lines;
     if (text.contains(kLineBreak)) {
-        for (const QString& line : text.split(kLineBreak))
+        for (const QString &line : text.split(kLineBreak))
             lines.append(line);
     } else {
         lines.append(text);
@@ -245,25 +245,25 @@ void TSortGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rect,
     for (int k = 0; k < m_format.BarCount; ++k) {
         const int index = m_format.BarCount - k;
         // A handler that gave too few colours gets the cell colour rather than a fault.
-        const QColor color = index < m_format.BarColors.size() ? m_format.BarColors[index]
-                                                                : m_canvas.Brush.color();
-        painter.fillRect(QRect(cellRect.left() + k * m_format.BarWidth, cellRect.top(),
-                               m_format.BarWidth, cellRect.height()),
-                         color);
+        const QColor color
+            = index < m_format.BarColors.size() ? m_format.BarColors[index] : m_canvas.Brush.color();
+        painter.fillRect(QRect(cellRect.left() + k * m_format.BarWidth, cellRect.top(), m_format.BarWidth,
+                             cellRect.height()),
+            color);
     }
 
     if (text.isEmpty()) {
         if (object != 1)
-            painter.fillRect(QRect(QPoint(textRect.left(), cellRect.top()), cellRect.bottomRight()),
-                             m_canvas.Brush);
+            painter.fillRect(
+                QRect(QPoint(textRect.left(), cellRect.top()), cellRect.bottomRight()), m_canvas.Brush);
     } else if (DefaultDrawing()) {
         // Background first, so that skipped and hidden lines leave the cell's colour.
-        painter.fillRect(QRect(QPoint(textRect.left(), cellRect.top()), cellRect.bottomRight()),
-                         m_canvas.Brush);
+        painter.fillRect(
+            QRect(QPoint(textRect.left(), cellRect.top()), cellRect.bottomRight()), m_canvas.Brush);
         const int cellHeight = cellRect.height();
         const bool single = lines.size() == 1;
         for (int i = 1; i <= lines.size(); ++i) {
-            const QString& line = lines[i - 1];
+            const QString &line = lines[i - 1];
             if (line.isEmpty())
                 continue;
             const int width = metrics().horizontalAdvance(line);
@@ -292,20 +292,20 @@ void TSortGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rect,
                 readLineFormat(i, 0);
                 const int x1 = textRect.left() + x;
                 painter.fillRect(QRect(QPoint(textRect.left(), clipTop), QPoint(x1 - 1, cellRect.bottom())),
-                                 m_canvas.Brush);
+                    m_canvas.Brush);
                 TextRect(painter, QRect(x1, clipTop, tabOffset, cellRect.bottom() - clipTop + 1), x1,
-                         cellRect.top() + y, line.left(tab));
+                    cellRect.top() + y, line.left(tab));
                 readLineFormat(i, 1);
                 const int x2 = x1 + tabOffset;
-                TextRect(painter, QRect(QPoint(x2, clipTop), cellRect.bottomRight()), x2,
-                         cellRect.top() + y, line.mid(tab + 1));
+                TextRect(painter, QRect(QPoint(x2, clipTop), cellRect.bottomRight()), x2, cellRect.top() + y,
+                    line.mid(tab + 1));
                 continue;
             }
 
             if (!readLineFormat(i, 0))
                 readCellFormat();
             const QRect clip(QPoint(textRect.left(), i == 1 ? cellRect.top() : cellRect.top() + y),
-                             cellRect.bottomRight());
+                cellRect.bottomRight());
             if (typ == ctIndexNumber) {
                 DrawIndexNumber(painter, clip, textRect.left() + x, cellRect.top() + y, line);
                 break;
@@ -313,11 +313,10 @@ void TSortGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rect,
             if (typ == ctWrapped) {
                 painter.fillRect(clip, m_canvas.Brush);
                 const QRect area = clip.adjusted(2, 1, -2, 0);
-                const QFontMetrics& fm = metrics();
+                const QFontMetrics &fm = metrics();
                 const bool oneLine = m_format.AlignmentVert != taTopJustify;
                 const int maxLines = oneLine ? 1 : std::max(1, area.height() / fm.lineSpacing());
-                const QStringList wrapped =
-                    WrapWithEllipsis(m_canvas.Font, fm, line, area.width(), maxLines);
+                const QStringList wrapped = WrapWithEllipsis(m_canvas.Font, fm, line, area.width(), maxLines);
                 int top = area.top();
                 if (m_format.AlignmentVert == taBottomJustify)
                     top = area.bottom() + 1 - fm.height();
@@ -326,7 +325,7 @@ void TSortGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rect,
                 painter.setClipRect(area);
                 painter.setFont(m_canvas.Font);
                 painter.setPen(m_canvas.Font.Color);
-                for (const QString& part : wrapped) {
+                for (const QString &part : wrapped) {
                     const int partWidth = fm.horizontalAdvance(part);
                     int left = area.left();
                     if (m_format.Alignment == taRightJustify)
@@ -364,10 +363,10 @@ void TSortGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rect,
     const bool silverGrid = gridColor.red() == 192 && gridColor.green() == 192 && gridColor.blue() == 192;
     if ((Options() & goFixedHorzLine) && m_format.BottomLine)
         drawLine(painter, silverGrid ? GridColors::gray() : m_format.BottomLineColor,
-                 QPoint(textRect.left(), cellRect.bottom()), cellRect.bottomRight());
+            QPoint(textRect.left(), cellRect.bottom()), cellRect.bottomRight());
     if ((Options() & goFixedVertLine) && m_format.RightLine)
-        drawLine(painter, silverGrid ? GridColors::gray() : m_format.RightLineColor,
-                 cellRect.topRight(), cellRect.bottomRight());
+        drawLine(painter, silverGrid ? GridColors::gray() : m_format.RightLineColor, cellRect.topRight(),
+            cellRect.bottomRight());
 }
 
 // ---- column widths -------------------------------------------------------------------
@@ -384,7 +383,7 @@ void TSortGrid::AutoSizeColumn(int colAbs, int minWidth)
         InitCellFormat(format, col, row);
         if (OnGetCellFormat)
             OnGetCellFormat(*this, col, row, CellDrawState(col, row), ctNormal, format);
-        const QFontMetrics& fm = metrics();
+        const QFontMetrics &fm = metrics();
         const QString text = CellsVis(col, row);
         int width = 0;
         for (const QStringView line : QStringTokenizer(text, kLineBreak))
@@ -421,7 +420,7 @@ void TSortGrid::SizeChanged(int oldColCount, int oldRowCount)
         OnSizeChanged(*this, oldColCount, oldRowCount);
 }
 
-void TSortGrid::resizeEvent(QResizeEvent* event)
+void TSortGrid::resizeEvent(QResizeEvent *event)
 {
     TVisGrid::resizeEvent(event);
     scrollBackIntoEmptySpace();
@@ -451,14 +450,14 @@ void TSortGrid::scrollBackIntoEmptySpace()
     }
 }
 
-void TSortGrid::mousePressEvent(QMouseEvent* event)
+void TSortGrid::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton) {
         const QPoint pos = event->position().toPoint();
         const QPoint cell = MouseCoord(pos.x(), pos.y());
         if (cell.x() >= 0) {
-            QMenu* menu = DefaultPopupMenu();
-            const TColumnProperties& props = ColumnProps(VisibleToAbs(cell.x()));
+            QMenu *menu = DefaultPopupMenu();
+            const TColumnProperties &props = ColumnProps(VisibleToAbs(cell.x()));
             if (props.HasPopupMenu)
                 menu = props.PopupMenu;
             if (OnCellGetPopupMenu)
@@ -469,13 +468,13 @@ void TSortGrid::mousePressEvent(QMouseEvent* event)
     TVisGrid::mousePressEvent(event);
 }
 
-void TSortGrid::mouseMoveEvent(QMouseEvent* event)
+void TSortGrid::mouseMoveEvent(QMouseEvent *event)
 {
     TVisGrid::mouseMoveEvent(event);
     updateHint(event->position().toPoint());
 }
 
-void TSortGrid::updateHint(const QPoint& pos)
+void TSortGrid::updateHint(const QPoint &pos)
 {
     const QPoint cell = MouseCoord(pos.x(), pos.y());
     m_hintCol = cell.x();
@@ -483,7 +482,7 @@ void TSortGrid::updateHint(const QPoint& pos)
     QString hint = DefaultHint();
     m_hintRect = viewport()->rect();
     if (ShowHint() && cell.x() >= 0) {
-        const TColumnProperties& props = ColumnProps(VisibleToAbs(cell.x()));
+        const TColumnProperties &props = ColumnProps(VisibleToAbs(cell.x()));
         if (props.UseColumnHint) {
             hint = props.Hint;
             // The whole column down to the row past the last visible one, titles included,
@@ -498,10 +497,10 @@ void TSortGrid::updateHint(const QPoint& pos)
     SetHint(hint);
 }
 
-bool TSortGrid::viewportEvent(QEvent* event)
+bool TSortGrid::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
-        const auto* help = static_cast<QHelpEvent*>(event);
+        const auto *help = static_cast<QHelpEvent *>(event);
         updateHint(help->pos());
         const QString shortHint = Hint().section(QLatin1Char('|'), 0, 0);
         if (ShowHint() && !shortHint.isEmpty())

@@ -19,7 +19,7 @@ class TSortGrid : public TVisGrid
     Q_DISABLE_COPY_MOVE(TSortGrid)
 
 public:
-    explicit TSortGrid(QWidget* parent = nullptr);
+    explicit TSortGrid(QWidget *parent = nullptr);
     ~TSortGrid() override;
 
     TVertAlignment AlignmentVert() const { return m_alignmentVert; }
@@ -37,41 +37,38 @@ public:
     int HintRow() const { return m_hintRow; }
     QRect HintRect() const { return m_hintRect; }
 
-    void InitCellFormat(TFormatOptions& formatOptions, int col, int row);
+    void InitCellFormat(TFormatOptions &formatOptions, int col, int row);
     TGridDrawState CellDrawState(int col, int row) const;
     virtual void AutoSizeColumn(int colAbs, int minWidth);
     virtual void AutoSizeColumns(bool includeFixed, int extra);
 
-    std::function<void(const TSortGrid& Sender, int Col, int Row, int& TypKomorki)> OnGetCellType;
-    std::function<void(TSortGrid& Sender, int Col, int Row, TGridDrawState State, int TypKomorki,
-                       TFormatOptions& FormatOptions)>
+    std::function<void(const TSortGrid &Sender, int Col, int Row, int &TypKomorki)> OnGetCellType;
+    std::function<void(TSortGrid &Sender, int Col, int Row, TGridDrawState State, int TypKomorki,
+        TFormatOptions &FormatOptions)>
         OnGetCellFormat;
     // Line counts from 1; Subline is 0 for the part before a tab and 1 for the part after it.
-    std::function<void(TSortGrid& Sender, int Col, int Row, int Line, int Subline,
-                       TGridDrawState State, TFormatOptions& FormatOptions)>
+    std::function<void(TSortGrid &Sender, int Col, int Row, int Line, int Subline, TGridDrawState State,
+        TFormatOptions &FormatOptions)>
         OnGetCellLineFormat;
-    std::function<void(TSortGrid& Sender, int Col, int Row, QString& Hint, QRect& HintRect)>
-        OnCellGetHint;
-    std::function<void(TSortGrid& Sender, int Col, int Row, QMenu*& Menu)> OnCellGetPopupMenu;
-    std::function<void(TSortGrid& Sender)> OnRowHeightsChanged;
+    std::function<void(TSortGrid &Sender, int Col, int Row, QString &Hint, QRect &HintRect)> OnCellGetHint;
+    std::function<void(TSortGrid &Sender, int Col, int Row, QMenu *&Menu)> OnCellGetPopupMenu;
+    std::function<void(TSortGrid &Sender)> OnRowHeightsChanged;
     // Not raised while SetAbsColCount changes the column count.
-    std::function<void(TSortGrid& Sender, int OldColCount, int OldRowCount)> OnSizeChanged;
+    std::function<void(TSortGrid &Sender, int OldColCount, int OldRowCount)> OnSizeChanged;
 
 protected:
-    void DrawCell(QPainter& painter, int col, int row, const QRect& rect,
-                  TGridDrawState state) override;
+    void DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state) override;
     // Draws a cell of type ctIndexNumber; the numbering itself belongs to the index column.
-    virtual void DrawIndexNumber(QPainter& painter, const QRect& clip, int x, int y,
-                                 const QString& text);
+    virtual void DrawIndexNumber(QPainter &painter, const QRect &clip, int x, int y, const QString &text);
     void RowHeightsChanged() override;
     void SizeChanged(int oldColCount, int oldRowCount) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
     // Opaque text clipped to a rectangle, its top-left corner at (x, y).
-    void TextRect(QPainter& painter, const QRect& clip, int x, int y, const QString& text);
+    void TextRect(QPainter &painter, const QRect &clip, int x, int y, const QString &text);
 
 private:
     struct Canvas
@@ -81,11 +78,11 @@ private:
         GridFont Font;
     };
 
-    const QFontMetrics& metrics();
+    const QFontMetrics &metrics();
     void applySelectionColors(int col, int row, TGridDrawState state);
-    void updateHint(const QPoint& pos);
+    void updateHint(const QPoint &pos);
     void scrollBackIntoEmptySpace();
-    void drawLine(QPainter& painter, const QColor& color, QPoint from, QPoint to);
+    void drawLine(QPainter &painter, const QColor &color, QPoint from, QPoint to);
 
     TVertAlignment m_alignmentVert = taTopJustify;
     TCellBevelStyle m_bevelStyle = cbNone;

@@ -4,8 +4,7 @@
 
 namespace {
 
-template<typename Sequence>
-void rotateOne(Sequence& items, int from, int to)
+template <typename Sequence> void rotateOne(Sequence &items, int from, int to)
 {
     const auto first = items.begin();
     if (from < to)
@@ -27,8 +26,7 @@ int shiftedIndex(int index, int from, int to)
     return index;
 }
 
-
-const SparseCells::Cell* SparseCells::find(int col, int row) const
+const SparseCells::Cell *SparseCells::find(int col, int row) const
 {
     const auto it = m_rows.find(row);
     if (it == m_rows.end() || col < 0 || size_t(col) >= it->second.size())
@@ -36,9 +34,9 @@ const SparseCells::Cell* SparseCells::find(int col, int row) const
     return &it->second[size_t(col)];
 }
 
-SparseCells::Cell& SparseCells::cell(int col, int row)
+SparseCells::Cell &SparseCells::cell(int col, int row)
 {
-    std::vector<Cell>& cells = m_rows[row];
+    std::vector<Cell> &cells = m_rows[row];
     if (cells.size() <= size_t(col))
         cells.resize(size_t(col) + 1);
     return cells[size_t(col)];
@@ -50,24 +48,24 @@ void SparseCells::dropIfEmpty(int row)
     if (it == m_rows.end())
         return;
     const bool empty = std::all_of(it->second.begin(), it->second.end(),
-                                   [](const Cell& c) { return c.text.isEmpty() && c.object == 0; });
+        [](const Cell &c) { return c.text.isEmpty() && c.object == 0; });
     if (empty)
         m_rows.erase(it);
 }
 
 QString SparseCells::text(int col, int row) const
 {
-    const Cell* c = find(col, row);
+    const Cell *c = find(col, row);
     return c ? c->text : QString();
 }
 
 qintptr SparseCells::object(int col, int row) const
 {
-    const Cell* c = find(col, row);
+    const Cell *c = find(col, row);
     return c ? c->object : 0;
 }
 
-void SparseCells::setText(int col, int row, const QString& text)
+void SparseCells::setText(int col, int row, const QString &text)
 {
     if (text.isEmpty() && !find(col, row))
         return;
@@ -88,7 +86,7 @@ void SparseCells::setObject(int col, int row, qintptr object)
 void SparseCells::moveColumn(int from, int to)
 {
     const size_t needed = size_t(std::max(from, to)) + 1;
-    for (auto& [row, cells] : m_rows) {
+    for (auto &[row, cells] : m_rows) {
         if (cells.size() <= size_t(std::min(from, to)))
             continue;
         if (cells.size() < needed)
@@ -104,7 +102,7 @@ void SparseCells::moveRow(int from, int to)
     std::vector<decltype(m_rows)::node_type> nodes;
     for (auto it = m_rows.lower_bound(low); it != m_rows.end() && it->first <= high;)
         nodes.push_back(m_rows.extract(it++));
-    for (auto& node : nodes) {
+    for (auto &node : nodes) {
         node.key() = shiftedIndex(node.key(), from, to);
         m_rows.insert(std::move(node));
     }
@@ -121,7 +119,7 @@ void SparseCells::truncateColumns(int colCount)
         if (it->second.size() > size_t(colCount))
             it->second.resize(size_t(colCount));
         const bool empty = std::all_of(it->second.begin(), it->second.end(),
-                                       [](const Cell& c) { return c.text.isEmpty() && c.object == 0; });
+            [](const Cell &c) { return c.text.isEmpty() && c.object == 0; });
         it = empty ? m_rows.erase(it) : std::next(it);
     }
 }
@@ -129,7 +127,7 @@ void SparseCells::truncateColumns(int colCount)
 std::map<int, QString> SparseCells::columnTexts(int col) const
 {
     std::map<int, QString> texts;
-    for (const auto& [row, cells] : m_rows) {
+    for (const auto &[row, cells] : m_rows) {
         if (size_t(col) < cells.size() && !cells[size_t(col)].text.isEmpty())
             texts.emplace(row, cells[size_t(col)].text);
     }
@@ -142,7 +140,7 @@ void SparseCells::clearColumn(int col)
         if (size_t(col) < it->second.size())
             it->second[size_t(col)] = Cell();
         const bool empty = std::all_of(it->second.begin(), it->second.end(),
-                                       [](const Cell& c) { return c.text.isEmpty() && c.object == 0; });
+            [](const Cell &c) { return c.text.isEmpty() && c.object == 0; });
         it = empty ? m_rows.erase(it) : std::next(it);
     }
 }

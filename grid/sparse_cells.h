@@ -20,7 +20,7 @@ public:
 
     QString text(int col, int row) const;
     qintptr object(int col, int row) const;
-    void setText(int col, int row, const QString& text);
+    void setText(int col, int row, const QString &text);
     void setObject(int col, int row, qintptr object);
 
     // Moves column (or row) `from` to `to`; those in between shift by one towards `from`.
@@ -37,8 +37,8 @@ public:
     int storedRowCount() const { return int(m_rows.size()); }
 
 private:
-    const Cell* find(int col, int row) const;
-    Cell& cell(int col, int row);
+    const Cell *find(int col, int row) const;
+    Cell &cell(int col, int row);
     void dropIfEmpty(int row);
 
     std::map<int, std::vector<Cell>> m_rows;

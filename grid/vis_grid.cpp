@@ -28,7 +28,7 @@ void TVisGrid::HiddenColumn::resize(int rowCount)
     length = rowCount;
 }
 
-TVisGrid::TVisGrid(QWidget* parent)
+TVisGrid::TVisGrid(QWidget *parent)
     : TMyStringGrid(parent)
 {
     QFont gridFont(QStringLiteral("Arial"));
@@ -48,14 +48,14 @@ void TVisGrid::SetAlignmentHorz(TAlignment value)
     InvalidateGrid();
 }
 
-void TVisGrid::SetDefaultPopupMenu(QMenu* menu)
+void TVisGrid::SetDefaultPopupMenu(QMenu *menu)
 {
     m_defaultPopupMenu = menu;
     if (!m_popupMenu)
         m_popupMenu = menu;
 }
 
-void TVisGrid::SetDefaultHint(const QString& hint)
+void TVisGrid::SetDefaultHint(const QString &hint)
 {
     m_defaultHint = hint;
     if (m_hint.isEmpty())
@@ -70,19 +70,19 @@ void TVisGrid::SetProportionalScrollBars(bool value)
     UpdateScrollBars();
 }
 
-TColumnProperties& TVisGrid::ColumnProps(int colAbs)
+TColumnProperties &TVisGrid::ColumnProps(int colAbs)
 {
     return ColumnAttributes(colAbs).Properties;
 }
 
-const TColumnProperties& TVisGrid::ColumnProps(int colAbs) const
+const TColumnProperties &TVisGrid::ColumnProps(int colAbs) const
 {
     if (colAbs < 0 || colAbs >= m_absColCount)
         throw EInvalidGridOperation(kGridIndexOutOfRange);
     return m_attributes[size_t(colAbs)]->Properties;
 }
 
-TAtrybutyKolumny& TVisGrid::ColumnAttributes(int colAbs)
+TAtrybutyKolumny &TVisGrid::ColumnAttributes(int colAbs)
 {
     if (colAbs < 0 || colAbs >= m_absColCount)
         throw EInvalidGridOperation(kGridIndexOutOfRange);
@@ -156,8 +156,8 @@ void TVisGrid::SetColVisible(int colAbs, bool visible)
 {
     if (ColVisible(colAbs) == visible)
         return;
-    TColumnProperties& props = ColumnProps(colAbs);
-    HiddenColumn& hidden = m_hidden[size_t(colAbs)];
+    TColumnProperties &props = ColumnProps(colAbs);
+    HiddenColumn &hidden = m_hidden[size_t(colAbs)];
     if (!visible) {
         const int b = m_absToVis[size_t(colAbs)];
         // The last scrolled column stays: a grid needs one.
@@ -184,7 +184,7 @@ void TVisGrid::SetColVisible(int colAbs, bool visible)
             FocusCell(current + 1, Row(), true);
         hidden.resize(RowCount());
         ClearStoredColumn(b);
-        for (const auto& [row, text] : hidden.texts)
+        for (const auto &[row, text] : hidden.texts)
             SetCells(b, row, text);
         hidden.texts.clear();
         hidden.length = 0;
@@ -256,7 +256,7 @@ void TVisGrid::ColumnMoved(int fromIndex, int toIndex)
         const int oldF = m_order[size_t(f)];
         const int oldT = m_order[size_t(t)];
         for (int i = 0; i < m_absColCount; ++i) {
-            int& order = m_order[size_t(i)];
+            int &order = m_order[size_t(i)];
             if (i == f)
                 continue;
             if (oldF > oldT && order >= oldT && order <= oldF)
@@ -276,7 +276,7 @@ void TVisGrid::ColWidthsChanged()
         return;
     int lastChanged = -1;
     for (int k = 0; k < ColCount() && size_t(k) < m_visToAbs.size(); ++k) {
-        TColumnProperties& props = m_attributes[size_t(m_visToAbs[size_t(k)])]->Properties;
+        TColumnProperties &props = m_attributes[size_t(m_visToAbs[size_t(k)])]->Properties;
         if (props.Width != ColWidths(k)) {
             props.Width = ColWidths(k);
             lastChanged = k;
@@ -309,7 +309,7 @@ QString TVisGrid::CellsVis(int col, int row, bool useEvents) const
     return Cells(col, row);
 }
 
-void TVisGrid::SetCellsVis(int col, int row, const QString& text, bool useEvents)
+void TVisGrid::SetCellsVis(int col, int row, const QString &text, bool useEvents)
 {
     if (useEvents && OnSetCellContent) {
         const int colAbs = VisibleToAbs(col);
@@ -337,14 +337,14 @@ QString TVisGrid::CellsAbs(int colAbs, int row, bool useEvents) const
         if (handled)
             return content;
     }
-    const HiddenColumn& hidden = m_hidden[size_t(colAbs)];
+    const HiddenColumn &hidden = m_hidden[size_t(colAbs)];
     if (row >= hidden.length)
         return {};
     const auto it = hidden.texts.find(row);
     return it == hidden.texts.end() ? QString() : it->second;
 }
 
-void TVisGrid::SetCellsAbs(int colAbs, int row, const QString& text, bool useEvents)
+void TVisGrid::SetCellsAbs(int colAbs, int row, const QString &text, bool useEvents)
 {
     if (colAbs < 0 || colAbs >= m_absColCount || row < 0 || row >= RowCount())
         return;
@@ -353,7 +353,7 @@ void TVisGrid::SetCellsAbs(int colAbs, int row, const QString& text, bool useEve
         SetCellsVis(col, row, text, useEvents);
         return;
     }
-    HiddenColumn& hidden = m_hidden[size_t(colAbs)];
+    HiddenColumn &hidden = m_hidden[size_t(colAbs)];
     hidden.resize(RowCount());
     if (useEvents && OnSetCellContent && contentByEvents(colAbs)) {
         bool handled = false;
@@ -375,7 +375,7 @@ int TVisGrid::ColWidthsAbs(int colAbs) const
 
 void TVisGrid::SetColWidthsAbs(int colAbs, int width)
 {
-    TColumnProperties& props = ColumnProps(colAbs);
+    TColumnProperties &props = ColumnProps(colAbs);
     const int col = AbsToVisible(colAbs);
     if (col >= 0)
         SetColWidths(col, width);
@@ -408,7 +408,7 @@ void TVisGrid::UpdateScrollBars()
         return;
     {
         const QScopedValueRollback guard(m_inScrollUpdate, true);
-        const auto setBar = [](QScrollBar* bar, bool shown, qint64 client, qint64 total) {
+        const auto setBar = [](QScrollBar *bar, bool shown, qint64 client, qint64 total) {
             int page = 100;
             if (shown && total > 0)
                 page = int(std::min<qint64>(100, 100 * client / total));
@@ -418,9 +418,9 @@ void TVisGrid::UpdateScrollBars()
         };
         const TScrollStyle bars = ScrollBars();
         setBar(verticalScrollBar(), bars == ssVertical || bars == ssBoth, viewport()->height(),
-               TotalRowExtent());
+            TotalRowExtent());
         setBar(horizontalScrollBar(), bars == ssHorizontal || bars == ssBoth, viewport()->width(),
-               TotalColExtent());
+            TotalColExtent());
     }
     placeThumbs();
 }
@@ -436,12 +436,12 @@ void TVisGrid::UpdateScrollPos()
 
 void TVisGrid::placeThumbs()
 {
-    const auto place = [](QScrollBar* bar, bool lastVisible, int first, int fixed, int count) {
+    const auto place = [](QScrollBar *bar, bool lastVisible, int first, int fixed, int count) {
         if (bar->isSliderDown())
             return;
-        const int position =
-            lastVisible ? kBarMax + kBarMin - bar->pageStep()
-                        : int(std::ceil(double(first - fixed) / double(count + 1) * (kBarMax - kBarMin + 1)));
+        const int position = lastVisible
+            ? kBarMax + kBarMin - bar->pageStep()
+            : int(std::ceil(double(first - fixed) / double(count + 1) * (kBarMax - kBarMin + 1)));
         bar->setValue(position);
     };
     place(verticalScrollBar(), IsLastRowVisible(), TopRow(), FixedRows(), RowCount());
@@ -461,10 +461,10 @@ int TVisGrid::colFromThumb(int position) const
 void TVisGrid::scrollTo(Qt::Orientation orientation, int target)
 {
     if (orientation == Qt::Vertical) {
-        target = std::min({target, RowCount() - VisibleRowCount(), RowCount() - 1});
+        target = std::min({ target, RowCount() - VisibleRowCount(), RowCount() - 1 });
         SetTopRow(std::max(target, FixedRows()));
     } else {
-        target = std::min({target, ColCount() - VisibleColCount(), ColCount() - 1});
+        target = std::min({ target, ColCount() - VisibleColCount(), ColCount() - 1 });
         SetLeftCol(std::max(target, FixedCols()));
     }
 }
@@ -474,7 +474,7 @@ void TVisGrid::ScrollBarAction(Qt::Orientation orientation, int action)
     if (!m_proportionalScrollBars || m_inScrollUpdate)
         return;
     const bool vertical = orientation == Qt::Vertical;
-    QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
+    QScrollBar *bar = vertical ? verticalScrollBar() : horizontalScrollBar();
     const int first = vertical ? FixedRows() : FixedCols();
     const int count = vertical ? RowCount() : ColCount();
     const int current = vertical ? TopRow() : LeftCol();
@@ -521,10 +521,10 @@ void TVisGrid::ScrollBarReleased(Qt::Orientation orientation)
     if (!m_proportionalScrollBars)
         return;
     const bool vertical = orientation == Qt::Vertical;
-    QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
+    QScrollBar *bar = vertical ? verticalScrollBar() : horizontalScrollBar();
     if (!(Options() & goThumbTracking))
-        scrollTo(orientation, vertical ? rowFromThumb(bar->sliderPosition())
-                                       : colFromThumb(bar->sliderPosition()));
+        scrollTo(orientation,
+            vertical ? rowFromThumb(bar->sliderPosition()) : colFromThumb(bar->sliderPosition()));
     placeThumbs();
 }
 
@@ -553,7 +553,7 @@ void TVisGrid::WheelSteps(Qt::KeyboardModifiers modifiers, int steps, bool horiz
     }
 }
 
-void TVisGrid::contextMenuEvent(QContextMenuEvent* event)
+void TVisGrid::contextMenuEvent(QContextMenuEvent *event)
 {
     if (m_popupMenu) {
         m_popupMenu->exec(event->globalPos());

@@ -25,32 +25,32 @@ class TVisGrid : public TMyStringGrid
     Q_DISABLE_COPY_MOVE(TVisGrid)
 
 public:
-    explicit TVisGrid(QWidget* parent = nullptr);
+    explicit TVisGrid(QWidget *parent = nullptr);
     ~TVisGrid() override;
 
     // Data-cell alignment given to column properties created afterwards.
     TAlignment AlignmentHorz() const { return m_alignmentHorz; }
     void SetAlignmentHorz(TAlignment value);
-    QMenu* DefaultPopupMenu() const { return m_defaultPopupMenu; }
-    void SetDefaultPopupMenu(QMenu* menu);
+    QMenu *DefaultPopupMenu() const { return m_defaultPopupMenu; }
+    void SetDefaultPopupMenu(QMenu *menu);
     QString DefaultHint() const { return m_defaultHint; }
-    void SetDefaultHint(const QString& hint);
+    void SetDefaultHint(const QString &hint);
     bool ProportionalScrollBars() const { return m_proportionalScrollBars; }
     void SetProportionalScrollBars(bool value);
 
     // The menu a right click shows (not owned).
-    QMenu* PopupMenu() const { return m_popupMenu; }
-    void SetPopupMenu(QMenu* menu) { m_popupMenu = menu; }
+    QMenu *PopupMenu() const { return m_popupMenu; }
+    void SetPopupMenu(QMenu *menu) { m_popupMenu = menu; }
     // The grid's hint; the part before a "|" is what the tooltip shows.
     QString Hint() const { return m_hint; }
-    void SetHint(const QString& hint) { m_hint = hint; }
+    void SetHint(const QString &hint) { m_hint = hint; }
     bool ShowHint() const { return m_showHint; }
     void SetShowHint(bool value) { m_showHint = value; }
 
     // A logical column's settings, to read and change in place; raises for a bad ColAbs.
-    TColumnProperties& ColumnProps(int colAbs);
-    const TColumnProperties& ColumnProps(int colAbs) const;
-    TAtrybutyKolumny& ColumnAttributes(int colAbs);
+    TColumnProperties &ColumnProps(int colAbs);
+    const TColumnProperties &ColumnProps(int colAbs) const;
+    TAtrybutyKolumny &ColumnAttributes(int colAbs);
 
     // -1 for a position outside the grid, and AbsToVisible gives -1 for a hidden column.
     int VisibleToAbs(int col) const;
@@ -59,10 +59,10 @@ public:
     // Cell text by logical column, shown or hidden; outside the logical columns or rows a
     // read is empty and a write is ignored.
     QString CellsAbs(int colAbs, int row, bool useEvents = true) const;
-    void SetCellsAbs(int colAbs, int row, const QString& text, bool useEvents = true);
+    void SetCellsAbs(int colAbs, int row, const QString &text, bool useEvents = true);
     // Cell text by visible position, through the content events of its column.
     QString CellsVis(int col, int row, bool useEvents = true) const;
-    void SetCellsVis(int col, int row, const QString& text, bool useEvents = true);
+    void SetCellsVis(int col, int row, const QString &text, bool useEvents = true);
 
     int ColWidthsAbs(int colAbs) const;
     void SetColWidthsAbs(int colAbs, int width);
@@ -83,13 +83,13 @@ public:
 
     void SetUpdateState(bool updating) override;
 
-    std::function<void(TVisGrid& Sender, int Index)> OnColumnInsert;
-    std::function<void(TVisGrid& Sender, int Index)> OnColumnDelete;
+    std::function<void(TVisGrid &Sender, int Index)> OnColumnInsert;
+    std::function<void(TVisGrid &Sender, int Index)> OnColumnDelete;
     // Col is the last visible position whose width differed, -1 when none did.
-    std::function<void(TVisGrid& Sender, int Col)> OnColumnWidthsChanged;
-    std::function<void(const TVisGrid& Sender, int ColAbs, int Row, QString& Content, bool& Handled)>
+    std::function<void(TVisGrid &Sender, int Col)> OnColumnWidthsChanged;
+    std::function<void(const TVisGrid &Sender, int ColAbs, int Row, QString &Content, bool &Handled)>
         OnGetCellContent;
-    std::function<void(TVisGrid& Sender, int ColAbs, int Row, const QString& Content, bool& Handled)>
+    std::function<void(TVisGrid &Sender, int ColAbs, int Row, const QString &Content, bool &Handled)>
         OnSetCellContent;
 
 protected:
@@ -101,7 +101,7 @@ protected:
     void ScrollBarAction(Qt::Orientation orientation, int action) override;
     void ScrollBarReleased(Qt::Orientation orientation) override;
     void WheelSteps(Qt::KeyboardModifiers modifiers, int steps, bool horizontal) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
     // True while SetAbsColCount changes the column count (the size event stays quiet).
     bool SettingAbsColCount() const { return m_settingAbsColCount; }

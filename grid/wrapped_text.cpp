@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-QStringList WrapWithEllipsis(const QFont& font, const QFontMetrics& metrics, QStringView text,
-                             int width, int maxLines)
+QStringList WrapWithEllipsis(
+    const QFont &font, const QFontMetrics &metrics, QStringView text, int width, int maxLines)
 {
     maxLines = std::max(1, maxLines);
     width = std::max(1, width);

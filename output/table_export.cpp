@@ -1,7 +1,7 @@
 #include "output/table_export.h"
 
-#include "data/errors.h"
 #include "data/date_utils.h"
+#include "data/errors.h"
 #include "output/table_source.h"
 
 #include <QDateTime>
@@ -74,8 +74,8 @@ QString htmlRow(const TableSource &table, int row, const QString &opening)
     for (int c = 0; c < table.visibleColumnCount(); ++c)
         cells << htmlText(table.cellText(c, row));
     QString line = opening + cells.join(QStringLiteral("</TD><TD>")) + QStringLiteral("</TD></TR>");
-    static const QRegularExpression emptyCell(QStringLiteral("<TD></TD>"),
-                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression emptyCell(
+        QStringLiteral("<TD></TD>"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = emptyCell.match(line);
     if (m.hasMatch())
         line.remove(m.capturedStart(), m.capturedLength());
@@ -113,7 +113,7 @@ QStringList delimitedLines(const TableSource &table, QChar separator, bool withT
 } // namespace
 
 QByteArray ExportGridTableBytes(const TableSource &table, const QString &fileName, int format,
-                                const QString &programId, QChar separator, bool withTitles)
+    const QString &programId, QChar separator, bool withTitles)
 {
     QStringList lines;
     switch (format) {
@@ -134,7 +134,7 @@ QByteArray ExportGridTableBytes(const TableSource &table, const QString &fileNam
 }
 
 void ExportGridTable(const TableSource &table, const QString &fileName, int format, const QString &programId,
-                     QChar separator, bool withTitles)
+    QChar separator, bool withTitles)
 {
     const QByteArray bytes = ExportGridTableBytes(table, fileName, format, programId, separator, withTitles);
     QSaveFile file(fileName);

@@ -51,10 +51,10 @@ protected:
 
 TEST_F(ModelTest, oneSiteIsChosenAndTheListFolds)
 {
-    addElement(m_elements, {.budowa = "Most", .dataDok = {2003, 1, 5}});
-    addElement(m_elements, {.budowa = "Most", .dataDok = {2003, 2, 5}});
+    addElement(m_elements, { .budowa = "Most", .dataDok = { 2003, 1, 5 } });
+    addElement(m_elements, { .budowa = "Most", .dataDok = { 2003, 2, 5 } });
     MaterialBaseModel &m = open();
-    EXPECT_EQ(m.siteItems(), (QStringList{QStringLiteral("<wszystkie>"), QStringLiteral("Most")}));
+    EXPECT_EQ(m.siteItems(), (QStringList { QStringLiteral("<wszystkie>"), QStringLiteral("Most") }));
     EXPECT_EQ(m.selectedSite(), 1);
     EXPECT_TRUE(m.sitePanelCollapsed());
     EXPECT_FALSE(m.isColumnVisible(ColBudowa));
@@ -66,11 +66,12 @@ TEST_F(ModelTest, oneSiteIsChosenAndTheListFolds)
 
 TEST_F(ModelTest, twoSitesOpenOnAllWithTheListOpen)
 {
-    addElement(m_elements, {.budowa = "Most"});
-    addElement(m_elements, {.budowa = "Droga"});
-    addElement(m_elements, {.budowa = "Most"});
+    addElement(m_elements, { .budowa = "Most" });
+    addElement(m_elements, { .budowa = "Droga" });
+    addElement(m_elements, { .budowa = "Most" });
     MaterialBaseModel &m = open();
-    EXPECT_EQ(m.siteItems(), (QStringList{QStringLiteral("<wszystkie>"), QStringLiteral("Droga"), QStringLiteral("Most")}));
+    EXPECT_EQ(m.siteItems(),
+        (QStringList { QStringLiteral("<wszystkie>"), QStringLiteral("Droga"), QStringLiteral("Most") }));
     EXPECT_EQ(m.selectedSite(), 0);
     EXPECT_FALSE(m.sitePanelCollapsed());
     EXPECT_EQ(m.ShownRows().Count(), 3);
@@ -83,10 +84,10 @@ TEST_F(ModelTest, twoSitesOpenOnAllWithTheListOpen)
 
 TEST_F(ModelTest, elementsWithoutSiteSelectTheEmptyItemAndShowAll)
 {
-    addElement(m_elements, {.dataDok = {}});
-    addElement(m_elements, {.dataDok = {2003, 3, 3}});
+    addElement(m_elements, { .dataDok = {} });
+    addElement(m_elements, { .dataDok = { 2003, 3, 3 } });
     MaterialBaseModel &m = open();
-    EXPECT_EQ(m.siteItems(), (QStringList{QStringLiteral("<wszystkie>"), QString()}));
+    EXPECT_EQ(m.siteItems(), (QStringList { QStringLiteral("<wszystkie>"), QString() }));
     EXPECT_EQ(m.selectedSite(), 1);
     EXPECT_EQ(m.ShownRows().Count(), 2);
     EXPECT_TRUE(m.isColumnVisible(ColBudowa)) << "the empty item means all sites";
@@ -95,25 +96,35 @@ TEST_F(ModelTest, elementsWithoutSiteSelectTheEmptyItemAndShowAll)
 
 TEST_F(ModelTest, sitesDifferingInCaseShareOneItemThatShowsItsOwnSpelling)
 {
-    addElement(m_elements, {.budowa = "Budowa A"});
-    addElement(m_elements, {.budowa = "BUDOWA A"});
-    addElement(m_elements, {.budowa = "Inna"});
+    addElement(m_elements, { .budowa = "Budowa A" });
+    addElement(m_elements, { .budowa = "BUDOWA A" });
+    addElement(m_elements, { .budowa = "Inna" });
     MaterialBaseModel &m = open();
-    EXPECT_EQ(m.siteItems(), (QStringList{QStringLiteral("<wszystkie>"), QStringLiteral("Budowa A"), QStringLiteral("Inna")}));
+    EXPECT_EQ(m.siteItems(),
+        (QStringList { QStringLiteral("<wszystkie>"), QStringLiteral("Budowa A"), QStringLiteral("Inna") }));
     m.ListaKodowClick(1);
     EXPECT_EQ(lps(m), QStringLiteral("1."));
 }
 
 TEST_F(ModelTest, dataCellsSignsAndEmptyNumbers)
 {
-    addElement(m_elements, {.budowa = "B", .dokument = "RW", .nazwa = "Cement", .jm = "kg", .dataDok = {2003, 5, 7},
-                            .cena = 5.25, .ilosc = 2, .wartosc = 10.5, .indeks = "C-1"});
-    addElement(m_elements, {.budowa = "B", .dokument = "ZW", .cena = 5.25, .ilosc = 2, .wartosc = 10.5});
-    addElement(m_elements, {.budowa = "B", .dokument = "PZ", .cena = 0, .ilosc = 0, .wartosc = 1234.5});
+    addElement(m_elements,
+        { .budowa = "B",
+            .dokument = "RW",
+            .nazwa = "Cement",
+            .jm = "kg",
+            .dataDok = { 2003, 5, 7 },
+            .cena = 5.25,
+            .ilosc = 2,
+            .wartosc = 10.5,
+            .indeks = "C-1" });
+    addElement(m_elements, { .budowa = "B", .dokument = "ZW", .cena = 5.25, .ilosc = 2, .wartosc = 10.5 });
+    addElement(m_elements, { .budowa = "B", .dokument = "PZ", .cena = 0, .ilosc = 0, .wartosc = 1234.5 });
     MaterialBaseModel &m = open();
-    const std::initializer_list<int> numbers = {ColIlosc, ColCena, ColWartosc, ColMinusWartosc};
-    EXPECT_EQ(rowText(m, 1, {ColId, ColIndeks, ColDokument, ColDataDokumentu, ColDataDokZewn, ColNazwa, ColJm}),
-              QStringLiteral("1.|C-1|RW|7.5.2003||Cement|kg"));
+    const std::initializer_list<int> numbers = { ColIlosc, ColCena, ColWartosc, ColMinusWartosc };
+    EXPECT_EQ(
+        rowText(m, 1, { ColId, ColIndeks, ColDokument, ColDataDokumentu, ColDataDokZewn, ColNazwa, ColJm }),
+        QStringLiteral("1.|C-1|RW|7.5.2003||Cement|kg"));
     EXPECT_EQ(rowText(m, 1, numbers), QStringLiteral("2,000|5,25|10,50|"));
     EXPECT_EQ(rowText(m, 2, numbers), QStringLiteral("-2,000|5,25||10,50"));
     EXPECT_EQ(rowText(m, 3, numbers), QStringLiteral("||1 234,50|"));
@@ -121,8 +132,8 @@ TEST_F(ModelTest, dataCellsSignsAndEmptyNumbers)
 
 TEST_F(ModelTest, boldWhenTheNumberHasMoreDecimalsThanShown)
 {
-    addElement(m_elements, {.dokument = "RW", .cena = 1.2345, .ilosc = 1.0004, .wartosc = 2.0});
-    addElement(m_elements, {.dokument = "ZW", .cena = 1.25, .ilosc = 1.000005, .wartosc = 2.005});
+    addElement(m_elements, { .dokument = "RW", .cena = 1.2345, .ilosc = 1.0004, .wartosc = 2.0 });
+    addElement(m_elements, { .dokument = "ZW", .cena = 1.25, .ilosc = 1.000005, .wartosc = 2.005 });
     MaterialBaseModel &m = open();
     EXPECT_EQ(m.cellText(ColCena, 1), QStringLiteral("1,23"));
     EXPECT_TRUE(m.isCellBold(ColCena, 1));
@@ -138,11 +149,12 @@ TEST_F(ModelTest, boldWhenTheNumberHasMoreDecimalsThanShown)
 
 TEST_F(ModelTest, nothingPassingLeavesTitleAndTotalsRow)
 {
-    addElement(m_elements, {.nazwa = "Cement", .wartosc = 3});
+    addElement(m_elements, { .nazwa = "Cement", .wartosc = 3 });
     MaterialBaseModel &m = open();
     m.filterTextChanged(FilterText::Word, QStringLiteral("beton"));
     EXPECT_EQ(m.rowCount(), 2);
-    EXPECT_EQ(rowText(m, 1, {ColId, ColIndeks, ColNazwa, ColWartosc, ColMinusWartosc}), QStringLiteral("|SUMA:||0,00|0,00"));
+    EXPECT_EQ(rowText(m, 1, { ColId, ColIndeks, ColNazwa, ColWartosc, ColMinusWartosc }),
+        QStringLiteral("|SUMA:||0,00|0,00"));
     EXPECT_EQ(m.razemText(), QStringLiteral("0,00"));
     EXPECT_TRUE(m.hasBottomLine(0));
     EXPECT_FALSE(m.hasBottomLine(1));
@@ -159,25 +171,28 @@ TEST_F(ModelTest, totalsAndCommonUnit)
         const char *razem;
     };
     const Case cases[] = {
-        {"receipts and a return",
-         {{.dokument = "PZ", .jm = "kg", .wartosc = 10}, {.dokument = "PZ", .jm = "t", .wartosc = 5},
-          {.dokument = "ZW", .jm = "kg", .wartosc = 3}},
-         "|||15,00|3,00", "12,00"},
-        {"one unit: net quantity and average price",
-         {{.dokument = "RW", .jm = "m", .ilosc = 2, .wartosc = 10}, {.dokument = "ZW", .jm = "m", .ilosc = 1, .wartosc = 4}},
-         "m|1,00|10,00|10,00|4,00", "6,00"},
-        {"units differing in case: the last row's spelling",
-         {{.dokument = "RW", .jm = "kg", .ilosc = 1, .wartosc = 1}, {.dokument = "RW", .jm = "KG", .ilosc = 1, .wartosc = 1}},
-         "KG|2,00|1,00|2,00|0,00", "2,00"},
-        {"net quantity 0: no average price",
-         {{.dokument = "RW", .jm = "m", .ilosc = 1, .wartosc = 4}, {.dokument = "ZW", .jm = "m", .ilosc = 1, .wartosc = 4}},
-         "m|0,00||4,00|4,00", "0,00"},
-        {"rows without price and quantity add no quantity",
-         {{.dokument = "RW", .jm = "m", .cena = 0, .ilosc = 0, .wartosc = 4}, {.dokument = "RW", .jm = "m", .cena = 2, .ilosc = 3, .wartosc = 6}},
-         "m|3,00|3,33|10,00|0,00", "10,00"},
-        {"grouped thousands",
-         {{.dokument = "PZ", .jm = "", .wartosc = 1234567.5}},
-         "|||1 234 567,50|0,00", "1 234 567,50"},
+        { "receipts and a return",
+            { { .dokument = "PZ", .jm = "kg", .wartosc = 10 }, { .dokument = "PZ", .jm = "t", .wartosc = 5 },
+                { .dokument = "ZW", .jm = "kg", .wartosc = 3 } },
+            "|||15,00|3,00", "12,00" },
+        { "one unit: net quantity and average price",
+            { { .dokument = "RW", .jm = "m", .ilosc = 2, .wartosc = 10 },
+                { .dokument = "ZW", .jm = "m", .ilosc = 1, .wartosc = 4 } },
+            "m|1,00|10,00|10,00|4,00", "6,00" },
+        { "units differing in case: the last row's spelling",
+            { { .dokument = "RW", .jm = "kg", .ilosc = 1, .wartosc = 1 },
+                { .dokument = "RW", .jm = "KG", .ilosc = 1, .wartosc = 1 } },
+            "KG|2,00|1,00|2,00|0,00", "2,00" },
+        { "net quantity 0: no average price",
+            { { .dokument = "RW", .jm = "m", .ilosc = 1, .wartosc = 4 },
+                { .dokument = "ZW", .jm = "m", .ilosc = 1, .wartosc = 4 } },
+            "m|0,00||4,00|4,00", "0,00" },
+        { "rows without price and quantity add no quantity",
+            { { .dokument = "RW", .jm = "m", .cena = 0, .ilosc = 0, .wartosc = 4 },
+                { .dokument = "RW", .jm = "m", .cena = 2, .ilosc = 3, .wartosc = 6 } },
+            "m|3,00|3,33|10,00|0,00", "10,00" },
+        { "grouped thousands", { { .dokument = "PZ", .jm = "", .wartosc = 1234567.5 } },
+            "|||1 234 567,50|0,00", "1 234 567,50" },
     };
     for (const Case &c : cases) {
         TElementy elements;
@@ -187,8 +202,8 @@ TEST_F(ModelTest, totalsAndCommonUnit)
         m.setDecimalPoint(QLatin1Char(','));
         m.load({});
         m.selectInitialSite();
-        EXPECT_EQ(rowText(m, m.totalsRow(), {ColJm, ColIlosc, ColCena, ColWartosc, ColMinusWartosc}),
-                  QString::fromUtf8(c.totals))
+        EXPECT_EQ(rowText(m, m.totalsRow(), { ColJm, ColIlosc, ColCena, ColWartosc, ColMinusWartosc }),
+            QString::fromUtf8(c.totals))
             << c.name;
         EXPECT_EQ(m.razemText(), QString::fromUtf8(c.razem)) << c.name;
         EXPECT_EQ(m.cellText(ColIndeks, m.totalsRow()), QStringLiteral("SUMA:")) << c.name;
@@ -197,8 +212,8 @@ TEST_F(ModelTest, totalsAndCommonUnit)
 
 TEST_F(ModelTest, columnResetRules)
 {
-    addElement(m_elements, {.budowa = "A"});
-    addElement(m_elements, {.budowa = "B"});
+    addElement(m_elements, { .budowa = "A" });
+    addElement(m_elements, { .budowa = "B" });
     MaterialBaseModel &m = open();
     m.setColumnVisible(ColDokument, false);
     m.setColumnVisible(ColPrzeznaczenie, false);
@@ -217,9 +232,9 @@ TEST_F(ModelTest, columnResetRules)
 
 TEST_F(ModelTest, filterPanelTicksAndCaption)
 {
-    addElement(m_elements, {.nazwa = "Farba", .dostawca = "Hurt", .dataDok = {2003, 3, 1}});
-    addElement(m_elements, {.nazwa = "Żółć", .dostawca = "Skład", .dataDok = {2003, 3, 31}});
-    addElement(m_elements, {.nazwa = "Klej", .dostawca = "Hurt", .dataDok = {2003, 4, 1}});
+    addElement(m_elements, { .nazwa = "Farba", .dostawca = "Hurt", .dataDok = { 2003, 3, 1 } });
+    addElement(m_elements, { .nazwa = "Żółć", .dostawca = "Skład", .dataDok = { 2003, 3, 31 } });
+    addElement(m_elements, { .nazwa = "Klej", .dostawca = "Hurt", .dataDok = { 2003, 4, 1 } });
     MaterialBaseModel &m = open();
     EXPECT_EQ(m.filterButtonCaption(), QStringLiteral("Filtr: NIE"));
 
@@ -265,18 +280,66 @@ TEST_F(ModelTest, filterPanelTicksAndCaption)
 TEST_F(ModelTest, sortOrders)
 {
     // Lp: 1..6
-    addElement(m_elements, {.budowa = "B", .dokument = "PZ", .jm = "kg", .nrDokZewn = "F2", .dataDok = {2003, 2, 1},
-                            .dataZewn = {2003, 1, 9}, .cena = 3, .indeks = "b", .nrDok = "10", .pozycja = "1"});
-    addElement(m_elements, {.budowa = "A", .dokument = "PZ", .jm = "kg", .nrDokZewn = "f1", .dataDok = {},
-                            .dataZewn = {2003, 1, 8}, .cena = 1, .indeks = "C", .nrDok = "9", .pozycja = "1"});
-    addElement(m_elements, {.budowa = "A", .dokument = "RW", .nazwa = "beton", .jm = "kg", .nrDokZewn = "F3",
-                            .dataDok = {2003, 1, 1}, .cena = 2, .indeks = "a", .nrDok = "1", .pozycja = "23"});
-    addElement(m_elements, {.budowa = "B", .dokument = "RW", .nazwa = "Asfalt", .jm = "t", .nrDokZewn = "F0",
-                            .dataDok = {2003, 3, 1}, .cena = 2, .indeks = "a", .nrDok = "12", .pozycja = "3"});
-    addElement(m_elements, {.budowa = "A", .dokument = "ZW", .nazwa = "Cegła", .jm = "szt", .dataDok = {2003, 1, 2},
-                            .cena = 5, .indeks = "A"});
-    addElement(m_elements, {.budowa = "B", .dokument = "PZ", .nazwa = "Żwir", .jm = "t", .dataDok = {2003, 1, 3},
-                            .cena = 0.5, .indeks = "b"});
+    addElement(m_elements,
+        { .budowa = "B",
+            .dokument = "PZ",
+            .jm = "kg",
+            .nrDokZewn = "F2",
+            .dataDok = { 2003, 2, 1 },
+            .dataZewn = { 2003, 1, 9 },
+            .cena = 3,
+            .indeks = "b",
+            .nrDok = "10",
+            .pozycja = "1" });
+    addElement(m_elements,
+        { .budowa = "A",
+            .dokument = "PZ",
+            .jm = "kg",
+            .nrDokZewn = "f1",
+            .dataDok = {},
+            .dataZewn = { 2003, 1, 8 },
+            .cena = 1,
+            .indeks = "C",
+            .nrDok = "9",
+            .pozycja = "1" });
+    addElement(m_elements,
+        { .budowa = "A",
+            .dokument = "RW",
+            .nazwa = "beton",
+            .jm = "kg",
+            .nrDokZewn = "F3",
+            .dataDok = { 2003, 1, 1 },
+            .cena = 2,
+            .indeks = "a",
+            .nrDok = "1",
+            .pozycja = "23" });
+    addElement(m_elements,
+        { .budowa = "B",
+            .dokument = "RW",
+            .nazwa = "Asfalt",
+            .jm = "t",
+            .nrDokZewn = "F0",
+            .dataDok = { 2003, 3, 1 },
+            .cena = 2,
+            .indeks = "a",
+            .nrDok = "12",
+            .pozycja = "3" });
+    addElement(m_elements,
+        { .budowa = "A",
+            .dokument = "ZW",
+            .nazwa = "Cegła",
+            .jm = "szt",
+            .dataDok = { 2003, 1, 2 },
+            .cena = 5,
+            .indeks = "A" });
+    addElement(m_elements,
+        { .budowa = "B",
+            .dokument = "PZ",
+            .nazwa = "Żwir",
+            .jm = "t",
+            .dataDok = { 2003, 1, 3 },
+            .cena = 0.5,
+            .indeks = "b" });
     MaterialBaseModel &m = open();
     struct Case
     {
@@ -285,14 +348,14 @@ TEST_F(ModelTest, sortOrders)
         const char *rows;
     };
     const Case cases[] = {
-        {SortOrder::WgIndeksu, "wg Indeksu", "3. 5. 2. 4. 1. 6."},
-        {SortOrder::WgNazwy, "wg Nazwy", "2. 3. 5. 1. 4. 6."},
-        {SortOrder::WgLp, "wg Lp", "1. 2. 3. 4. 5. 6."},
-        {SortOrder::WgDokumentu, "wg Dokumentu", "6. 1. 2. 3. 4. 5."},
-        {SortOrder::WgDaty, "wg Daty dokumentu", "2. 3. 5. 6. 1. 4."},
-        {SortOrder::WgFaktury, "wg Faktury", "5. 6. 4. 2. 1. 3."},
-        {SortOrder::WgDatyFaktury, "wg Daty faktury", "3. 5. 4. 6. 2. 1."},
-        {SortOrder::WgCeny, "wg Ceny", "6. 2. 3. 4. 1. 5."},
+        { SortOrder::WgIndeksu, "wg Indeksu", "3. 5. 2. 4. 1. 6." },
+        { SortOrder::WgNazwy, "wg Nazwy", "2. 3. 5. 1. 4. 6." },
+        { SortOrder::WgLp, "wg Lp", "1. 2. 3. 4. 5. 6." },
+        { SortOrder::WgDokumentu, "wg Dokumentu", "6. 1. 2. 3. 4. 5." },
+        { SortOrder::WgDaty, "wg Daty dokumentu", "2. 3. 5. 6. 1. 4." },
+        { SortOrder::WgFaktury, "wg Faktury", "5. 6. 4. 2. 1. 3." },
+        { SortOrder::WgDatyFaktury, "wg Daty faktury", "3. 5. 4. 6. 2. 1." },
+        { SortOrder::WgCeny, "wg Ceny", "6. 2. 3. 4. 1. 5." },
     };
     for (const Case &c : cases) {
         EXPECT_EQ(sortOrderCaption(c.order), QString::fromUtf8(c.caption));
@@ -305,9 +368,9 @@ TEST_F(ModelTest, sortOrders)
 
 TEST_F(ModelTest, emptySiteEqualsAnySiteWhenSorting)
 {
-    addElement(m_elements, {.budowa = "B", .indeks = "2"});
-    addElement(m_elements, {.budowa = "", .indeks = "1"});
-    addElement(m_elements, {.budowa = "A", .indeks = "3"});
+    addElement(m_elements, { .budowa = "B", .indeks = "2" });
+    addElement(m_elements, { .budowa = "", .indeks = "1" });
+    addElement(m_elements, { .budowa = "A", .indeks = "3" });
     MaterialBaseModel &m = open();
     m.chooseSortOrder(SortOrder::WgIndeksu);
     EXPECT_EQ(m.CompareRows(2, 1), -1) << "no site: the index decides";
@@ -317,7 +380,8 @@ TEST_F(ModelTest, emptySiteEqualsAnySiteWhenSorting)
 
 TEST_F(ModelTest, tableSourceFollowsVisibleColumnsAndExports)
 {
-    addElement(m_elements, {.budowa = "Most", .dokument = "PZ", .nazwa = "Cement", .jm = "kg", .ilosc = 2, .wartosc = 7});
+    addElement(m_elements,
+        { .budowa = "Most", .dokument = "PZ", .nazwa = "Cement", .jm = "kg", .ilosc = 2, .wartosc = 7 });
     MaterialBaseModel &m = open();
     m.setColumnVisible(ColNazwa, false);
     const MaterialBaseTable table(m);
@@ -336,22 +400,29 @@ TEST(RowComparer, fastSortMakesTheSameOrderAsCompareRows)
 {
     // Many ties and empty sites, so the tie-breakers and the site rule all matter.
     TElementy elements;
-    const char *sites[] = {"", "A", "b", "B"};
-    const char *indexes[] = {"x1", "X1", "x2"};
-    const char *kinds[] = {"PZ", "RW", "zw"};
-    const char *units[] = {"kg", "KG", "t"};
-    const char *names[] = {"Żwir", "zwir", "Cement"};
+    const char *sites[] = { "", "A", "b", "B" };
+    const char *indexes[] = { "x1", "X1", "x2" };
+    const char *kinds[] = { "PZ", "RW", "zw" };
+    const char *units[] = { "kg", "KG", "t" };
+    const char *names[] = { "Żwir", "zwir", "Cement" };
     unsigned seed = 12345;
     auto next = [&seed](unsigned n) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) % n;
     };
     for (int i = 0; i < 400; ++i) {
-        addElement(elements, {.budowa = sites[next(4)], .dokument = kinds[next(3)], .nazwa = names[next(3)],
-                              .jm = units[next(3)], .nrDokZewn = indexes[next(3)],
-                              .dataDok = next(4) ? QDate(2003, 1, 1 + int(next(3))) : QDate(),
-                              .dataZewn = QDate(2003, 2, 1 + int(next(2))), .cena = double(next(3)),
-                              .indeks = indexes[next(3)], .nrDok = next(2) ? "1" : "12", .pozycja = next(2) ? "23" : "3"});
+        addElement(elements,
+            { .budowa = sites[next(4)],
+                .dokument = kinds[next(3)],
+                .nazwa = names[next(3)],
+                .jm = units[next(3)],
+                .nrDokZewn = indexes[next(3)],
+                .dataDok = next(4) ? QDate(2003, 1, 1 + int(next(3))) : QDate(),
+                .dataZewn = QDate(2003, 2, 1 + int(next(2))),
+                .cena = double(next(3)),
+                .indeks = indexes[next(3)],
+                .nrDok = next(2) ? "1" : "12",
+                .pozycja = next(2) ? "23" : "3" });
     }
     RowComparer comparer(elements);
     for (int o = 0; o < kSortOrderCount; ++o) {
@@ -364,6 +435,7 @@ TEST(RowComparer, fastSortMakesTheSameOrderAsCompareRows)
         }
         comparer.sort(order, fast);
         reference.SortWith([&](int32_t a, int32_t b) { return comparer.CompareRows(order, a, b); });
-        EXPECT_TRUE(std::equal(fast.begin(), fast.end(), reference.begin(), reference.end())) << sortOrderCaption(order).toStdString();
+        EXPECT_TRUE(std::equal(fast.begin(), fast.end(), reference.begin(), reference.end()))
+            << sortOrderCaption(order).toStdString();
     }
 }

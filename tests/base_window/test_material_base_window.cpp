@@ -55,24 +55,25 @@ QString writeExport(const QTemporaryDir &dir, const QString &name, const QList<L
     int lp = 0;
     for (const Line &l : lines) {
         ++lp;
-        const QString text = QStringLiteral("%1\tcel\t%2\t%3\t1\t%4\t\t\tIX-%3\t%5\t%6\t%7\t%8\t%9\t%10\tFV/%3\t%11\tJan\t%12\r\n")
-                                 .arg(lp)
-                                 .arg(QString::fromUtf8(l.kind))
-                                 .arg(lp)
-                                 .arg(QString::fromUtf8(l.date), QString::fromUtf8(l.name), QString::fromUtf8(l.unit),
-                                      QString::fromUtf8(l.price), QString::fromUtf8(l.quantity),
-                                      QString::fromUtf8(l.value), QString::fromUtf8(l.supplier),
-                                      QString::fromUtf8(l.extDate), QString::fromUtf8(l.site));
+        const QString text
+            = QStringLiteral(
+                "%1\tcel\t%2\t%3\t1\t%4\t\t\tIX-%3\t%5\t%6\t%7\t%8\t%9\t%10\tFV/%3\t%11\tJan\t%12\r\n")
+                  .arg(lp)
+                  .arg(QString::fromUtf8(l.kind))
+                  .arg(lp)
+                  .arg(QString::fromUtf8(l.date), QString::fromUtf8(l.name), QString::fromUtf8(l.unit),
+                      QString::fromUtf8(l.price), QString::fromUtf8(l.quantity), QString::fromUtf8(l.value),
+                      QString::fromUtf8(l.supplier), QString::fromUtf8(l.extDate), QString::fromUtf8(l.site));
         f.write(cp1250::fromUnicode(text));
     }
     return path;
 }
 
 const QList<Line> kTwoSites = {
-    {"Most", "PZ", "Cegła pełna", "Hurtownia Łódź", "2003-03-01", "2003-02-27", "1.20", "100", "120.00"},
-    {"Droga", "RW", "Cement", "Skład", "2003-03-31", "", "400.00", "2", "800.00", "t"},
-    {"Most", "ZW", "Żółć farba", "Hurtownia", "", "", "10.00", "1", "10.00"},
-    {"Droga", "PZ", "Piasek", "Skład", "2003-04-02", "2003-04-01", "50.00", "3", "150.00", "t"},
+    { "Most", "PZ", "Cegła pełna", "Hurtownia Łódź", "2003-03-01", "2003-02-27", "1.20", "100", "120.00" },
+    { "Droga", "RW", "Cement", "Skład", "2003-03-31", "", "400.00", "2", "800.00", "t" },
+    { "Most", "ZW", "Żółć farba", "Hurtownia", "", "", "10.00", "1", "10.00" },
+    { "Droga", "PZ", "Piasek", "Skład", "2003-04-02", "2003-04-01", "50.00", "3", "150.00", "t" },
 };
 
 // The base window opened as the shell opens it, not shown modally.
@@ -82,7 +83,7 @@ protected:
     TFormWyborBudowy &open(const QList<Line> &lines)
     {
         const QString path = writeExport(m_dir, QStringLiteral("baza_materialow.pz"), lines);
-        m_window = std::make_unique<TFormWyborBudowy>(m_elements, QStringList{path});
+        m_window = std::make_unique<TFormWyborBudowy>(m_elements, QStringList { path });
         m_window->model().setDecimalPoint(QLatin1Char(','));
         m_window->open(QRect(0, 0, 900, 600));
         m_window->show();
@@ -107,7 +108,7 @@ protected:
 
 TEST_F(WindowTest, oneSiteIsSelectedAndTheSitePanelCollapses)
 {
-    TFormWyborBudowy &w = open({kTwoSites[0], kTwoSites[2]});
+    TFormWyborBudowy &w = open({ kTwoSites[0], kTwoSites[2] });
     EXPECT_EQ(w.ListaKodow->count(), 2);
     EXPECT_EQ(w.ListaKodow->currentRow(), 1);
     EXPECT_EQ(w.dfsSplitter1->sizes().value(0), 0);
@@ -125,7 +126,9 @@ TEST_F(WindowTest, twoSitesOpenOnAllAndClickingASiteNarrowsTheRows)
     EXPECT_EQ(w.ListaKodow->currentRow(), 0);
     EXPECT_GT(w.dfsSplitter1->sizes().value(0), 0);
     EXPECT_EQ(w.grid().RowCount(), 4 + 2);
-    EXPECT_EQ(ids(), (QStringList{QStringLiteral("1."), QStringLiteral("2."), QStringLiteral("3."), QStringLiteral("4.")}));
+    EXPECT_EQ(ids(),
+        (QStringList {
+            QStringLiteral("1."), QStringLiteral("2."), QStringLiteral("3."), QStringLiteral("4.") }));
     EXPECT_EQ(w.lblRazem->text(), QStringLiteral("1 060,00"));
     EXPECT_EQ(w.PanelNaklady->text(), QStringLiteral("Materiały: "));
     EXPECT_TRUE(w.editFiltrOdDaty->date() == QDate::currentDate()) << "one undated element: the minimum is 0";
@@ -134,7 +137,7 @@ TEST_F(WindowTest, twoSitesOpenOnAllAndClickingASiteNarrowsTheRows)
 
     w.ListaKodow->setCurrentRow(1); // Droga
     w.ListaKodowClick();
-    EXPECT_EQ(ids(), (QStringList{QStringLiteral("2."), QStringLiteral("4.")}));
+    EXPECT_EQ(ids(), (QStringList { QStringLiteral("2."), QStringLiteral("4.") }));
     EXPECT_FALSE(w.grid().ColVisible(1));
     EXPECT_EQ(w.grid().CellsAbs(3, w.grid().RowCount() - 1), QStringLiteral("SUMA:"));
 }
@@ -149,10 +152,10 @@ TEST_F(WindowTest, typingInTheFilterFieldsTicksAndFilters)
 
     QTest::keyClicks(w.editFiltrDlaSlowa, QStringLiteral("zolc"));
     EXPECT_TRUE(w.checkFiltrDlaSlowa->isChecked());
-    EXPECT_EQ(ids(), QStringList{QStringLiteral("3.")});
+    EXPECT_EQ(ids(), QStringList { QStringLiteral("3.") });
     EXPECT_EQ(w.btnFiltr->text(), QStringLiteral("Filtr: TAK"));
     QTest::mouseClick(w.checkFiltrNieDlaSlowa, Qt::LeftButton);
-    EXPECT_EQ(ids(), (QStringList{QStringLiteral("1."), QStringLiteral("2."), QStringLiteral("4.")}));
+    EXPECT_EQ(ids(), (QStringList { QStringLiteral("1."), QStringLiteral("2."), QStringLiteral("4.") }));
     w.editFiltrDlaSlowa->clear();
     EXPECT_FALSE(w.checkFiltrDlaSlowa->isChecked());
     EXPECT_EQ(ids().size(), 4);
@@ -161,16 +164,16 @@ TEST_F(WindowTest, typingInTheFilterFieldsTicksAndFilters)
     QTest::mouseClick(w.checkFiltrNieDlaDostawcy, Qt::LeftButton);
     EXPECT_EQ(ids().size(), 4) << "bez without a text has no effect";
     QTest::keyClicks(w.editFiltrDlaDostawcy->lineEdit(), QStringLiteral("hurt"));
-    EXPECT_EQ(ids(), (QStringList{QStringLiteral("2."), QStringLiteral("4.")}));
+    EXPECT_EQ(ids(), (QStringList { QStringLiteral("2."), QStringLiteral("4.") }));
     w.editFiltrDlaDostawcy->setEditText(QString());
     EXPECT_FALSE(w.checkFiltrDlaDostawcy->isChecked());
     EXPECT_EQ(ids().size(), 4);
 
     QTest::keyClicks(w.editFiltrDlaNrFaktury->lineEdit(), QStringLiteral("fv/4"));
-    EXPECT_EQ(ids(), QStringList{QStringLiteral("4.")});
+    EXPECT_EQ(ids(), QStringList { QStringLiteral("4.") });
     QTest::mouseClick(w.btnFiltr, Qt::LeftButton);
     EXPECT_FALSE(w.PanelFiltr->isVisible());
-    EXPECT_EQ(ids(), QStringList{QStringLiteral("4.")}) << "hiding the panel keeps the filter";
+    EXPECT_EQ(ids(), QStringList { QStringLiteral("4.") }) << "hiding the panel keeps the filter";
     EXPECT_EQ(w.btnFiltr->text(), QStringLiteral("Filtr: TAK"));
 }
 
@@ -181,13 +184,13 @@ TEST_F(WindowTest, dateFiltersOnEitherDate)
     w.editFiltrOdDaty->setDate(QDate(2003, 3, 1));
     EXPECT_TRUE(w.checkFiltrOdDaty->isChecked());
     w.editFiltrDoDaty->setDate(QDate(2003, 3, 31));
-    EXPECT_EQ(ids(), (QStringList{QStringLiteral("1."), QStringLiteral("2."), QStringLiteral("3.")}))
+    EXPECT_EQ(ids(), (QStringList { QStringLiteral("1."), QStringLiteral("2."), QStringLiteral("3.") }))
         << "bounds inclusive, the undated element always shown";
     QTest::mouseClick(w.checkFiltrNieOdDoDaty, Qt::LeftButton);
-    EXPECT_EQ(ids(), (QStringList{QStringLiteral("3."), QStringLiteral("4.")}));
+    EXPECT_EQ(ids(), (QStringList { QStringLiteral("3."), QStringLiteral("4.") }));
     QTest::mouseClick(w.checkFiltrNieOdDoDaty, Qt::LeftButton);
     QTest::mouseClick(w.radioDataFaktury, Qt::LeftButton);
-    EXPECT_EQ(ids(), QStringList{QStringLiteral("3.")})
+    EXPECT_EQ(ids(), QStringList { QStringLiteral("3.") })
         << "by external date: 27.2 and a missing external date (0) are before the range; undated stays";
 }
 
@@ -199,7 +202,9 @@ TEST_F(WindowTest, sortMenuRebuildsAndShowsTheOrder)
     ASSERT_NE(byName, nullptr);
     byName->trigger();
     EXPECT_EQ(w.btnSortowanie->text(), QStringLiteral("wg Nazwy"));
-    EXPECT_EQ(ids(), (QStringList{QStringLiteral("2."), QStringLiteral("4."), QStringLiteral("1."), QStringLiteral("3.")}));
+    EXPECT_EQ(ids(),
+        (QStringList {
+            QStringLiteral("2."), QStringLiteral("4."), QStringLiteral("1."), QStringLiteral("3.") }));
     w.PopupSortowaniePopup();
     const QList<QAction *> actions = w.PopupSortowanie->actions();
     ASSERT_EQ(actions.size(), 8);
@@ -266,8 +271,10 @@ TEST_F(WindowTest, columnDialogHidesAtOnceAndCancelRestores)
         answerer.click(ModalResult::OK);
         dialog.list()->item(0)->setCheckState(Qt::Unchecked);
         ASSERT_EQ(answerer.seen().size(), 1);
-        EXPECT_EQ(answerer.seen().at(0).text, QStringLiteral("Musi być widoczna przynajmniej jedna kolumna widoczna."));
-        EXPECT_EQ(dialog.list()->item(0)->checkState(), Qt::Checked) << "the last ticked item is ticked again";
+        EXPECT_EQ(answerer.seen().at(0).text,
+            QStringLiteral("Musi być widoczna przynajmniej jedna kolumna widoczna."));
+        EXPECT_EQ(dialog.list()->item(0)->checkState(), Qt::Checked)
+            << "the last ticked item is ticked again";
         EXPECT_TRUE(g.ColVisible(1));
 
         dialog.Zaznaczwszystkiekolumny1Click();
@@ -280,7 +287,8 @@ TEST_F(WindowTest, columnDialogHidesAtOnceAndCancelRestores)
     w.ListaKodowClick();
     TFormWidocznoscKolumn oneSite(g, &w);
     for (int i = 0; i < oneSite.list()->count(); ++i)
-        EXPECT_NE(oneSite.list()->item(i)->text(), QStringLiteral("Budowa")) << "one site: Budowa not offered";
+        EXPECT_NE(oneSite.list()->item(i)->text(), QStringLiteral("Budowa"))
+            << "one site: Budowa not offered";
 }
 
 TEST_F(WindowTest, hiddenDokumentComesBackAfterASiteChange)
@@ -319,7 +327,8 @@ TEST_F(WindowTest, exportWritesTheShownColumnsAndOpensTheFile)
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(text.startsWith(QStringLiteral("ID;MiniBrevik\r\nB;X17;Y6\r\n"))) << qPrintable(text.left(60));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ID;MiniBrevik\r\nB;X17;Y6\r\n")))
+        << qPrintable(text.left(60));
     EXPECT_FALSE(text.contains(QStringLiteral("\"Nazwa\"")));
     EXPECT_TRUE(text.contains(QStringLiteral("C;X1;Y2;K\"1.\"")));
 
@@ -339,12 +348,14 @@ TEST(ShowMaterialBase, noFileTellsTheUserAndLoadErrorsKeepTheMainWindow)
         answerer.click(ModalResult::OK);
         ShowMaterialBase(elements, {}, 0, 0, 800, &main);
         ASSERT_EQ(answerer.seen().size(), 1);
-        EXPECT_TRUE(answerer.seen().at(0).text.startsWith(QStringLiteral("Nie znaleziono żadnego pliku eksportu")));
+        EXPECT_TRUE(
+            answerer.seen().at(0).text.startsWith(QStringLiteral("Nie znaleziono żadnego pliku eksportu")));
     }
     EXPECT_TRUE(main.isVisible());
 
     QTemporaryDir dir;
-    EXPECT_THROW(ShowMaterialBase(elements, {dir.filePath(QStringLiteral("brak.pz"))}, 0, 0, 800, &main), EFileError);
+    EXPECT_THROW(ShowMaterialBase(elements, { dir.filePath(QStringLiteral("brak.pz")) }, 0, 0, 800, &main),
+        EFileError);
     EXPECT_TRUE(main.isVisible());
 
     // A real opening: the main window hides while the base is shown and comes back.
@@ -360,7 +371,7 @@ TEST(ShowMaterialBase, noFileTellsTheUserAndLoadErrorsKeepTheMainWindow)
             }
         }
     });
-    ShowMaterialBase(elements, {path}, 10, 20, 700, &main);
+    ShowMaterialBase(elements, { path }, 10, 20, 700, &main);
     EXPECT_TRUE(mainHiddenMeanwhile);
     EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(elements.Count(), 4);

@@ -35,9 +35,9 @@ inline QByteArray cp(const char *utf8)
 inline TElement &addElement(TElementy &list, const ElementSpec &s)
 {
     auto e = std::make_unique<TElement>(&list);
-    TElement::Texts t{};
-    const QByteArray texts[] = {cp(s.budowa),   cp(s.dokument), cp(s.nazwa),     cp(s.jm),     cp(s.dostawca),
-                                cp(s.pobral),   cp(s.nrDokZewn), cp(s.indeks),   cp(s.nrDok),  cp(s.pozycja)};
+    TElement::Texts t {};
+    const QByteArray texts[] = { cp(s.budowa), cp(s.dokument), cp(s.nazwa), cp(s.jm), cp(s.dostawca),
+        cp(s.pobral), cp(s.nrDokZewn), cp(s.indeks), cp(s.nrDok), cp(s.pozycja) };
     t[size_t(TextField::Budowa)] = texts[0];
     t[size_t(TextField::Dokument)] = texts[1];
     t[size_t(TextField::Nazwa)] = texts[2];

@@ -23,7 +23,7 @@ const QString kOther = QStringLiteral("Błąd w tablicy dynamicznej");
 
 std::vector<int32_t> values(const TIntArray &a)
 {
-    return {a.begin(), a.end()};
+    return { a.begin(), a.end() };
 }
 
 // Counts its own destruction, to see what the arrays free.
@@ -33,8 +33,7 @@ public:
     CountedRecord(TArray *owner, int &destroyed)
         : TRecord(owner)
         , m_destroyed(destroyed)
-    {
-    }
+    { }
     ~CountedRecord() override { ++m_destroyed; }
 
 private:
@@ -119,23 +118,23 @@ TEST(DynArray, quicksortSortsAndIsNotStable)
     EXPECT_EQ(calls, 0);
 
     TIntArray a(10, 10, 1);
-    for (int v : {5, 3, 9, 1, 7, 3, 8})
+    for (int v : { 5, 3, 9, 1, 7, 3, 8 })
         a.AddValue(v);
     a.Sort([](void *, int32_t x, int32_t y) { return x - y; }, nullptr);
-    EXPECT_EQ(values(a), (std::vector<int32_t>{1, 3, 3, 5, 7, 8, 9}));
+    EXPECT_EQ(values(a), (std::vector<int32_t> { 1, 3, 3, 5, 7, 8, 9 }));
 
     // Equal keys (value / 10) with distinct payloads: the classic quicksort moves them.
     TIntArray ties(10, 10, 1);
-    for (int v : {10, 11, 12, 13, 14})
+    for (int v : { 10, 11, 12, 13, 14 })
         ties.AddValue(v);
     ties.SortWith([](int32_t x, int32_t y) { return x / 10 - y / 10; });
-    EXPECT_EQ(values(ties), (std::vector<int32_t>{13, 14, 12, 10, 11}));
+    EXPECT_EQ(values(ties), (std::vector<int32_t> { 13, 14, 12, 10, 11 }));
 }
 
 TEST(DynArray, sortInsideAComparisonKeepsTheOuterComparison)
 {
     TIntArray outer(4, 4, 1);
-    for (int v : {3, 1, 2})
+    for (int v : { 3, 1, 2 })
         outer.AddValue(v);
     struct Context
     {
@@ -144,21 +143,21 @@ TEST(DynArray, sortInsideAComparisonKeepsTheOuterComparison)
     outer.Sort(
         [](void *ctx, int32_t x, int32_t y) {
             TIntArray inner(3, 3, 1);
-            for (int v : {9, 8, 7})
+            for (int v : { 9, 8, 7 })
                 inner.AddValue(v);
             inner.Sort([](void *, int32_t p, int32_t q) { return q - p; }, nullptr);
             static_cast<Context *>(ctx)->inner = inner.Value(1);
             return x - y;
         },
         &context);
-    EXPECT_EQ(values(outer), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(values(outer), (std::vector<int32_t> { 1, 2, 3 }));
     EXPECT_EQ(context.inner, 9);
 }
 
 TEST(DynArray, sortOfRecordsPassesTheContext)
 {
     TElementy list;
-    for (double price : {3.0, 1.0, 2.0})
+    for (double price : { 3.0, 1.0, 2.0 })
         list.dodaj(std::make_unique<TElement>(&list)).Cena = price;
     int direction = -1;
     list.Sort(

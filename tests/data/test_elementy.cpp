@@ -11,7 +11,7 @@ std::vector<int32_t> passing(const TElementy &list, const FiltrujArgs &args)
     TIntArray result(1000, 1000, 1);
     const bool any = list.Filtruj(args, result);
     EXPECT_EQ(any, result.Count() > 0);
-    return {result.begin(), result.end()};
+    return { result.begin(), result.end() };
 }
 
 using Positions = std::vector<int32_t>;
@@ -30,10 +30,17 @@ TEST(Element, signedQuantityAndValueByDocumentKind)
 {
     TElementy list;
     const std::pair<const char *, double> kinds[] = {
-        {"ZW", -1}, {" zw", -1}, {"NW", -1}, {"nw ", -1}, {"PZ", 1}, {"RW", 1}, {"", 1}, {"ZWX", 1},
+        { "ZW", -1 },
+        { " zw", -1 },
+        { "NW", -1 },
+        { "nw ", -1 },
+        { "PZ", 1 },
+        { "RW", 1 },
+        { "", 1 },
+        { "ZWX", 1 },
     };
     for (const auto &[kind, sign] : kinds) {
-        const TElement &e = addElement(list, {.dokument = kind, .ilosc = 2, .wartosc = 10.5});
+        const TElement &e = addElement(list, { .dokument = kind, .ilosc = 2, .wartosc = 10.5 });
         EXPECT_EQ(e.IloscZeZnakiem(), 2 * sign) << kind;
         EXPECT_EQ(e.WartoscZeZnakiem(), 10.5 * sign) << kind;
         EXPECT_EQ(e.Ilosc, 2) << "the stored quantity is not signed";
@@ -44,9 +51,9 @@ TEST(Element, copiesAreNumberedOnFromTheListCount)
 {
     TElementy list;
     for (int i = 0; i < 3; ++i)
-        addElement(list, {.nazwa = "x"});
+        addElement(list, { .nazwa = "x" });
     TElementy other;
-    TElement &source = addElement(other, {.budowa = "B", .nazwa = "Żwir", .cena = 2.5});
+    TElement &source = addElement(other, { .budowa = "B", .nazwa = "Żwir", .cena = 2.5 });
     source.Lp = 77;
     list.DodajKopie(source);
     EXPECT_EQ(list.Count(), 4);
@@ -63,13 +70,29 @@ TEST(Element, copiesAreNumberedOnFromTheListCount)
 TEST(Filtruj, eachTestAndItsNegation)
 {
     TElementy list;
-    addElement(list, {.budowa = "Budowa A", .nazwa = "Farba ŻÓŁĆ", .dostawca = "Hurtownia Łódź", .pobral = "Jan",
-                      .nrDokZewn = "FV/1", .dataDok = {2003, 3, 1}, .dataZewn = {2003, 2, 27}});
-    addElement(list, {.budowa = "BUDOWA A", .nazwa = "Cement", .dostawca = "Skład", .pobral = "Ewa",
-                      .nrDokZewn = "FV/2", .dataDok = {2003, 3, 31}});
-    addElement(list, {.budowa = "Budowa B", .nazwa = "Piasek", .dostawca = "hurtownia", .pobral = "Jan",
-                      .dataDok = {2003, 4, 1}, .dataZewn = {2003, 4, 1}});
-    addElement(list, {.budowa = "Budowa B", .nazwa = "Żółć", .dostawca = "", .pobral = "", .dataDok = {}});
+    addElement(list,
+        { .budowa = "Budowa A",
+            .nazwa = "Farba ŻÓŁĆ",
+            .dostawca = "Hurtownia Łódź",
+            .pobral = "Jan",
+            .nrDokZewn = "FV/1",
+            .dataDok = { 2003, 3, 1 },
+            .dataZewn = { 2003, 2, 27 } });
+    addElement(list,
+        { .budowa = "BUDOWA A",
+            .nazwa = "Cement",
+            .dostawca = "Skład",
+            .pobral = "Ewa",
+            .nrDokZewn = "FV/2",
+            .dataDok = { 2003, 3, 31 } });
+    addElement(list,
+        { .budowa = "Budowa B",
+            .nazwa = "Piasek",
+            .dostawca = "hurtownia",
+            .pobral = "Jan",
+            .dataDok = { 2003, 4, 1 },
+            .dataZewn = { 2003, 4, 1 } });
+    addElement(list, { .budowa = "Budowa B", .nazwa = "Żółć", .dostawca = "", .pobral = "", .dataDok = {} });
 
     struct Case
     {
@@ -78,29 +101,33 @@ TEST(Filtruj, eachTestAndItsNegation)
         Positions expected;
     };
     const Case cases[] = {
-        {"no filter", {}, {1, 2, 3, 4}},
-        {"site is exact", {.Budowa = cp("Budowa A")}, {1}},
-        {"word folds Polish letters", {.Slowo = cp("zolc")}, {1, 4}},
-        {"word negated", {.Slowo = cp("zolc"), .SlowoNie = true}, {2, 3}},
-        {"empty word negated keeps all", {.SlowoNie = true}, {1, 2, 3, 4}},
-        {"supplier ignores case", {.Dostawca = cp("HURTOWNIA")}, {1, 3}},
-        {"supplier with Polish capital", {.Dostawca = cp("łódź")}, {1}},
-        {"supplier negated", {.Dostawca = cp("hurt"), .DostawcaNie = true}, {2, 4}},
-        {"negation alone does nothing", {.DostawcaNie = true, .PobralNie = true, .NrDokZewnNie = true}, {1, 2, 3, 4}},
-        {"taker", {.Pobral = cp("jan")}, {1, 3}},
-        {"taker negated", {.Pobral = cp("jan"), .PobralNie = true}, {2, 4}},
-        {"external document", {.NrDokZewn = cp("fv/")}, {1, 2}},
-        {"external document negated", {.NrDokZewn = cp("FV/1"), .NrDokZewnNie = true}, {2, 3, 4}},
-        {"range is inclusive", {.DataOd = day(2003, 3, 1), .DataDo = day(2003, 3, 31)}, {1, 2, 4}},
-        {"range negated; undated stays", {.DataOd = day(2003, 3, 1), .DataDo = day(2003, 3, 31), .DataNie = true}, {3, 4}},
-        {"negated dates without bounds", {.DataNie = true}, {1, 2, 3, 4}},
-        {"from after to", {.DataOd = day(2003, 4, 1), .DataDo = day(2003, 3, 1)}, {4}},
-        {"from after to, negated", {.DataOd = day(2003, 4, 1), .DataDo = day(2003, 3, 1), .DataNie = true}, {1, 2, 3, 4}},
-        {"by external date, lower bound drops missing external date",
-         {.DataOd = day(2003, 1, 1), .WgDatyDokZewn = true}, {1, 3, 4}},
-        {"by external date, upper bound keeps it", {.DataDo = day(2003, 3, 1), .WgDatyDokZewn = true}, {1, 2, 4}},
-        {"tests combine", {.Budowa = cp("Budowa B"), .Pobral = cp("jan")}, {3}},
-        {"nothing passes", {.Slowo = cp("beton")}, {}},
+        { "no filter", {}, { 1, 2, 3, 4 } },
+        { "site is exact", { .Budowa = cp("Budowa A") }, { 1 } },
+        { "word folds Polish letters", { .Slowo = cp("zolc") }, { 1, 4 } },
+        { "word negated", { .Slowo = cp("zolc"), .SlowoNie = true }, { 2, 3 } },
+        { "empty word negated keeps all", { .SlowoNie = true }, { 1, 2, 3, 4 } },
+        { "supplier ignores case", { .Dostawca = cp("HURTOWNIA") }, { 1, 3 } },
+        { "supplier with Polish capital", { .Dostawca = cp("łódź") }, { 1 } },
+        { "supplier negated", { .Dostawca = cp("hurt"), .DostawcaNie = true }, { 2, 4 } },
+        { "negation alone does nothing", { .DostawcaNie = true, .PobralNie = true, .NrDokZewnNie = true },
+            { 1, 2, 3, 4 } },
+        { "taker", { .Pobral = cp("jan") }, { 1, 3 } },
+        { "taker negated", { .Pobral = cp("jan"), .PobralNie = true }, { 2, 4 } },
+        { "external document", { .NrDokZewn = cp("fv/") }, { 1, 2 } },
+        { "external document negated", { .NrDokZewn = cp("FV/1"), .NrDokZewnNie = true }, { 2, 3, 4 } },
+        { "range is inclusive", { .DataOd = day(2003, 3, 1), .DataDo = day(2003, 3, 31) }, { 1, 2, 4 } },
+        { "range negated; undated stays",
+            { .DataOd = day(2003, 3, 1), .DataDo = day(2003, 3, 31), .DataNie = true }, { 3, 4 } },
+        { "negated dates without bounds", { .DataNie = true }, { 1, 2, 3, 4 } },
+        { "from after to", { .DataOd = day(2003, 4, 1), .DataDo = day(2003, 3, 1) }, { 4 } },
+        { "from after to, negated", { .DataOd = day(2003, 4, 1), .DataDo = day(2003, 3, 1), .DataNie = true },
+            { 1, 2, 3, 4 } },
+        { "by external date, lower bound drops missing external date",
+            { .DataOd = day(2003, 1, 1), .WgDatyDokZewn = true }, { 1, 3, 4 } },
+        { "by external date, upper bound keeps it", { .DataDo = day(2003, 3, 1), .WgDatyDokZewn = true },
+            { 1, 2, 4 } },
+        { "tests combine", { .Budowa = cp("Budowa B"), .Pobral = cp("jan") }, { 3 } },
+        { "nothing passes", { .Slowo = cp("beton") }, {} },
     };
     for (const Case &c : cases)
         EXPECT_EQ(passing(list, c.args), c.expected) << c.name;
@@ -118,20 +145,21 @@ TEST(Filtruj, emptyListGivesFalse)
 TEST(DistinctLists, sortedCaseInsensitiveFirstSpellingStays)
 {
     TElementy list;
-    for (const char *d : {"abc", "ABC", "ABC  ", "Łódź", "lodz", "Bolek", ""})
-        addElement(list, {.budowa = d, .dostawca = d});
+    for (const char *d : { "abc", "ABC", "ABC  ", "Łódź", "lodz", "Bolek", "" })
+        addElement(list, { .budowa = d, .dostawca = d });
 
     QList<QByteArray> suppliers;
     list.ListaDostawcow(suppliers);
-    EXPECT_EQ(suppliers, utf8List({"abc", "ABC  ", "Bolek", "lodz", "Łódź"}));
+    EXPECT_EQ(suppliers, utf8List({ "abc", "ABC  ", "Bolek", "lodz", "Łódź" }));
 
-    QList<QByteArray> sites{cp("stare")};
+    QList<QByteArray> sites { cp("stare") };
     list.ListaBudow(sites);
-    EXPECT_EQ(sites, utf8List({"", "abc", "ABC  ", "Bolek", "lodz", "Łódź"})) << "emptied first, empty site kept";
+    EXPECT_EQ(sites, utf8List({ "", "abc", "ABC  ", "Bolek", "lodz", "Łódź" }))
+        << "emptied first, empty site kept";
 
-    QList<QByteArray> more{cp("Zenek")};
+    QList<QByteArray> more { cp("Zenek") };
     list.ListaPobierajacych(more);
-    EXPECT_EQ(more, utf8List({"Zenek"})) << "adds to what the list held; empty values are skipped";
+    EXPECT_EQ(more, utf8List({ "Zenek" })) << "adds to what the list held; empty values are skipped";
 }
 
 TEST(DateRange, minAndMaxOverSitesAndUndatedElements)
@@ -139,10 +167,10 @@ TEST(DateRange, minAndMaxOverSitesAndUndatedElements)
     TElementy list;
     EXPECT_EQ(list.DataMin(), 0);
     EXPECT_EQ(list.DataMaks(), 0);
-    addElement(list, {.budowa = "A", .dataDok = {}});
+    addElement(list, { .budowa = "A", .dataDok = {} });
     EXPECT_EQ(list.DataMin(), 0) << "only an undated element";
-    addElement(list, {.budowa = "B", .dataDok = {2003, 5, 7}});
-    addElement(list, {.budowa = "B", .dataDok = {2003, 1, 2}});
+    addElement(list, { .budowa = "B", .dataDok = { 2003, 5, 7 } });
+    addElement(list, { .budowa = "B", .dataDok = { 2003, 1, 2 } });
     EXPECT_EQ(list.DataMin(), 0) << "one undated element makes the minimum 0";
     EXPECT_EQ(list.DataMaks(), day(2003, 5, 7));
     EXPECT_EQ(list.DataMin("B"), day(2003, 1, 2));

@@ -21,29 +21,16 @@ QByteArray fixedLine(const std::map<int, QByteArray> &fields, int width = 232)
 
 QByteArray fixedPosition(const char *lp, const char *nazwa = "Cement", const char *cena = "12.50")
 {
-    return fixedLine({{1, lp},
-                      {8, "budowa"},
-                      {18, "RW"},
-                      {22, "12"},
-                      {30, "3"},
-                      {34, "2003-05-07"},
-                      {52, "IDX-1"},
-                      {67, cp(nazwa)},
-                      {108, "kg"},
-                      {112, cena},
-                      {123, "2.000"},
-                      {135, "25.00"},
-                      {150, cp("Skład Łódź")},
-                      {176, "FV/12"},
-                      {197, "2003-05-06"},
-                      {208, "Jan"}});
+    return fixedLine({ { 1, lp }, { 8, "budowa" }, { 18, "RW" }, { 22, "12" }, { 30, "3" },
+        { 34, "2003-05-07" }, { 52, "IDX-1" }, { 67, cp(nazwa) }, { 108, "kg" }, { 112, cena },
+        { 123, "2.000" }, { 135, "25.00" }, { 150, cp("Skład Łódź") }, { 176, "FV/12" },
+        { 197, "2003-05-06" }, { 208, "Jan" } });
 }
 
 QByteArray tabPosition(int lp, const char *site = "Budowa A", int fieldCount = 19)
 {
-    QList<QByteArray> f = {QByteArray::number(lp), " cel ", "ZW", "7", "1", "2003-02-01", "x", "y", "IDX ",
-                           cp("Żwir"), "t", "100", "0.5", "50", "Dostawca  ", "FV 1 ", "2003-01-31", "Ewa ",
-                           cp(site)};
+    QList<QByteArray> f = { QByteArray::number(lp), " cel ", "ZW", "7", "1", "2003-02-01", "x", "y", "IDX ",
+        cp("Żwir"), "t", "100", "0.5", "50", "Dostawca  ", "FV 1 ", "2003-01-31", "Ewa ", cp(site) };
     return f.mid(0, fieldCount).join('\t');
 }
 
@@ -76,7 +63,8 @@ protected:
 TEST_F(ReaderTest, fixedColumnLineFillsEveryField)
 {
     TElementy list;
-    list.WczytajPlik(write(QStringLiteral("a.pz"), {"Zestawienie", "  Lp  Dok  Nazwa", fixedPosition("     1")}));
+    list.WczytajPlik(
+        write(QStringLiteral("a.pz"), { "Zestawienie", "  Lp  Dok  Nazwa", fixedPosition("     1") }));
     ASSERT_EQ(list.Count(), 1);
     const TElement &e = list.Element(1);
     EXPECT_EQ(e.Lp, 1);
@@ -107,7 +95,7 @@ TEST_F(ReaderTest, fixedColumnDatesAndShortLines)
     impossibleDate.replace(33, 10, "2003-02-30");
     const QByteArray shortLine = fixedPosition("     3").left(215); // ends inside PobralZwrocil
     TElementy list;
-    list.WczytajPlik(write(QStringLiteral("d.pz"), {blankDate, impossibleDate, shortLine}));
+    list.WczytajPlik(write(QStringLiteral("d.pz"), { blankDate, impossibleDate, shortLine }));
     ASSERT_EQ(list.Count(), 3);
     EXPECT_EQ(list.Element(1).DataDokumentu, 0);
     EXPECT_EQ(list.Element(2).DataDokumentu, 0);
@@ -123,11 +111,11 @@ TEST_F(ReaderTest, runningNumberRules)
         QList<int> expected;
     };
     const Case cases[] = {
-        {"gap stops the numbering", {"     1", "     2", "     4", "     5"}, {1, 2}},
-        {"repeat is skipped", {"     1", "     2", "     2", "     3"}, {1, 2, 3}},
-        {"left-aligned number is unreadable", {"1     ", "     1"}, {1}},
-        {"number filling the columns", {"000001", "+00002"}, {1, 2}},
-        {"headings and blank lines", {"Lp    ", "      ", "     1"}, {1}},
+        { "gap stops the numbering", { "     1", "     2", "     4", "     5" }, { 1, 2 } },
+        { "repeat is skipped", { "     1", "     2", "     2", "     3" }, { 1, 2, 3 } },
+        { "left-aligned number is unreadable", { "1     ", "     1" }, { 1 } },
+        { "number filling the columns", { "000001", "+00002" }, { 1, 2 } },
+        { "headings and blank lines", { "Lp    ", "      ", "     1" }, { 1 } },
     };
     for (const Case &c : cases) {
         QList<QByteArray> lines;
@@ -145,7 +133,7 @@ TEST_F(ReaderTest, tabSeparatedLines)
     // The second line is laid out in columns but holds a TAB, so it is read by fields.
     QByteArray columnsWithTab = fixedPosition("     2");
     columnsWithTab[7] = '\t';
-    list.WczytajPlik(write(QStringLiteral("t.zw"), {tabPosition(1), tabPosition(2, "", 18)}, "\n"));
+    list.WczytajPlik(write(QStringLiteral("t.zw"), { tabPosition(1), tabPosition(2, "", 18) }, "\n"));
     ASSERT_EQ(list.Count(), 2);
     const TElement &e = list.Element(1);
     EXPECT_EQ(e.Przeznaczenie(), QByteArrayView("cel"));
@@ -163,15 +151,15 @@ TEST_F(ReaderTest, tabSeparatedLines)
     EXPECT_TRUE(list.Element(2).Budowa().isEmpty()) << "18 fields: no site";
 
     TElementy mixed;
-    mixed.WczytajPlik(write(QStringLiteral("m.pz"), {fixedPosition("     1"), columnsWithTab}));
+    mixed.WczytajPlik(write(QStringLiteral("m.pz"), { fixedPosition("     1"), columnsWithTab }));
     EXPECT_EQ(mixed.Count(), 1) << "a laid-out line with a TAB has no readable running number in field 1";
 }
 
 TEST_F(ReaderTest, badNumberKeepsThePartialElementAndNamesFileLineAndText)
 {
-    const QString path = write(QStringLiteral("zle.pz"), {"Tytuł", fixedPosition("     1"),
-                                                          fixedPosition("     2", "Piasek", "12,50"),
-                                                          fixedPosition("     3")});
+    const QString path = write(QStringLiteral("zle.pz"),
+        { "Tytuł", fixedPosition("     1"), fixedPosition("     2", "Piasek", "12,50"),
+            fixedPosition("     3") });
     TElementy list;
     try {
         list.WczytajPlik(path);
@@ -187,7 +175,8 @@ TEST_F(ReaderTest, badNumberKeepsThePartialElementAndNamesFileLineAndText)
     EXPECT_TRUE(list.Element(2).PobralZwrocil().isEmpty());
 
     TElementy shortTab;
-    EXPECT_THROW(shortTab.WczytajPlik(write(QStringLiteral("k.rw"), {tabPosition(1, "", 13)})), EConvertError);
+    EXPECT_THROW(
+        shortTab.WczytajPlik(write(QStringLiteral("k.rw"), { tabPosition(1, "", 13) })), EConvertError);
     ASSERT_EQ(shortTab.Count(), 1);
     EXPECT_EQ(shortTab.Element(1).Ilosc, 0.5) << "fields before Wartosc were read";
 }
@@ -208,10 +197,11 @@ TEST_F(ReaderTest, threeFilesNumberOnAndFailedAppendLeavesListUnchanged)
     for (int i = 1; i <= 30; ++i)
         ASSERT_EQ(list.Element(i).Lp, i);
     EXPECT_EQ(list.Element(30).Owner(), &list);
-    EXPECT_EQ(list.Element(30).Nazwa(), QByteArrayView(cp("Żwir"))) << "texts of an appended file outlive its reading";
+    EXPECT_EQ(list.Element(30).Nazwa(), QByteArrayView(cp("Żwir")))
+        << "texts of an appended file outlive its reading";
     EXPECT_EQ(list.Element(15).Budowa(), QByteArrayView("Budowa A"));
 
-    const QString bad = write(QStringLiteral("bad"), {tabPosition(1), tabPosition(2, "", 13)});
+    const QString bad = write(QStringLiteral("bad"), { tabPosition(1), tabPosition(2, "", 13) });
     EXPECT_THROW(list.DopiszPlik(bad), EConvertError);
     EXPECT_THROW(list.DopiszPlik(m_dir.filePath(QStringLiteral("brak.pz"))), EFileError);
     EXPECT_EQ(list.Count(), 30);

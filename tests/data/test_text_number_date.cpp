@@ -30,23 +30,23 @@ TEST(FormatNumber, formsUsedByTheGrid)
     const QChar comma = QLatin1Char(',');
     const QChar dot = QLatin1Char('.');
     const Case cases[] = {
-        {0x21, -1, 1234.5, comma, "1 234,50"},
-        {0x21, -1, 1234.5, dot, "1 234.50"},
-        {0, 3, 2.5, comma, "2,500"},
-        {0x20, -1, 12.5, comma, "12,50"},
-        {0x21, -1, 1234567.891, comma, "1 234 567,89"},
-        {0x21, -1, -1234567.891, comma, "-1 234 567,89"},
-        {0x21, -1, 999.995, comma, "1 000,00"},
-        {0x21, -1, 100.0, comma, "100,00"},
-        {0x21, -1, 0.0, comma, "0,00"},
-        {0x21, -1, -0.001, comma, "0,00"},
-        {0x20, -1, 1.005, comma, "1,01"},
-        {0x20, -1, 1.2345, comma, "1,23"},
-        {0, 3, -2.0, comma, "-2,000"},
-        {0, 3, 0.0005, comma, "0,001"},
-        {0, 0, 2.5, comma, "3"},
-        {0x21, -1, 123456789012.0, comma, "123 456 789 012,00"},
-        {0x21, -1, 1234567890123.0, comma, "1,23456789012E+12"},
+        { 0x21, -1, 1234.5, comma, "1 234,50" },
+        { 0x21, -1, 1234.5, dot, "1 234.50" },
+        { 0, 3, 2.5, comma, "2,500" },
+        { 0x20, -1, 12.5, comma, "12,50" },
+        { 0x21, -1, 1234567.891, comma, "1 234 567,89" },
+        { 0x21, -1, -1234567.891, comma, "-1 234 567,89" },
+        { 0x21, -1, 999.995, comma, "1 000,00" },
+        { 0x21, -1, 100.0, comma, "100,00" },
+        { 0x21, -1, 0.0, comma, "0,00" },
+        { 0x21, -1, -0.001, comma, "0,00" },
+        { 0x20, -1, 1.005, comma, "1,01" },
+        { 0x20, -1, 1.2345, comma, "1,23" },
+        { 0, 3, -2.0, comma, "-2,000" },
+        { 0, 3, 0.0005, comma, "0,001" },
+        { 0, 0, 2.5, comma, "3" },
+        { 0x21, -1, 123456789012.0, comma, "123 456 789 012,00" },
+        { 0x21, -1, 1234567890123.0, comma, "1,23456789012E+12" },
     };
     for (const Case &c : cases) {
         EXPECT_EQ(FormatNumber(c.flags, c.decimals, c.value, c.point), QString::fromUtf8(c.expected))
@@ -57,13 +57,19 @@ TEST(FormatNumber, formsUsedByTheGrid)
 TEST(ParseFloatDot, readsDotNumbersAndRejectsEverythingElse)
 {
     const std::pair<const char *, double> good[] = {
-        {" 12.50 ", 12.5}, {"-3", -3.0}, {"+4.25", 4.25}, {"1e3", 1000.0}, {"2.5E-1", 0.25}, {"0", 0.0},
-        {"      10.000", 10.0},
+        { " 12.50 ", 12.5 },
+        { "-3", -3.0 },
+        { "+4.25", 4.25 },
+        { "1e3", 1000.0 },
+        { "2.5E-1", 0.25 },
+        { "0", 0.0 },
+        { "      10.000", 10.0 },
     };
     for (const auto &[text, value] : good)
         EXPECT_DOUBLE_EQ(ParseFloatDot(QByteArrayView(text)), value) << text;
 
-    for (const char *bad : {"", "   ", "12,50", "1.2.3", "abc", "1e", ".5", "5.", "- 5", "inf", "nan", "0x10", "1 000"})
+    for (const char *bad :
+        { "", "   ", "12,50", "1.2.3", "abc", "1e", ".5", "5.", "- 5", "inf", "nan", "0x10", "1 000" })
         EXPECT_THROW(ParseFloatDot(QByteArrayView(bad)), EConvertError) << '"' << bad << '"';
 }
 
@@ -90,9 +96,15 @@ TEST(Dates, formatAndParse)
     EXPECT_EQ(DateFromQDate(QDate(1899, 12, 31)), 1.0);
 
     const std::pair<const char *, double> cases[] = {
-        {"2003-05-07", may7}, {"2003.05.07", may7}, {"2003/05/07", may7}, {"2003-5-07", 0},
-        {"2003-02-30", 0},    {"2003-13-01", 0},    {"abcd-05-07", 0},    {"", 0},
-        {"2004-02-29", DateFromQDate(QDate(2004, 2, 29))},
+        { "2003-05-07", may7 },
+        { "2003.05.07", may7 },
+        { "2003/05/07", may7 },
+        { "2003-5-07", 0 },
+        { "2003-02-30", 0 },
+        { "2003-13-01", 0 },
+        { "abcd-05-07", 0 },
+        { "", 0 },
+        { "2004-02-29", DateFromQDate(QDate(2004, 2, 29)) },
     };
     for (const auto &[text, value] : cases)
         EXPECT_EQ(ParseDate(QByteArrayView(text)), value) << text;
@@ -124,7 +136,10 @@ TEST(Codepage, roundTripAndUnmappableCharacters)
     const QString polish = QStringLiteral("Zażółć gęślą jaźń ZAŻÓŁĆ");
     EXPECT_EQ(cp1250::toUnicode(cp1250::fromUnicode(polish)), polish);
     EXPECT_EQ(cp1250::fromUnicode(QStringLiteral("a€b")).size(), 3);
-    EXPECT_EQ(cp1250::fromUnicode(QString::fromUtf8("a\xe4\xb8\xad" "b")), QByteArray("a\x1A" "b"));
+    EXPECT_EQ(cp1250::fromUnicode(QString::fromUtf8("a\xe4\xb8\xad"
+                                                    "b")),
+        QByteArray("a\x1A"
+                   "b"));
 }
 
 TEST(TabString, splitsFieldsLikeTheExportFiles)
@@ -135,12 +150,12 @@ TEST(TabString, splitsFieldsLikeTheExportFiles)
         QList<QByteArray> fields;
     };
     const Case cases[] = {
-        {"1\tPZ\t\t", {"1", "PZ", ""}},
-        {"1\tPZ\t", {"1", "PZ"}},
-        {"a", {"a"}},
-        {"", {}},
-        {"\tb", {"", "b"}},
-        {"a\rb", {"a", "b"}},
+        { "1\tPZ\t\t", { "1", "PZ", "" } },
+        { "1\tPZ\t", { "1", "PZ" } },
+        { "a", { "a" } },
+        { "", {} },
+        { "\tb", { "", "b" } },
+        { "a\rb", { "a", "b" } },
     };
     for (const Case &c : cases) {
         const TTabString t(c.line);

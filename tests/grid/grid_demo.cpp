@@ -13,32 +13,45 @@
 
 namespace {
 
-enum DemoColumn { colId, colSite, colIndex, colDoc, colDate, colName, colUnit, colQty, colPrice, colValue, colCount };
+enum DemoColumn
+{
+    colId,
+    colSite,
+    colIndex,
+    colDoc,
+    colDate,
+    colName,
+    colUnit,
+    colQty,
+    colPrice,
+    colValue,
+    colCount
+};
 
 struct ColumnSetup
 {
-    const char16_t* title;
+    const char16_t *title;
     int width;
     TAlignment alignment;
     bool lime;
 };
 
-constexpr std::array<ColumnSetup, colCount> kColumns {{
-    {u"ID", 35, taRightJustify, false},
-    {u"Budowa", 60, taLeftJustify, false},
-    {u"Indeks", 65, taRightJustify, false},
-    {u"Dok.", 40, taCenter, false},
-    {u"Data dok.", 66, taLeftJustify, false},
-    {u"Nazwa", 150, taLeftJustify, false},
-    {u"Jm", 40, taRightJustify, false},
-    {u"Ilość", 60, taRightJustify, true},
-    {u"Cena", 50, taRightJustify, true},
-    {u"Wartość", 70, taRightJustify, true},
-}};
+constexpr std::array<ColumnSetup, colCount> kColumns { {
+    { u"ID", 35, taRightJustify, false },
+    { u"Budowa", 60, taLeftJustify, false },
+    { u"Indeks", 65, taRightJustify, false },
+    { u"Dok.", 40, taCenter, false },
+    { u"Data dok.", 66, taLeftJustify, false },
+    { u"Nazwa", 150, taLeftJustify, false },
+    { u"Jm", 40, taRightJustify, false },
+    { u"Ilość", 60, taRightJustify, true },
+    { u"Cena", 50, taRightJustify, true },
+    { u"Wartość", 70, taRightJustify, true },
+} };
 
 constexpr int kDataRows = 50;
 
-const std::array<const char16_t*, 5> kNames {
+const std::array<const char16_t *, 5> kNames {
     u"Cement portlandzki CEM I 42,5R workowany 25 kg",
     u"Pręt żebrowany fi 12",
     u"Bloczek betonowy 38x24x12 klasy 20 MPa, paleta zwrotna",
@@ -84,16 +97,16 @@ QString cellText(int colAbs, int row)
 
 } // namespace
 
-int main(int argc, char* argv[])
+int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Przykładowa tabela"));
-    auto* layout = new QVBoxLayout(&window);
-    auto* grid = new TSortGrid(&window);
+    auto *layout = new QVBoxLayout(&window);
+    auto *grid = new TSortGrid(&window);
     layout->addWidget(grid);
 
-    auto* menu = new QMenu(&window);
+    auto *menu = new QMenu(&window);
     menu->addAction(QStringLiteral("Widoczne kolumny..."));
     menu->addAction(QStringLiteral("Eksportuj tabelę..."));
     menu->addSeparator();
@@ -104,13 +117,13 @@ int main(int argc, char* argv[])
     grid->SetRowCountEx(kDataRows + 2);
     grid->SetDefaultRowHeight(20);
     grid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goDrawFocusSelected
-                     | goColSizing | goThumbTracking | goDrawFocusRectangle);
+        | goColSizing | goThumbTracking | goDrawFocusRectangle);
     grid->SetDefaultPopupMenu(menu);
     for (int c = 0; c < colCount; ++c) {
-        const ColumnSetup& setup = kColumns[size_t(c)];
+        const ColumnSetup &setup = kColumns[size_t(c)];
         grid->SetCellsAbs(c, 0, QString::fromUtf16(setup.title));
         grid->SetColWidthsAbs(c, setup.width);
-        TColumnProperties& props = grid->ColumnProps(c);
+        TColumnProperties &props = grid->ColumnProps(c);
         props.Alignment = setup.alignment;
         props.ContentByEvents = true;
         if (setup.lime)
@@ -119,17 +132,17 @@ int main(int argc, char* argv[])
     grid->ColumnProps(colPrice).UseColumnHint = true;
     grid->ColumnProps(colPrice).Hint = QStringLiteral("Cena średnia ważona zużytego materiału");
 
-    grid->OnGetCellContent = [](const TVisGrid&, int colAbs, int row, QString& content, bool& handled) {
+    grid->OnGetCellContent = [](const TVisGrid &, int colAbs, int row, QString &content, bool &handled) {
         if (row == 0)
             return;
         content = cellText(colAbs, row);
         handled = true;
     };
-    grid->OnGetCellType = [](const TSortGrid& sender, int col, int, int& typ) {
+    grid->OnGetCellType = [](const TSortGrid &sender, int col, int, int &typ) {
         if (sender.VisibleToAbs(col) == colName)
             typ = ctWrapped;
     };
-    grid->OnGetCellFormat = [](TSortGrid& sender, int, int row, TGridDrawState, int, TFormatOptions& format) {
+    grid->OnGetCellFormat = [](TSortGrid &sender, int, int row, TGridDrawState, int, TFormatOptions &format) {
         if (row == sender.RowCount() - 2) {
             format.BottomLine = true;
             format.BottomLineColor = Qt::black;

@@ -4,7 +4,7 @@
 
 namespace {
 
-QApplication* g_application = nullptr;
+QApplication *g_application = nullptr;
 
 class ApplicationEnvironment final : public ::testing::Environment
 {
@@ -16,15 +16,16 @@ public:
     }
 };
 
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+[[maybe_unused]] const auto *const kEnvironment
+    = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 } // namespace
 
-QApplication& grid_test::application()
+QApplication &grid_test::application()
 {
     static int argc = 1;
     static char name[] = "grid_tests";
-    static char* argv[] = {name, nullptr};
+    static char *argv[] = { name, nullptr };
     if (!g_application)
         g_application = new QApplication(argc, argv);
     return *g_application;

@@ -12,23 +12,23 @@
 #include <ostream>
 
 // Readable values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
+inline void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
 }
-inline void PrintTo(const QColor& color, std::ostream* os)
+inline void PrintTo(const QColor &color, std::ostream *os)
 {
     *os << color.name().toStdString();
 }
-inline void PrintTo(const QPoint& point, std::ostream* os)
+inline void PrintTo(const QPoint &point, std::ostream *os)
 {
     *os << '(' << point.x() << ", " << point.y() << ')';
 }
-inline void PrintTo(const QRect& rect, std::ostream* os)
+inline void PrintTo(const QRect &rect, std::ostream *os)
 {
     *os << '(' << rect.x() << ", " << rect.y() << ' ' << rect.width() << 'x' << rect.height() << ')';
 }
-inline void PrintTo(const TGridRect& rect, std::ostream* os)
+inline void PrintTo(const TGridRect &rect, std::ostream *os)
 {
     *os << '[' << rect.Left << ',' << rect.Top << " - " << rect.Right << ',' << rect.Bottom << ']';
 }
@@ -37,12 +37,11 @@ namespace grid_test {
 
 // The test program's application object: made on first use and deleted by the test
 // environment (grid_test_support.cpp) before static objects go, as Qt needs.
-QApplication& application();
+QApplication &application();
 
 // Shows a frameless grid so that its viewport is exactly width x height (less any scroll bar
 // that the style shows).
-template<typename Grid>
-void show(Grid& grid, int width, int height, TScrollStyle bars)
+template <typename Grid> void show(Grid &grid, int width, int height, TScrollStyle bars)
 {
     application();
     grid.SetBorderStyle(bsNone);
@@ -53,8 +52,8 @@ void show(Grid& grid, int width, int height, TScrollStyle bars)
 }
 
 // A sort grid of absCols logical columns and `rows` rows of 20 pixels, every column 50 wide.
-inline std::unique_ptr<TSortGrid> makeSortGrid(int absCols, int rows, int width = 400, int height = 300,
-                                               TScrollStyle bars = ssNone)
+inline std::unique_ptr<TSortGrid> makeSortGrid(
+    int absCols, int rows, int width = 400, int height = 300, TScrollStyle bars = ssNone)
 {
     application();
     auto grid = std::make_unique<TSortGrid>();
@@ -67,13 +66,13 @@ inline std::unique_ptr<TSortGrid> makeSortGrid(int absCols, int rows, int width 
     return grid;
 }
 
-inline QImage grab(QAbstractScrollArea& grid)
+inline QImage grab(QAbstractScrollArea &grid)
 {
     return grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // A colour as an image stores it (palette colours may carry more precision).
-inline QColor stored(const QColor& color)
+inline QColor stored(const QColor &color)
 {
     return QColor::fromRgb(color.rgb());
 }
@@ -83,7 +82,7 @@ inline bool isInk(QRgb pixel)
     return qGray(pixel) < 110;
 }
 
-inline int countPixels(const QImage& image, const QRect& area, const QColor& color)
+inline int countPixels(const QImage &image, const QRect &area, const QColor &color)
 {
     int n = 0;
     const QRect r = area.intersected(image.rect());
@@ -93,7 +92,7 @@ inline int countPixels(const QImage& image, const QRect& area, const QColor& col
     return n;
 }
 
-inline int countInk(const QImage& image, const QRect& area)
+inline int countInk(const QImage &image, const QRect &area)
 {
     int n = 0;
     const QRect r = area.intersected(image.rect());
@@ -104,7 +103,7 @@ inline int countInk(const QImage& image, const QRect& area)
 }
 
 // Leftmost and rightmost column holding ink inside an area; (-1, -1) when there is none.
-inline std::pair<int, int> inkSpan(const QImage& image, const QRect& area)
+inline std::pair<int, int> inkSpan(const QImage &image, const QRect &area)
 {
     int first = -1;
     int last = -1;
@@ -119,11 +118,11 @@ inline std::pair<int, int> inkSpan(const QImage& image, const QRect& area)
             }
         }
     }
-    return {first, last};
+    return { first, last };
 }
 
 // Topmost and bottommost row holding ink inside an area.
-inline std::pair<int, int> inkRows(const QImage& image, const QRect& area)
+inline std::pair<int, int> inkRows(const QImage &image, const QRect &area)
 {
     int first = -1;
     int last = -1;
@@ -138,22 +137,23 @@ inline std::pair<int, int> inkRows(const QImage& image, const QRect& area)
             }
         }
     }
-    return {first, last};
+    return { first, last };
 }
 
-inline void sendMouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+inline void sendMouse(QWidget *target, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    const Qt::MouseButtons buttons
+        = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), button, buttons, modifiers);
     QApplication::sendEvent(target, &event);
 }
 
-inline void sendWheel(QWidget* target, QPoint delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+inline void sendWheel(QWidget *target, QPoint delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const QPoint pos(5, 5);
     QWheelEvent event(QPointF(pos), QPointF(target->mapToGlobal(pos)), QPoint(), delta, Qt::NoButton,
-                      modifiers, Qt::NoScrollPhase, false);
+        modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
 }
 

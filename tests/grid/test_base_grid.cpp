@@ -42,7 +42,7 @@ std::unique_ptr<ProbeGrid> makeProbe(int cols, int rows, int width = 400, int he
 
 struct NavigationCase
 {
-    const char* name;
+    const char *name;
     QPoint start;
     std::vector<Qt::Key> keys;
     Qt::KeyboardModifiers modifiers;
@@ -57,7 +57,7 @@ class SpannedRowNavigation : public ::testing::TestWithParam<NavigationCase>
 
 TEST_P(SpannedRowNavigation, shouldLandWhereTheSpanRulesSay)
 {
-    const NavigationCase& c = GetParam();
+    const NavigationCase &c = GetParam();
     auto grid = makeProbe(5, 7);
     grid->SetOptions(grid->Options() | goRangeSelect);
     grid->spanRow3 = true;
@@ -69,14 +69,16 @@ TEST_P(SpannedRowNavigation, shouldLandWhereTheSpanRulesSay)
     EXPECT_EQ(QPoint(grid->Col(), grid->Row()), c.expected) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BaseGrid, SpannedRowNavigation,
-    ::testing::Values(
-        NavigationCase {"down into the spanned row takes the span column", {2, 2}, {Qt::Key_Down}, {}, {1, 3}},
-        NavigationCase {"down out of it gives the column back", {2, 2}, {Qt::Key_Down, Qt::Key_Down}, {}, {2, 4}},
-        NavigationCase {"up through it likewise", {3, 5}, {Qt::Key_Up, Qt::Key_Up, Qt::Key_Up}, {}, {3, 2}},
-        NavigationCase {"an extended selection passes over it", {2, 2}, {Qt::Key_Down}, Qt::ShiftModifier, {2, 4}},
-        NavigationCase {"and back up over it", {2, 4}, {Qt::Key_Up}, Qt::ShiftModifier, {2, 2}}));
+INSTANTIATE_TEST_SUITE_P(BaseGrid, SpannedRowNavigation,
+    ::testing::Values(NavigationCase { "down into the spanned row takes the span column", { 2, 2 },
+                          { Qt::Key_Down }, {}, { 1, 3 } },
+        NavigationCase {
+            "down out of it gives the column back", { 2, 2 }, { Qt::Key_Down, Qt::Key_Down }, {}, { 2, 4 } },
+        NavigationCase {
+            "up through it likewise", { 3, 5 }, { Qt::Key_Up, Qt::Key_Up, Qt::Key_Up }, {}, { 3, 2 } },
+        NavigationCase {
+            "an extended selection passes over it", { 2, 2 }, { Qt::Key_Down }, Qt::ShiftModifier, { 2, 4 } },
+        NavigationCase { "and back up over it", { 2, 4 }, { Qt::Key_Up }, Qt::ShiftModifier, { 2, 2 } }));
 
 TEST(BaseGrid, shouldHitTheSpanColumnAnywhereRightOfItInASpannedRow)
 {
@@ -87,16 +89,16 @@ TEST(BaseGrid, shouldHitTheSpanColumnAnywhereRightOfItInASpannedRow)
 
     EXPECT_EQ(grid->MouseCoord(grid->CellRect(3, 2).center().x(), y), QPoint(1, 3));
     EXPECT_EQ(grid->MouseCoord(rowRect.center().x(), y), QPoint(0, 3));
-    EXPECT_EQ(grid->MouseCoord(grid->CellRect(3, 2).center().x(), grid->CellRect(3, 2).center().y()),
-              QPoint(3, 2));
+    EXPECT_EQ(
+        grid->MouseCoord(grid->CellRect(3, 2).center().x(), grid->CellRect(3, 2).center().y()), QPoint(3, 2));
 }
 
 TEST(BaseGrid, shouldDrawTheDottedFocusRectangleOnlyWithItsOption)
 {
-    for (const bool withOption : {false, true}) {
+    for (const bool withOption : { false, true }) {
         auto grid = makeProbe(4, 4);
         grid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine
-                         | (withOption ? goDrawFocusRectangle : TGridOption(0)));
+            | (withOption ? goDrawFocusRectangle : TGridOption(0)));
         QApplication::setActiveWindow(grid.get());
         grid->setFocus();
         QApplication::processEvents();
@@ -113,8 +115,8 @@ TEST(BaseGrid, shouldDrawTheDottedFocusRectangleOnlyWithItsOption)
 TEST(BaseGrid, shouldRaiseGridIndexOutOfRangeForCellsOutsideTheGrid)
 {
     auto grid = makeProbe(3, 3);
-    const std::vector<QPoint> outside {{-1, 0}, {3, 0}, {0, 3}, {0, -1}};
-    for (const QPoint& p : outside) {
+    const std::vector<QPoint> outside { { -1, 0 }, { 3, 0 }, { 0, 3 }, { 0, -1 } };
+    for (const QPoint &p : outside) {
         EXPECT_THROW(grid->SetCells(p.x(), p.y(), QStringLiteral("x")), EInvalidGridOperation);
         EXPECT_THROW((void)grid->Cells(p.x(), p.y()), EInvalidGridOperation);
         EXPECT_THROW(grid->FocusCell(p.x(), p.y(), true), EInvalidGridOperation);
@@ -122,7 +124,7 @@ TEST(BaseGrid, shouldRaiseGridIndexOutOfRangeForCellsOutsideTheGrid)
     try {
         grid->SetColWidths(7, 10);
         FAIL() << "no exception";
-    } catch (const EInvalidGridOperation& e) {
+    } catch (const EInvalidGridOperation &e) {
         EXPECT_STREQ(e.what(), "Grid index out of range");
     }
 }
@@ -211,8 +213,8 @@ TEST(BaseGrid, shouldExtendTheSelectionWithShiftAndCollapseItWithoutShift)
     const TGridRect extended = grid->Selection();
     QTest::keyClick(grid.get(), Qt::Key_Down);
 
-    EXPECT_EQ(extended, (TGridRect {1, 1, 2, 2}));
-    EXPECT_EQ(grid->Selection(), (TGridRect {2, 3, 2, 3}));
+    EXPECT_EQ(extended, (TGridRect { 1, 1, 2, 2 }));
+    EXPECT_EQ(grid->Selection(), (TGridRect { 2, 3, 2, 3 }));
 }
 
 TEST(BaseGrid, shouldScrollTheCurrentCellIntoView)

@@ -10,7 +10,7 @@ using namespace grid_test;
 namespace {
 
 // Every row of the table as "a|b|c" lines.
-QString tableRows(const TableSource& table)
+QString tableRows(const TableSource &table)
 {
     QStringList rows;
     for (int row = 0; row < table.rowCount(); ++row) {
@@ -28,7 +28,7 @@ TEST(GridTableSource, shouldShowTheVisibleColumnsInTheirOrderWithEventTexts)
 {
     // Given four logical columns, one hidden, one dragged and one served by the content event
     auto grid = makeSortGrid(4, 3);
-    const char16_t* titles[] = {u"ID", u"Indeks", u"Nazwa", u"Ilość"};
+    const char16_t *titles[] = { u"ID", u"Indeks", u"Nazwa", u"Ilość" };
     for (int colAbs = 0; colAbs < 4; ++colAbs) {
         grid->SetCellsAbs(colAbs, 0, QString::fromUtf16(titles[colAbs]));
         grid->SetColWidthsAbs(colAbs, 30 + 10 * colAbs);
@@ -36,7 +36,7 @@ TEST(GridTableSource, shouldShowTheVisibleColumnsInTheirOrderWithEventTexts)
             grid->SetCellsAbs(colAbs, row, QStringLiteral("c%1r%2").arg(colAbs).arg(row));
     }
     grid->ColumnProps(3).ContentByEvents = true;
-    grid->OnGetCellContent = [](const TVisGrid&, int colAbs, int row, QString& content, bool& handled) {
+    grid->OnGetCellContent = [](const TVisGrid &, int colAbs, int row, QString &content, bool &handled) {
         if (row > 0) {
             content = QStringLiteral("ev%1r%2").arg(colAbs).arg(row);
             handled = true;
@@ -60,7 +60,7 @@ TEST(GridTableSource, shouldTakeFontsAndAlignmentsFromTheColumns)
     QFont gridFont(QStringLiteral("DejaVu Sans"));
     gridFont.setPointSize(10);
     grid->setFont(gridFont);
-    TColumnProperties& props = grid->ColumnProps(2);
+    TColumnProperties &props = grid->ColumnProps(2);
     props.Alignment = taRightJustify;
     props.TitleAlignment = taLeftJustify;
     props.Font.setBold(true);

@@ -12,7 +12,7 @@ using namespace grid_test;
 
 struct FormatCase
 {
-    const char* name;
+    const char *name;
     int col;
     int row;
     bool fixedBrush; // the fixed colour, else the column's lime
@@ -26,10 +26,10 @@ class InitialFormat : public ::testing::TestWithParam<FormatCase>
 
 TEST_P(InitialFormat, shouldComeFromTheColumnAndTheFixedArea)
 {
-    const FormatCase& c = GetParam();
+    const FormatCase &c = GetParam();
     auto grid = makeSortGrid(4, 4);
     for (int colAbs = 0; colAbs < 4; ++colAbs) {
-        TColumnProperties& props = grid->ColumnProps(colAbs);
+        TColumnProperties &props = grid->ColumnProps(colAbs);
         props.Color = GridColors::lime();
         props.Alignment = taRightJustify;
         props.Font.setItalic(true);
@@ -42,7 +42,7 @@ TEST_P(InitialFormat, shouldComeFromTheColumnAndTheFixedArea)
 
     grid->InitCellFormat(format, c.col, c.row);
 
-    const TColumnProperties& props = grid->ColumnProps(c.col);
+    const TColumnProperties &props = grid->ColumnProps(c.col);
     EXPECT_EQ(format.Brush->color(), c.fixedBrush ? grid->FixedColor() : GridColors::lime()) << c.name;
     EXPECT_EQ(*format.Font, c.titleFont ? props.TitleFont : props.Font) << c.name;
     EXPECT_EQ(format.Font->Color, c.titleFont ? QColor(0, 0, 255) : grid->palette().color(QPalette::Text));
@@ -57,10 +57,9 @@ TEST_P(InitialFormat, shouldComeFromTheColumnAndTheFixedArea)
 }
 
 INSTANTIATE_TEST_SUITE_P(SortGrid, InitialFormat,
-                         ::testing::Values(FormatCase {"title of a data column", 2, 0, true, true, taCenter},
-                                           FormatCase {"data cell", 2, 1, false, false, taRightJustify},
-                                           FormatCase {"data cell of the fixed column", 0, 2, true, false,
-                                                       taRightJustify}));
+    ::testing::Values(FormatCase { "title of a data column", 2, 0, true, true, taCenter },
+        FormatCase { "data cell", 2, 1, false, false, taRightJustify },
+        FormatCase { "data cell of the fixed column", 0, 2, true, false, taRightJustify }));
 
 TEST(SortGrid, shouldHandTheSameCanvasObjectsToEveryCell)
 {
@@ -90,7 +89,7 @@ class BevelColours : public ::testing::TestWithParam<BevelColourCase>
 
 TEST_P(BevelColours, shouldFollowTheBevelStyle)
 {
-    const BevelColourCase& c = GetParam();
+    const BevelColourCase &c = GetParam();
     auto grid = makeSortGrid(3, 3);
     grid->SetBevelStyle(c.style);
     TFormatOptions format;
@@ -103,9 +102,9 @@ TEST_P(BevelColours, shouldFollowTheBevelStyle)
 }
 
 INSTANTIATE_TEST_SUITE_P(SortGrid, BevelColours,
-                         ::testing::Values(BevelColourCase {cbNone, QPalette::Base, QPalette::Base},
-                                           BevelColourCase {cbRaised, QPalette::Light, QPalette::Dark},
-                                           BevelColourCase {cbLowered, QPalette::Dark, QPalette::Light}));
+    ::testing::Values(BevelColourCase { cbNone, QPalette::Base, QPalette::Base },
+        BevelColourCase { cbRaised, QPalette::Light, QPalette::Dark },
+        BevelColourCase { cbLowered, QPalette::Dark, QPalette::Light }));
 
 TEST(SortGrid, shouldGiveTheDrawStateOfACell)
 {
@@ -128,7 +127,7 @@ TEST(SortGrid, shouldSizeAColumnToItsWidestLineInTheCellsFont)
     grid->SetCellsAbs(2, 1, QStringLiteral("krótki"));
     grid->SetCellsAbs(2, 2, QStringLiteral("a\r\ndłuższa linia tekstu"));
     grid->SetCellsAbs(2, 3, QStringLiteral("pogrubiony tekst"));
-    grid->OnGetCellFormat = [](TSortGrid&, int, int row, TGridDrawState, int, TFormatOptions& format) {
+    grid->OnGetCellFormat = [](TSortGrid &, int, int row, TGridDrawState, int, TFormatOptions &format) {
         if (row == 3)
             format.Font->setBold(true);
     };
@@ -137,9 +136,9 @@ TEST(SortGrid, shouldSizeAColumnToItsWidestLineInTheCellsFont)
     const QFontMetrics plainMetrics(grid->ColumnProps(2).Font);
     const QFontMetrics boldMetrics(bold);
     const int expected = std::max(plainMetrics.horizontalAdvance(QStringLiteral("dłuższa linia tekstu"))
-                                      + plainMetrics.horizontalAdvance(u'x'),
-                                  boldMetrics.horizontalAdvance(QStringLiteral("pogrubiony tekst"))
-                                      + boldMetrics.horizontalAdvance(u'x'));
+            + plainMetrics.horizontalAdvance(u'x'),
+        boldMetrics.horizontalAdvance(QStringLiteral("pogrubiony tekst"))
+            + boldMetrics.horizontalAdvance(u'x'));
 
     grid->AutoSizeColumn(2, 10);
     const int sized = grid->ColWidthsAbs(2);
@@ -170,12 +169,17 @@ TEST(SortGrid, shouldSizeShownColumnsOnlyAndAddTheExtra)
 
 struct HintCase
 {
-    const char* name;
+    const char *name;
     bool showHint;
     bool columnHint;
     bool cellHandler;
-    const char* expected;
-    enum class Area { Client, Column, Cell } area;
+    const char *expected;
+    enum class Area
+    {
+        Client,
+        Column,
+        Cell
+    } area;
 };
 
 class Hints : public ::testing::TestWithParam<HintCase>
@@ -184,7 +188,7 @@ class Hints : public ::testing::TestWithParam<HintCase>
 
 TEST_P(Hints, shouldComeFromTheCellTheColumnOrTheDefault)
 {
-    const HintCase& c = GetParam();
+    const HintCase &c = GetParam();
     auto grid = makeSortGrid(4, 10);
     grid->SetShowHint(c.showHint);
     grid->SetDefaultHint(QStringLiteral("domyślna"));
@@ -192,7 +196,7 @@ TEST_P(Hints, shouldComeFromTheCellTheColumnOrTheDefault)
     grid->ColumnProps(2).Hint = QStringLiteral("kolumna|długi opis");
     QRect offered;
     if (c.cellHandler) {
-        grid->OnCellGetHint = [&](TSortGrid&, int col, int row, QString& hint, QRect& rect) {
+        grid->OnCellGetHint = [&](TSortGrid &, int col, int row, QString &hint, QRect &rect) {
             offered = rect;
             hint = QStringLiteral("komórka %1,%2 po %3").arg(col).arg(row).arg(hint);
         };
@@ -208,7 +212,8 @@ TEST_P(Hints, shouldComeFromTheCellTheColumnOrTheDefault)
         EXPECT_EQ(grid->HintRect(), grid->viewport()->rect()) << c.name;
         break;
     case HintCase::Area::Column:
-        EXPECT_EQ(grid->HintRect(), QRect(cell.left(), 0, cell.width(), grid->viewport()->height())) << c.name;
+        EXPECT_EQ(grid->HintRect(), QRect(cell.left(), 0, cell.width(), grid->viewport()->height()))
+            << c.name;
         break;
     case HintCase::Area::Cell:
         EXPECT_EQ(offered, cell.adjusted(-1, -1, 1, 1)) << c.name;
@@ -217,15 +222,13 @@ TEST_P(Hints, shouldComeFromTheCellTheColumnOrTheDefault)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SortGrid, Hints,
-    ::testing::Values(
-        HintCase {"hints off", false, true, true, "domyślna", HintCase::Area::Client},
-        HintCase {"default", true, false, false, "domyślna", HintCase::Area::Client},
-        HintCase {"column hint", true, true, false, "kolumna|długi opis", HintCase::Area::Column},
-        HintCase {"cell handler", true, false, true, "komórka 2,3 po domyślna", HintCase::Area::Cell},
-        HintCase {"cell handler after the column", true, true, true, "komórka 2,3 po kolumna|długi opis",
-                  HintCase::Area::Cell}));
+INSTANTIATE_TEST_SUITE_P(SortGrid, Hints,
+    ::testing::Values(HintCase { "hints off", false, true, true, "domyślna", HintCase::Area::Client },
+        HintCase { "default", true, false, false, "domyślna", HintCase::Area::Client },
+        HintCase { "column hint", true, true, false, "kolumna|długi opis", HintCase::Area::Column },
+        HintCase { "cell handler", true, false, true, "komórka 2,3 po domyślna", HintCase::Area::Cell },
+        HintCase { "cell handler after the column", true, true, true, "komórka 2,3 po kolumna|długi opis",
+            HintCase::Area::Cell }));
 
 TEST(SortGrid, shouldForgetTheHintCellOutsideTheCells)
 {
@@ -248,8 +251,8 @@ TEST(SortGrid, shouldOfferTheDefaultTheColumnOrTheCellMenu)
     grid->ColumnProps(2).HasPopupMenu = true;
     grid->ColumnProps(2).PopupMenu = &columnMenu;
     grid->ColumnProps(3).PopupMenu = &columnMenu; // not used without HasPopupMenu
-    std::vector<QMenu*> offered;
-    grid->OnCellGetPopupMenu = [&](TSortGrid&, int, int row, QMenu*& menu) {
+    std::vector<QMenu *> offered;
+    grid->OnCellGetPopupMenu = [&](TSortGrid &, int, int row, QMenu *&menu) {
         offered.push_back(menu);
         if (row == 4)
             menu = &cellMenu;
@@ -257,16 +260,17 @@ TEST(SortGrid, shouldOfferTheDefaultTheColumnOrTheCellMenu)
     const struct
     {
         QPoint cell;
-        QMenu* expected;
-    } cases[] = {{{1, 1}, &defaultMenu}, {{2, 1}, &columnMenu}, {{3, 1}, &defaultMenu}, {{2, 4}, &cellMenu}};
+        QMenu *expected;
+    } cases[] = { { { 1, 1 }, &defaultMenu }, { { 2, 1 }, &columnMenu }, { { 3, 1 }, &defaultMenu },
+        { { 2, 4 }, &cellMenu } };
 
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         const QPoint pos = grid->CellRect(c.cell.x(), c.cell.y()).center();
         sendMouse(grid->viewport(), QEvent::MouseButtonPress, pos, Qt::RightButton);
         sendMouse(grid->viewport(), QEvent::MouseButtonRelease, pos, Qt::RightButton);
         EXPECT_EQ(grid->PopupMenu(), c.expected) << c.cell.x() << "," << c.cell.y();
     }
-    EXPECT_EQ(offered, (std::vector<QMenu*> {&defaultMenu, &columnMenu, &defaultMenu, &columnMenu}));
+    EXPECT_EQ(offered, (std::vector<QMenu *> { &defaultMenu, &columnMenu, &defaultMenu, &columnMenu }));
 }
 
 TEST(SortGrid, shouldMakeTheDefaultMenuTheGridsMenuWhenItHasNone)
@@ -311,15 +315,16 @@ TEST(SortGrid, shouldReportSizeChangesButNotThoseOfTheColumnLayout)
     auto grid = makeSortGrid(4, 3);
     std::vector<QPoint> reported;
     int heightChanges = 0;
-    grid->OnSizeChanged = [&](TSortGrid&, int oldCols, int oldRows) { reported.emplace_back(oldCols, oldRows); };
-    grid->OnRowHeightsChanged = [&](TSortGrid&) { ++heightChanges; };
+    grid->OnSizeChanged
+        = [&](TSortGrid &, int oldCols, int oldRows) { reported.emplace_back(oldCols, oldRows); };
+    grid->OnRowHeightsChanged = [&](TSortGrid &) { ++heightChanges; };
 
     grid->SetAbsColCount(6);
     grid->SetRowCountEx(10);
     grid->SetColVisible(2, false);
     grid->SetRowHeights(3, 30);
 
-    EXPECT_EQ(reported, (std::vector<QPoint> {{6, 3}, {6, 10}}));
+    EXPECT_EQ(reported, (std::vector<QPoint> { { 6, 3 }, { 6, 10 } }));
     EXPECT_EQ(heightChanges, 1);
 }
 

@@ -18,14 +18,14 @@ const QColor kCyan(0, 255, 255);
 const QColor kMagenta(255, 0, 255);
 const QColor kRed(255, 0, 0);
 
-QRect bottomEdge(const QRect& cell)
+QRect bottomEdge(const QRect &cell)
 {
-    return {cell.left(), cell.bottom(), cell.width(), 1};
+    return { cell.left(), cell.bottom(), cell.width(), 1 };
 }
 
-QRect rightEdge(const QRect& cell)
+QRect rightEdge(const QRect &cell)
 {
-    return {cell.right(), cell.top(), 1, cell.height()};
+    return { cell.right(), cell.top(), 1, cell.height() };
 }
 
 // A grid drawn as the material base draws it: lines, no highlighted range.
@@ -63,7 +63,7 @@ TEST(SortGridDrawing, shouldDrawWithWhatTheHandlerSetOnBrushAndFont)
 {
     auto grid = makeGrid(4, 4);
     grid->SetCellsAbs(1, 2, QStringLiteral("MMM"));
-    grid->OnGetCellFormat = [](TSortGrid&, int, int row, TGridDrawState, int, TFormatOptions& format) {
+    grid->OnGetCellFormat = [](TSortGrid &, int, int row, TGridDrawState, int, TFormatOptions &format) {
         if (row == 2) {
             format.Brush->setColor(kYellow);
             format.Font->Color = kRed;
@@ -79,13 +79,14 @@ TEST(SortGridDrawing, shouldDrawWithWhatTheHandlerSetOnBrushAndFont)
         for (int x = cell.left(); x <= cell.right(); ++x)
             red += isReddish(image.pixel(x, y)) ? 1 : 0;
     EXPECT_GT(red, 5);
-    EXPECT_EQ(image.pixelColor(grid->CellRect(1, 1).bottomRight()), stored(grid->palette().color(QPalette::Base)));
+    EXPECT_EQ(
+        image.pixelColor(grid->CellRect(1, 1).bottomRight()), stored(grid->palette().color(QPalette::Base)));
 }
 
 TEST(SortGridDrawing, shouldDrawABlackLineUnderTheRowTheHandlerMarks)
 {
     auto grid = makeGrid(4, 5);
-    grid->OnGetCellFormat = [](TSortGrid& sender, int, int row, TGridDrawState, int, TFormatOptions& format) {
+    grid->OnGetCellFormat = [](TSortGrid &sender, int, int row, TGridDrawState, int, TFormatOptions &format) {
         if (row == sender.RowCount() - 2) {
             format.BottomLine = true;
             format.BottomLineColor = Qt::black;
@@ -106,11 +107,11 @@ TEST(SortGridDrawing, shouldDrawBarsFromTheLastColourBackwardsAndMoveTheTextPast
     auto grid = makeGrid(4, 4);
     grid->SetCellsAbs(1, 1, QStringLiteral("I"));
     grid->SetCellsAbs(1, 2, QStringLiteral("I"));
-    grid->OnGetCellFormat = [](TSortGrid&, int col, int row, TGridDrawState, int, TFormatOptions& format) {
+    grid->OnGetCellFormat = [](TSortGrid &, int col, int row, TGridDrawState, int, TFormatOptions &format) {
         if (col == 1 && row == 1) {
             format.BarCount = 2;
             format.BarWidth = 4;
-            format.BarColors = {Qt::white, kCyan, kYellow};
+            format.BarColors = { Qt::white, kCyan, kYellow };
         }
     };
 
@@ -118,9 +119,9 @@ TEST(SortGridDrawing, shouldDrawBarsFromTheLastColourBackwardsAndMoveTheTextPast
 
     const QRect barred = grid->CellRect(1, 1);
     EXPECT_EQ(countPixels(image, QRect(barred.left(), barred.top(), 4, barred.height()), kYellow),
-              4 * barred.height());
+        4 * barred.height());
     EXPECT_EQ(countPixels(image, QRect(barred.left() + 4, barred.top(), 4, barred.height()), kCyan),
-              4 * barred.height());
+        4 * barred.height());
     const QRect plain = grid->CellRect(1, 2);
     const int barredText = inkSpan(image, barred).first - barred.left();
     const int plainText = inkSpan(image, plain).first - plain.left();
@@ -130,11 +131,11 @@ TEST(SortGridDrawing, shouldDrawBarsFromTheLastColourBackwardsAndMoveTheTextPast
 TEST(SortGridDrawing, shouldSurviveTooFewBarColours)
 {
     auto grid = makeGrid(3, 3);
-    grid->OnGetCellFormat = [](TSortGrid&, int, int row, TGridDrawState, int, TFormatOptions& format) {
+    grid->OnGetCellFormat = [](TSortGrid &, int, int row, TGridDrawState, int, TFormatOptions &format) {
         if (row == 1) {
             format.BarCount = 3;
             format.BarWidth = 5;
-            format.BarColors = {kCyan, kYellow};
+            format.BarColors = { kCyan, kYellow };
         }
     };
 
@@ -142,12 +143,13 @@ TEST(SortGridDrawing, shouldSurviveTooFewBarColours)
 
     const QRect cell = grid->CellRect(1, 1);
     EXPECT_EQ(image.pixelColor(cell.left() + 12, cell.center().y()), kYellow); // the third bar
-    EXPECT_EQ(image.pixelColor(cell.left(), cell.center().y()), stored(grid->palette().color(QPalette::Base)));
+    EXPECT_EQ(
+        image.pixelColor(cell.left(), cell.center().y()), stored(grid->palette().color(QPalette::Base)));
 }
 
 struct LineColourCase
 {
-    const char* name;
+    const char *name;
     QColor gridColor;
     QColor expected;
 };
@@ -158,10 +160,10 @@ class ExtraLines : public ::testing::TestWithParam<LineColourCase>
 
 TEST_P(ExtraLines, shouldBeGrayOnASilverGrid)
 {
-    const LineColourCase& c = GetParam();
+    const LineColourCase &c = GetParam();
     auto grid = makeGrid(4, 4);
     grid->SetColor(c.gridColor);
-    grid->OnGetCellFormat = [](TSortGrid&, int col, int row, TGridDrawState, int, TFormatOptions& format) {
+    grid->OnGetCellFormat = [](TSortGrid &, int col, int row, TGridDrawState, int, TFormatOptions &format) {
         if (col == 2 && row == 2) {
             format.BottomLine = true;
             format.RightLine = true;
@@ -178,10 +180,9 @@ TEST_P(ExtraLines, shouldBeGrayOnASilverGrid)
 }
 
 INSTANTIATE_TEST_SUITE_P(SortGridDrawing, ExtraLines,
-                         ::testing::Values(LineColourCase {"white grid", Qt::white, kRed},
-                                           LineColourCase {"silver grid", GridColors::silver(),
-                                                           GridColors::gray()},
-                                           LineColourCase {"almost silver", QColor(192, 192, 193), kRed}));
+    ::testing::Values(LineColourCase { "white grid", Qt::white, kRed },
+        LineColourCase { "silver grid", GridColors::silver(), GridColors::gray() },
+        LineColourCase { "almost silver", QColor(192, 192, 193), kRed }));
 
 struct BevelCase
 {
@@ -196,11 +197,11 @@ class Bevels : public ::testing::TestWithParam<BevelCase>
 
 TEST_P(Bevels, shouldEdgeDataCellsOnly)
 {
-    const BevelCase& c = GetParam();
+    const BevelCase &c = GetParam();
     auto grid = makeGrid(4, 4);
     grid->SetColor(Qt::white);
     grid->SetBevelStyle(c.style);
-    const QPalette& palette = grid->palette();
+    const QPalette &palette = grid->palette();
 
     const QImage image = grab(*grid);
 
@@ -214,8 +215,8 @@ TEST_P(Bevels, shouldEdgeDataCellsOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(SortGridDrawing, Bevels,
-                         ::testing::Values(BevelCase {cbRaised, QPalette::Light, QPalette::Dark},
-                                           BevelCase {cbLowered, QPalette::Dark, QPalette::Light}));
+    ::testing::Values(BevelCase { cbRaised, QPalette::Light, QPalette::Dark },
+        BevelCase { cbLowered, QPalette::Dark, QPalette::Light }));
 
 TEST(SortGridDrawing, shouldWrapANameAndEndItWithAnEllipsis)
 {
@@ -225,7 +226,7 @@ TEST(SortGridDrawing, shouldWrapANameAndEndItWithAnEllipsis)
     grid->SetCellsAbs(2, 1, name);
     grid->SetCellsAbs(2, 2, name);
     grid->SetRowHeights(2, 45);
-    grid->OnGetCellType = [](const TSortGrid&, int col, int, int& typ) {
+    grid->OnGetCellType = [](const TSortGrid &, int col, int, int &typ) {
         if (col == 2)
             typ = ctWrapped;
     };
@@ -240,8 +241,8 @@ TEST(SortGridDrawing, shouldWrapANameAndEndItWithAnEllipsis)
     EXPECT_GE(last, one.right() - 2 - fm.horizontalAdvance(QChar(0x2026)));
     const int baseline = one.top() + 1 + fm.ascent();
     const int dotsLeft = last - fm.horizontalAdvance(QChar(0x2026)) / 3;
-    EXPECT_GE(inkRows(image, QRect(dotsLeft, one.top(), last - dotsLeft + 1, one.height())).first,
-              baseline - 4)
+    EXPECT_GE(
+        inkRows(image, QRect(dotsLeft, one.top(), last - dotsLeft + 1, one.height())).first, baseline - 4)
         << "the end of the line is dots, not letters";
     EXPECT_LE(inkRows(image, one).second, one.top() + 1 + fm.height());
 
@@ -254,12 +255,12 @@ TEST(SortGridDrawing, shouldWrapANameAndEndItWithAnEllipsis)
 
 struct WrapCase
 {
-    const char* text;
+    const char *text;
     int widthInChars;
     int maxLines;
     // Lines joined by '|'; a last line ending in '*' is cut: it starts with what is given and
     // ends with an ellipsis, as much of the rest as fits between them.
-    const char* expected;
+    const char *expected;
 };
 
 class WrapLines : public ::testing::TestWithParam<WrapCase>
@@ -268,7 +269,7 @@ class WrapLines : public ::testing::TestWithParam<WrapCase>
 
 TEST_P(WrapLines, shouldBreakAtWordsAndEllipsizeWhatIsCut)
 {
-    const WrapCase& c = GetParam();
+    const WrapCase &c = GetParam();
     application();
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setPixelSize(12);
@@ -291,12 +292,11 @@ TEST_P(WrapLines, shouldBreakAtWordsAndEllipsizeWhatIsCut)
 }
 
 INSTANTIATE_TEST_SUITE_P(SortGridDrawing, WrapLines,
-                         ::testing::Values(WrapCase {"short", 10, 1, "short"},
-                                           WrapCase {"one two three", 10, 2, "one two|three"},
-                                           WrapCase {"one two three four", 10, 2, "one two|three*"},
-                                           WrapCase {"one two three", 10, 1, "one two*"},
-                                           WrapCase {"abcdefghijklmnop", 5, 1, "abc*"},
-                                           WrapCase {"", 5, 1, ""}));
+    ::testing::Values(WrapCase { "short", 10, 1, "short" },
+        WrapCase { "one two three", 10, 2, "one two|three" },
+        WrapCase { "one two three four", 10, 2, "one two|three*" },
+        WrapCase { "one two three", 10, 1, "one two*" }, WrapCase { "abcdefghijklmnop", 5, 1, "abc*" },
+        WrapCase { "", 5, 1, "" }));
 
 TEST(SortGridDrawing, shouldLineUpTabPartsOfLeftAlignedLinesOnly)
 {
@@ -316,18 +316,19 @@ TEST(SortGridDrawing, shouldLineUpTabPartsOfLeftAlignedLinesOnly)
     const int lineTop = left.top() + 2;
     const int x2 = left.left() + 2 + fm.horizontalAdvance(QStringLiteral("WWWW"));
     const QRect gap(left.left() + 2 + fm.horizontalAdvance(QStringLiteral("W")) + 1, lineTop,
-                    x2 - 2 - (left.left() + 2 + fm.horizontalAdvance(QStringLiteral("W")) + 1), fm.height());
+        x2 - 2 - (left.left() + 2 + fm.horizontalAdvance(QStringLiteral("W")) + 1), fm.height());
     EXPECT_EQ(countInk(image, gap), 0) << "the first line's tab leaves a gap";
     const auto [secondPart, unused] = inkSpan(image, QRect(x2 - 1, lineTop, 30, fm.height()));
     EXPECT_GE(secondPart, x2);
     EXPECT_LE(secondPart, x2 + 3);
 
     const QRect right = grid->CellRect(2, 1);
-    EXPECT_EQ(countInk(image, QRect(right.left(), lineTop, 2 + fm.horizontalAdvance(QStringLiteral("W")),
-                                    fm.height())),
-              0)
+    EXPECT_EQ(countInk(image,
+                  QRect(right.left(), lineTop, 2 + fm.horizontalAdvance(QStringLiteral("W")), fm.height())),
+        0)
         << "a right-aligned line is one text at the right";
-    EXPECT_GE(inkSpan(image, QRect(right.left(), lineTop, right.width(), fm.height())).second, right.right() - 8);
+    EXPECT_GE(
+        inkSpan(image, QRect(right.left(), lineTop, right.width(), fm.height())).second, right.right() - 8);
 }
 
 TEST(SortGridDrawing, shouldAskTheLineFormatPerLineAndPart)
@@ -337,18 +338,18 @@ TEST(SortGridDrawing, shouldAskTheLineFormatPerLineAndPart)
     grid->SetRowHeights(1, 40);
     grid->SetCellsAbs(1, 1, QStringLiteral("a\tb\r\nplain"));
     std::vector<std::pair<int, int>> calls;
-    grid->OnGetCellLineFormat = [&](TSortGrid&, int col, int row, int line, int subline, TGridDrawState,
-                                    TFormatOptions& format) {
-        if (col != 1 || row != 1)
-            return;
-        calls.emplace_back(line, subline);
-        format.Brush->setColor(line == 2 ? kYellow : QColor(Qt::white));
-    };
+    grid->OnGetCellLineFormat
+        = [&](TSortGrid &, int col, int row, int line, int subline, TGridDrawState, TFormatOptions &format) {
+              if (col != 1 || row != 1)
+                  return;
+              calls.emplace_back(line, subline);
+              format.Brush->setColor(line == 2 ? kYellow : QColor(Qt::white));
+          };
 
     const QImage image = grab(*grid);
 
     // Measuring the tab offset asks every line once, then drawing asks per line and part.
-    EXPECT_EQ(calls, (std::vector<std::pair<int, int>> {{1, 0}, {2, 0}, {1, 0}, {1, 1}, {2, 0}}));
+    EXPECT_EQ(calls, (std::vector<std::pair<int, int>> { { 1, 0 }, { 2, 0 }, { 1, 0 }, { 1, 1 }, { 2, 0 } }));
     const QRect cell = grid->CellRect(1, 1);
     EXPECT_EQ(image.pixelColor(cell.bottomRight()), kYellow);
     EXPECT_NE(image.pixelColor(cell.right(), cell.top() + 3), kYellow);
@@ -360,7 +361,7 @@ TEST(SortGridDrawing, shouldDrawASpannedRowAsOneCellOfTheSpanColumn)
     grid->SetCellsAbs(1, 2, QStringLiteral("S"));
     grid->SetCellsAbs(2, 2, QStringLiteral("XX"));
     grid->SetCellsAbs(3, 2, QStringLiteral("YY"));
-    grid->OnGetCellType = [](const TSortGrid&, int col, int row, int& typ) {
+    grid->OnGetCellType = [](const TSortGrid &, int col, int row, int &typ) {
         if (col == 1 && row == 2)
             typ = ctSpanRow;
     };
@@ -376,11 +377,16 @@ TEST(SortGridDrawing, shouldDrawASpannedRowAsOneCellOfTheSpanColumn)
     EXPECT_EQ(countInk(image, rest), 0) << "the other columns' texts are not drawn";
 }
 
-enum class RightCell { Lime, Unpainted, LeftCellColour };
+enum class RightCell
+{
+    Lime,
+    Unpainted,
+    LeftCellColour
+};
 
 struct ObjectCase
 {
-    const char* name;
+    const char *name;
     qintptr leftObject;
     qintptr rightObject;
     bool inkInRightCell;
@@ -393,7 +399,7 @@ class ObjectValues : public ::testing::TestWithParam<ObjectCase>
 
 TEST_P(ObjectValues, shouldLetTextRunOnAndLeaveEmptyCellsUnpainted)
 {
-    const ObjectCase& c = GetParam();
+    const ObjectCase &c = GetParam();
     auto grid = makeGrid(4, 4);
     grid->SetColor(kMagenta);
     grid->ColumnProps(2).Color = GridColors::lime();
@@ -405,28 +411,25 @@ TEST_P(ObjectValues, shouldLetTextRunOnAndLeaveEmptyCellsUnpainted)
 
     const QRect right = grid->CellRect(2, 1);
     EXPECT_EQ(countInk(image, right) > 0, c.inkInRightCell) << c.name;
-    const QColor expected = c.background == RightCell::Lime        ? GridColors::lime()
-                            : c.background == RightCell::Unpainted ? kMagenta
-                                                                   : stored(grid->ColumnProps(1).Color);
+    const QColor expected = c.background == RightCell::Lime ? GridColors::lime()
+        : c.background == RightCell::Unpainted              ? kMagenta
+                                                            : stored(grid->ColumnProps(1).Color);
     EXPECT_EQ(image.pixelColor(right.bottomRight()), expected) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(SortGridDrawing, ObjectValues,
-                         ::testing::Values(ObjectCase {"plain cells", 0, 0, false, RightCell::Lime},
-                                           ObjectCase {"empty cell left unpainted", 0, 1, false,
-                                                       RightCell::Unpainted},
-                                           ObjectCase {"text running on", 2, 1, true, RightCell::LeftCellColour},
-                                           ObjectCase {"text running on is covered", 2, 0, false,
-                                                       RightCell::Lime}));
+    ::testing::Values(ObjectCase { "plain cells", 0, 0, false, RightCell::Lime },
+        ObjectCase { "empty cell left unpainted", 0, 1, false, RightCell::Unpainted },
+        ObjectCase { "text running on", 2, 1, true, RightCell::LeftCellColour },
+        ObjectCase { "text running on is covered", 2, 0, false, RightCell::Lime }));
 
 TEST(SortGridDrawing, shouldHideTextButKeepTheBackground)
 {
     auto grid = makeGrid(3, 3);
     grid->ColumnProps(1).Color = GridColors::lime();
     grid->SetCellsAbs(1, 1, QStringLiteral("MMMM"));
-    grid->OnGetCellFormat = [](TSortGrid&, int, int, TGridDrawState, int, TFormatOptions& format) {
-        format.HideText = 1;
-    };
+    grid->OnGetCellFormat
+        = [](TSortGrid &, int, int, TGridDrawState, int, TFormatOptions &format) { format.HideText = 1; };
 
     const QImage image = grab(*grid);
 
@@ -441,7 +444,7 @@ TEST(SortGridDrawing, shouldAlignASingleLineVertically)
     grid->SetRowHeights(1, 44);
     for (int col = 1; col < 4; ++col)
         grid->SetCellsAbs(col, 1, QStringLiteral("Mg"));
-    grid->OnGetCellFormat = [](TSortGrid&, int col, int, TGridDrawState, int, TFormatOptions& format) {
+    grid->OnGetCellFormat = [](TSortGrid &, int col, int, TGridDrawState, int, TFormatOptions &format) {
         format.AlignmentVert = col == 1 ? taTopJustify : col == 2 ? taMiddle : taBottomJustify;
     };
 
@@ -457,7 +460,7 @@ TEST(SortGridDrawing, shouldAlignASingleLineVertically)
 
 struct SelectionCase
 {
-    const char* name;
+    const char *name;
     TGridOptions options;
     bool highlighted;
 };
@@ -468,7 +471,7 @@ class SelectionColours : public ::testing::TestWithParam<SelectionCase>
 
 TEST_P(SelectionColours, shouldHighlightTheCurrentCellAsTheOptionsSay)
 {
-    const SelectionCase& c = GetParam();
+    const SelectionCase &c = GetParam();
     auto grid = makeGrid(4, 4);
     grid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | c.options);
     grid->FocusCell(2, 2, true);
@@ -480,9 +483,8 @@ TEST_P(SelectionColours, shouldHighlightTheCurrentCellAsTheOptionsSay)
     EXPECT_NE(image.pixelColor(grid->CellRect(1, 1).bottomRight()), highlight) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SortGridDrawing, SelectionColours,
-    ::testing::Values(SelectionCase {"no options", {}, false},
-                      SelectionCase {"focus drawn selected", goDrawFocusSelected, true},
-                      SelectionCase {"range selection", goRangeSelect, true},
-                      SelectionCase {"row selection", goRowSelect, true}));
+INSTANTIATE_TEST_SUITE_P(SortGridDrawing, SelectionColours,
+    ::testing::Values(SelectionCase { "no options", {}, false },
+        SelectionCase { "focus drawn selected", goDrawFocusSelected, true },
+        SelectionCase { "range selection", goRangeSelect, true },
+        SelectionCase { "row selection", goRowSelect, true }));

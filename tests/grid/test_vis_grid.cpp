@@ -12,7 +12,7 @@ using namespace grid_test;
 namespace {
 
 // Logical columns in visible order, e.g. "0,3,1".
-QString visibleOrder(const TVisGrid& grid)
+QString visibleOrder(const TVisGrid &grid)
 {
     QStringList parts;
     for (int col = 0; col < grid.ColCount(); ++col)
@@ -21,7 +21,7 @@ QString visibleOrder(const TVisGrid& grid)
 }
 
 // Texts of a logical column from row 0 down, e.g. "T|a1||".
-QString columnTexts(const TVisGrid& grid, int colAbs)
+QString columnTexts(const TVisGrid &grid, int colAbs)
 {
     QStringList parts;
     for (int row = 0; row < grid.RowCount(); ++row)
@@ -110,7 +110,7 @@ TEST(VisGrid, shouldReorderByAMouseDragOfATitle)
 {
     auto grid = makeSortGrid(6, 3);
     grid->SetOptions(grid->Options() | goColMoving);
-    QWidget* viewport = grid->viewport();
+    QWidget *viewport = grid->viewport();
 
     sendMouse(viewport, QEvent::MouseButtonPress, grid->CellRect(3, 0).center(), Qt::LeftButton);
     sendMouse(viewport, QEvent::MouseMove, grid->CellRect(1, 0).center(), Qt::LeftButton);
@@ -160,7 +160,7 @@ class KeepCurrentCell : public ::testing::TestWithParam<CurrentCase>
 
 TEST_P(KeepCurrentCell, shouldKeepTheSameLogicalCellCurrent)
 {
-    const CurrentCase& c = GetParam();
+    const CurrentCase &c = GetParam();
     auto grid = makeSortGrid(6, 4);
     if (c.show)
         grid->SetColVisible(c.column, false);
@@ -173,15 +173,14 @@ TEST_P(KeepCurrentCell, shouldKeepTheSameLogicalCellCurrent)
 }
 
 INSTANTIATE_TEST_SUITE_P(VisGrid, KeepCurrentCell,
-                         ::testing::Values(CurrentCase {true, 1, 3}, CurrentCase {true, 2, 3},
-                                           CurrentCase {true, 4, 3}, CurrentCase {false, 1, 3},
-                                           CurrentCase {false, 2, 3}, CurrentCase {false, 5, 3}));
+    ::testing::Values(CurrentCase { true, 1, 3 }, CurrentCase { true, 2, 3 }, CurrentCase { true, 4, 3 },
+        CurrentCase { false, 1, 3 }, CurrentCase { false, 2, 3 }, CurrentCase { false, 5, 3 }));
 
 TEST(VisGrid, shouldIgnoreCellsOutsideTheLogicalColumnsAndRows)
 {
     auto grid = makeSortGrid(3, 3);
-    const std::vector<QPoint> outside {{-1, 0}, {3, 0}, {0, -1}, {0, 3}};
-    for (const QPoint& p : outside) {
+    const std::vector<QPoint> outside { { -1, 0 }, { 3, 0 }, { 0, -1 }, { 0, 3 } };
+    for (const QPoint &p : outside) {
         grid->SetCellsAbs(p.x(), p.y(), QStringLiteral("x"));
         EXPECT_EQ(grid->CellsAbs(p.x(), p.y()), QString());
     }
@@ -189,13 +188,13 @@ TEST(VisGrid, shouldIgnoreCellsOutsideTheLogicalColumnsAndRows)
 
 struct ContentCase
 {
-    const char* name;
+    const char *name;
     bool byEvents;
     bool handles;
     bool useEvents;
     bool hidden;
-    const char* read;   // what CellsAbs gives
-    const char* stored; // what the grid itself keeps after a write of "w"
+    const char *read; // what CellsAbs gives
+    const char *stored; // what the grid itself keeps after a write of "w"
 };
 
 class ContentEvents : public ::testing::TestWithParam<ContentCase>
@@ -204,18 +203,18 @@ class ContentEvents : public ::testing::TestWithParam<ContentCase>
 
 TEST_P(ContentEvents, shouldPassTextsThroughTheEventsOfTheColumn)
 {
-    const ContentCase& c = GetParam();
+    const ContentCase &c = GetParam();
     auto grid = makeSortGrid(3, 3);
     grid->SetCellsAbs(1, 1, QStringLiteral("own"));
     grid->ColumnProps(1).ContentByEvents = c.byEvents;
     if (c.hidden)
         grid->SetColVisible(1, false);
     QString written;
-    grid->OnGetCellContent = [&](const TVisGrid&, int colAbs, int row, QString& content, bool& handled) {
+    grid->OnGetCellContent = [&](const TVisGrid &, int colAbs, int row, QString &content, bool &handled) {
         content = QStringLiteral("event %1,%2").arg(colAbs).arg(row);
         handled = c.handles;
     };
-    grid->OnSetCellContent = [&](TVisGrid&, int, int, const QString& content, bool& handled) {
+    grid->OnSetCellContent = [&](TVisGrid &, int, int, const QString &content, bool &handled) {
         written = content;
         handled = c.handles;
     };
@@ -227,25 +226,24 @@ TEST_P(ContentEvents, shouldPassTextsThroughTheEventsOfTheColumn)
     EXPECT_EQ(grid->CellsAbs(1, 2, false), QString::fromLatin1(c.stored)) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    VisGrid, ContentEvents,
-    ::testing::Values(ContentCase {"plain column", false, true, true, false, "own", "w"},
-                      ContentCase {"handled", true, true, true, false, "event 1,1", ""},
-                      ContentCase {"not handled", true, false, true, false, "own", "w"},
-                      ContentCase {"events off", true, true, false, false, "own", "w"},
-                      ContentCase {"hidden, handled", true, true, true, true, "event 1,1", ""},
-                      ContentCase {"hidden, not handled", true, false, true, true, "own", "w"}));
+INSTANTIATE_TEST_SUITE_P(VisGrid, ContentEvents,
+    ::testing::Values(ContentCase { "plain column", false, true, true, false, "own", "w" },
+        ContentCase { "handled", true, true, true, false, "event 1,1", "" },
+        ContentCase { "not handled", true, false, true, false, "own", "w" },
+        ContentCase { "events off", true, true, false, false, "own", "w" },
+        ContentCase { "hidden, handled", true, true, true, true, "event 1,1", "" },
+        ContentCase { "hidden, not handled", true, false, true, true, "own", "w" }));
 
 TEST(VisGrid, shouldReportTheLastPositionWhoseWidthChanged)
 {
     auto grid = makeSortGrid(5, 3);
     std::vector<int> reported;
-    grid->OnColumnWidthsChanged = [&](TVisGrid&, int col) { reported.push_back(col); };
+    grid->OnColumnWidthsChanged = [&](TVisGrid &, int col) { reported.push_back(col); };
 
     grid->SetColWidths(2, 70);
     grid->SetDefaultColWidth(30);
 
-    EXPECT_EQ(reported, (std::vector<int> {2, 4}));
+    EXPECT_EQ(reported, (std::vector<int> { 2, 4 }));
     EXPECT_EQ(grid->ColWidthsAbs(1), 30);
 }
 
@@ -290,7 +288,7 @@ TEST(VisGrid, shouldShowAFifthOfTheBarForTenOfFiftyRows)
 {
     // 50 rows of 20 pixels and a line: 1050 pixels, of which the viewport shows 210.
     auto grid = makeSortGrid(3, 50, 300, 210, ssVertical);
-    const QScrollBar* bar = grid->verticalScrollBar();
+    const QScrollBar *bar = grid->verticalScrollBar();
 
     EXPECT_EQ(bar->pageStep(), 20);
     EXPECT_EQ(bar->minimum(), 1);
@@ -312,7 +310,7 @@ TEST(VisGrid, shouldUseRowStepsWithoutProportionalBars)
 {
     auto grid = makeSortGrid(3, 50, 300, 210, ssVertical);
     grid->SetProportionalScrollBars(false);
-    QScrollBar* bar = grid->verticalScrollBar();
+    QScrollBar *bar = grid->verticalScrollBar();
 
     bar->setValue(5);
 
@@ -322,7 +320,7 @@ TEST(VisGrid, shouldUseRowStepsWithoutProportionalBars)
 
 struct ScrollCase
 {
-    const char* name;
+    const char *name;
     int startTop;
     QAbstractSlider::SliderAction action;
     int expectedTop;
@@ -335,7 +333,7 @@ class ProportionalScrolling : public ::testing::TestWithParam<ScrollCase>
 TEST_P(ProportionalScrolling, shouldMoveTheTopRowAsTheActionSays)
 {
     // 50 rows, 9 data rows visible below the title row.
-    const ScrollCase& c = GetParam();
+    const ScrollCase &c = GetParam();
     auto grid = makeSortGrid(3, 50, 300, 210, ssVertical);
     grid->SetTopRow(c.startTop);
 
@@ -344,21 +342,20 @@ TEST_P(ProportionalScrolling, shouldMoveTheTopRowAsTheActionSays)
     EXPECT_EQ(grid->TopRow(), c.expectedTop) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    VisGrid, ProportionalScrolling,
-    ::testing::Values(ScrollCase {"line down", 1, QAbstractSlider::SliderSingleStepAdd, 2},
-                      ScrollCase {"line down at the end", 41, QAbstractSlider::SliderSingleStepAdd, 41},
-                      ScrollCase {"line up at the start", 1, QAbstractSlider::SliderSingleStepSub, 1},
-                      ScrollCase {"page down", 1, QAbstractSlider::SliderPageStepAdd, 10},
-                      ScrollCase {"page down near the end", 38, QAbstractSlider::SliderPageStepAdd, 41},
-                      ScrollCase {"page up", 20, QAbstractSlider::SliderPageStepSub, 11},
-                      ScrollCase {"bottom", 1, QAbstractSlider::SliderToMaximum, 41},
-                      ScrollCase {"top", 30, QAbstractSlider::SliderToMinimum, 1}));
+INSTANTIATE_TEST_SUITE_P(VisGrid, ProportionalScrolling,
+    ::testing::Values(ScrollCase { "line down", 1, QAbstractSlider::SliderSingleStepAdd, 2 },
+        ScrollCase { "line down at the end", 41, QAbstractSlider::SliderSingleStepAdd, 41 },
+        ScrollCase { "line up at the start", 1, QAbstractSlider::SliderSingleStepSub, 1 },
+        ScrollCase { "page down", 1, QAbstractSlider::SliderPageStepAdd, 10 },
+        ScrollCase { "page down near the end", 38, QAbstractSlider::SliderPageStepAdd, 41 },
+        ScrollCase { "page up", 20, QAbstractSlider::SliderPageStepSub, 11 },
+        ScrollCase { "bottom", 1, QAbstractSlider::SliderToMaximum, 41 },
+        ScrollCase { "top", 30, QAbstractSlider::SliderToMinimum, 1 }));
 
 TEST(VisGrid, shouldPlaceTheThumbFromTheTopRow)
 {
     auto grid = makeSortGrid(3, 50, 300, 210, ssVertical);
-    QScrollBar* bar = grid->verticalScrollBar();
+    QScrollBar *bar = grid->verticalScrollBar();
 
     grid->SetTopRow(26);
     const int middle = bar->value();
@@ -366,14 +363,14 @@ TEST(VisGrid, shouldPlaceTheThumbFromTheTopRow)
     const int end = bar->value();
 
     EXPECT_EQ(middle, 50); // ceil(25 / 51 * 100)
-    EXPECT_EQ(end, 81);    // the last row shows: max + min - page
+    EXPECT_EQ(end, 81); // the last row shows: max + min - page
 }
 
 TEST(VisGrid, shouldTakeTheTopRowFromAThumbPosition)
 {
     auto grid = makeSortGrid(3, 50, 300, 210, ssVertical);
     grid->SetOptions(grid->Options() | goThumbTracking);
-    QScrollBar* bar = grid->verticalScrollBar();
+    QScrollBar *bar = grid->verticalScrollBar();
 
     bar->setSliderPosition(34); // ceil(51 * 33 / 99) + 1 = 18
 
@@ -382,7 +379,7 @@ TEST(VisGrid, shouldTakeTheTopRowFromAThumbPosition)
 
 struct WheelCase
 {
-    const char* name;
+    const char *name;
     QPoint delta;
     Qt::KeyboardModifiers modifiers;
     QPoint startTopLeft; // (LeftCol, TopRow)
@@ -396,7 +393,7 @@ class MouseWheel : public ::testing::TestWithParam<WheelCase>
 TEST_P(MouseWheel, shouldScrollByOneRowOrColumnPerNotch)
 {
     // 50 rows with 9 shown, 12 columns of 50 with 6 scrolled ones shown.
-    const WheelCase& c = GetParam();
+    const WheelCase &c = GetParam();
     auto grid = makeSortGrid(12, 50, 400, 210, ssNone);
     grid->SetLeftCol(c.startTopLeft.x());
     grid->SetTopRow(c.startTopLeft.y());
@@ -406,18 +403,17 @@ TEST_P(MouseWheel, shouldScrollByOneRowOrColumnPerNotch)
     EXPECT_EQ(QPoint(grid->LeftCol(), grid->TopRow()), c.expected) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    VisGrid, MouseWheel,
-    ::testing::Values(WheelCase {"down", {0, -120}, Qt::NoModifier, {1, 1}, {1, 2}},
-                      WheelCase {"two notches down", {0, -240}, Qt::NoModifier, {1, 1}, {1, 3}},
-                      WheelCase {"down at the end", {0, -120}, Qt::NoModifier, {1, 41}, {1, 41}},
-                      WheelCase {"up at the start", {0, 120}, Qt::NoModifier, {1, 1}, {1, 1}},
-                      WheelCase {"up", {0, 120}, Qt::NoModifier, {1, 7}, {1, 6}},
-                      WheelCase {"shift: right", {0, -120}, Qt::ShiftModifier, {1, 1}, {2, 1}},
-                      WheelCase {"shift: right at the end", {0, -120}, Qt::ShiftModifier, {6, 1}, {6, 1}},
-                      WheelCase {"shift: left", {0, 120}, Qt::ShiftModifier, {3, 1}, {2, 1}},
-                      WheelCase {"control: left to the base grid", {0, -120}, Qt::ControlModifier, {1, 1},
-                                 {1, 4}}));
+INSTANTIATE_TEST_SUITE_P(VisGrid, MouseWheel,
+    ::testing::Values(WheelCase { "down", { 0, -120 }, Qt::NoModifier, { 1, 1 }, { 1, 2 } },
+        WheelCase { "two notches down", { 0, -240 }, Qt::NoModifier, { 1, 1 }, { 1, 3 } },
+        WheelCase { "down at the end", { 0, -120 }, Qt::NoModifier, { 1, 41 }, { 1, 41 } },
+        WheelCase { "up at the start", { 0, 120 }, Qt::NoModifier, { 1, 1 }, { 1, 1 } },
+        WheelCase { "up", { 0, 120 }, Qt::NoModifier, { 1, 7 }, { 1, 6 } },
+        WheelCase { "shift: right", { 0, -120 }, Qt::ShiftModifier, { 1, 1 }, { 2, 1 } },
+        WheelCase { "shift: right at the end", { 0, -120 }, Qt::ShiftModifier, { 6, 1 }, { 6, 1 } },
+        WheelCase { "shift: left", { 0, 120 }, Qt::ShiftModifier, { 3, 1 }, { 2, 1 } },
+        WheelCase {
+            "control: left to the base grid", { 0, -120 }, Qt::ControlModifier, { 1, 1 }, { 1, 4 } }));
 
 TEST(VisGrid, shouldUpdateTheScrollBarsWhenTheUpdateEnds)
 {

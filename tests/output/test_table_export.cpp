@@ -15,13 +15,12 @@ public:
         : m_rows(std::move(rows))
         , m_widths(std::move(widths))
         , m_pointSize(pointSize)
-    {
-    }
+    { }
     int visibleColumnCount() const override { return int(m_widths.size()); }
     int rowCount() const override { return int(m_rows.size()); }
     QString cellText(int column, int row) const override { return m_rows.at(row).at(column); }
     int columnWidth(int column) const override { return m_widths.at(column); }
-    TableFont font() const override { return {QStringLiteral("Arial"), m_pointSize, false}; }
+    TableFont font() const override { return { QStringLiteral("Arial"), m_pointSize, false }; }
 
 private:
     QList<QStringList> m_rows;
@@ -31,33 +30,32 @@ private:
 
 QString exported(const TableSource &table, int format, bool withTitles, QChar separator = QLatin1Char(';'))
 {
-    return QString::fromUtf8(
-        ExportGridTableBytes(table, QStringLiteral("/tmp/tabela.htm"), format, QStringLiteral("MiniBrevik"),
-                             separator, withTitles));
+    return QString::fromUtf8(ExportGridTableBytes(table, QStringLiteral("/tmp/tabela.htm"), format,
+        QStringLiteral("MiniBrevik"), separator, withTitles));
 }
 
-const FakeTable kTwoColumns({{QStringLiteral("Indeks"), QStringLiteral("Nazwa")},
-                             {QStringLiteral("A1"), QStringLiteral("Cement")}},
-                            {80, 40});
+const FakeTable kTwoColumns({ { QStringLiteral("Indeks"), QStringLiteral("Nazwa") },
+                                { QStringLiteral("A1"), QStringLiteral("Cement") } },
+    { 80, 40 });
 
 } // namespace
 
 TEST(TableExport, sylkMatchesTheNineLineExample)
 {
     EXPECT_EQ(exported(kTwoColumns, 1, true),
-              QStringLiteral("ID;MiniBrevik\r\nB;X2;Y2\r\nF;W1 1 10\r\nC;X1;Y1;K\"Indeks\"\r\nF;W2 2 5\r\n"
-                             "C;X2;Y1;K\"Nazwa\"\r\nC;X1;Y2;K\"A1\"\r\nC;X2;Y2;K\"Cement\"\r\nE\r\n"));
+        QStringLiteral("ID;MiniBrevik\r\nB;X2;Y2\r\nF;W1 1 10\r\nC;X1;Y1;K\"Indeks\"\r\nF;W2 2 5\r\n"
+                       "C;X2;Y1;K\"Nazwa\"\r\nC;X1;Y2;K\"A1\"\r\nC;X2;Y2;K\"Cement\"\r\nE\r\n"));
 }
 
 TEST(TableExport, sylkWithoutTitlesStartsDataAtY1)
 {
     EXPECT_EQ(exported(kTwoColumns, 1, false),
-              QStringLiteral("ID;MiniBrevik\r\nB;X2;Y1\r\nC;X1;Y1;K\"A1\"\r\nC;X2;Y1;K\"Cement\"\r\nE\r\n"));
+        QStringLiteral("ID;MiniBrevik\r\nB;X2;Y1\r\nC;X1;Y1;K\"A1\"\r\nC;X2;Y1;K\"Cement\"\r\nE\r\n"));
 }
 
 TEST(TableExport, sylkDoublesSemicolonsInsideTexts)
 {
-    const FakeTable table({{QStringLiteral("a;b")}, {QStringLiteral("x;;y")}}, {16});
+    const FakeTable table({ { QStringLiteral("a;b") }, { QStringLiteral("x;;y") } }, { 16 });
     const QString out = exported(table, 1, true);
     EXPECT_TRUE(out.contains(QStringLiteral("C;X1;Y1;K\"a;;b\"\r\n"))) << qPrintable(out);
     EXPECT_TRUE(out.contains(QStringLiteral("C;X1;Y2;K\"x;;;;y\"\r\n"))) << qPrintable(out);
@@ -65,7 +63,7 @@ TEST(TableExport, sylkDoublesSemicolonsInsideTexts)
 
 TEST(TableExport, htmlEscapesAmpersandFirstAndMarksEmptyCells)
 {
-    const FakeTable table({{QStringLiteral("a<b>&c\"")}, {QString()}}, {50});
+    const FakeTable table({ { QStringLiteral("a<b>&c\"") }, { QString() } }, { 50 });
     const QStringList lines = exported(table, 0, true).split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 5);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("<HTML><HEAD><TITLE>tabela.htm ")));
@@ -78,8 +76,8 @@ TEST(TableExport, htmlEscapesAmpersandFirstAndMarksEmptyCells)
 
 TEST(TableExport, delimitedTextWithAndWithoutTitles)
 {
-    EXPECT_EQ(exported(kTwoColumns, 2, true, QLatin1Char('\t')),
-              QStringLiteral("Indeks\tNazwa\r\nA1\tCement\r\n"));
+    EXPECT_EQ(
+        exported(kTwoColumns, 2, true, QLatin1Char('\t')), QStringLiteral("Indeks\tNazwa\r\nA1\tCement\r\n"));
     EXPECT_EQ(exported(kTwoColumns, 7, false, QLatin1Char(';')), QStringLiteral("A1;Cement\r\n"));
 }
 
@@ -93,6 +91,6 @@ TEST(TableExport, writesTheFileAndReportsAnUnwritablePath)
     EXPECT_TRUE(f.readAll().startsWith("ID;MiniBrevik\r\nB;X2;Y2\r\n"));
 
     EXPECT_THROW(ExportGridTable(kTwoColumns, dir.filePath(QStringLiteral("brak/t.slk")), 1,
-                                 QStringLiteral("MiniBrevik"), QLatin1Char(';'), true),
-                 std::exception);
+                     QStringLiteral("MiniBrevik"), QLatin1Char(';'), true),
+        std::exception);
 }

@@ -1,6 +1,6 @@
 #include "platform/doc_messages.h"
-#include "tests/platform/simulated_desktop.h"
 #include "platform/sleep_pumped.h"
+#include "tests/platform/simulated_desktop.h"
 
 #include <gtest/gtest.h>
 

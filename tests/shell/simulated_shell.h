@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/doc_messages.h"
-#include "tests/platform/simulated_desktop.h"
 #include "shell/document_kind.h"
 #include "tests/common/qt_print.h"
+#include "tests/platform/simulated_desktop.h"
 
 #include <QRect>
 

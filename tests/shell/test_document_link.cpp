@@ -14,7 +14,6 @@ using namespace simulated_shell;
 
 namespace {
 
-
 class DocumentLinkTest : public ::testing::Test
 {
 protected:

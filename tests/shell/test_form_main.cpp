@@ -16,7 +16,6 @@ using namespace simulated_shell;
 
 namespace {
 
-
 using FormMain = FormMainFixture;
 
 QString placement(const SimulatedDesktop::Placement &p)

@@ -261,12 +261,15 @@ TEST_F(ShellOnX, shouldExportAllThreeKindsAndOpenTheMaterialBase)
     ASSERT_TRUE(waitUntil([&] { return desktop->findWindow(caption) != 0; }, 10000)) << caption.toStdString();
     const WindowHandle base = desktop->findWindow(caption);
     // It takes the shell's place once the window manager has framed it.
-    const bool placed = waitUntil([&] {
-        const QRect r = desktop->windowRect(base);
-        return r.topLeft() == QPoint(0, 0) && r.width() == desktop->workArea().width();
-    }, 5000);
-    EXPECT_TRUE(placed) << "outer rect " << desktop->windowRect(base).x() << ',' << desktop->windowRect(base).y() << ' '
-                        << desktop->windowRect(base).width() << " in a work area " << desktop->workArea().width() << " wide";
+    const bool placed = waitUntil(
+        [&] {
+            const QRect r = desktop->windowRect(base);
+            return r.topLeft() == QPoint(0, 0) && r.width() == desktop->workArea().width();
+        },
+        5000);
+    EXPECT_TRUE(placed) << "outer rect " << desktop->windowRect(base).x() << ','
+                        << desktop->windowRect(base).y() << ' ' << desktop->windowRect(base).width()
+                        << " in a work area " << desktop->workArea().width() << " wide";
 
     // Closing it brings the shell back, with no document program left.
     user->requestClose(base);

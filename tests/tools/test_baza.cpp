@@ -26,8 +26,8 @@ ToolRun baza(const QStringList &arguments, const QByteArray &locale = "pl_PL.UTF
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(BAZA_EXE), arguments);
     p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+        QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()) };
 }
 
 QString demo(const char *kind)
@@ -35,20 +35,20 @@ QString demo(const char *kind)
     return QStringLiteral(DEMO_EXPORTS "/baza_materialow.") + QLatin1String(kind);
 }
 
-const QStringList kDemo = {demo("pz"), demo("rw"), demo("zw")};
+const QStringList kDemo = { demo("pz"), demo("rw"), demo("zw") };
 
 } // namespace
 
 TEST(BazaOptions, parsesFiltersSortAndOutput)
 {
-    const BazaParseResult r = parseBazaArguments(
-        {QStringLiteral("--supplier"), QStringLiteral("Łódź"), QStringLiteral("--not-supplier"), QStringLiteral("--word"),
-         QString(), QStringLiteral("--from"), QStringLiteral("2003-03-01"), QStringLiteral("--by-ext-date"),
-         QStringLiteral("--sort"), QStringLiteral("data-faktury"), QStringLiteral("--separator"), QStringLiteral("\\t"),
-         QStringLiteral("--no-titles"), QStringLiteral("a.pz"), QStringLiteral("b.rw")});
+    const BazaParseResult r = parseBazaArguments({ QStringLiteral("--supplier"), QStringLiteral("Łódź"),
+        QStringLiteral("--not-supplier"), QStringLiteral("--word"), QString(), QStringLiteral("--from"),
+        QStringLiteral("2003-03-01"), QStringLiteral("--by-ext-date"), QStringLiteral("--sort"),
+        QStringLiteral("data-faktury"), QStringLiteral("--separator"), QStringLiteral("\\t"),
+        QStringLiteral("--no-titles"), QStringLiteral("a.pz"), QStringLiteral("b.rw") });
     ASSERT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
     const BazaOptions &o = r.options;
-    EXPECT_EQ(o.files, (QStringList{QStringLiteral("a.pz"), QStringLiteral("b.rw")}));
+    EXPECT_EQ(o.files, (QStringList { QStringLiteral("a.pz"), QStringLiteral("b.rw") }));
     EXPECT_TRUE(o.filters.supplierChecked);
     EXPECT_EQ(o.filters.supplierText, QStringLiteral("Łódź"));
     EXPECT_TRUE(o.filters.notSupplier);
@@ -65,38 +65,40 @@ TEST(BazaOptions, usageErrors)
 {
     const QList<QStringList> bad = {
         {},
-        {QStringLiteral("--sort"), QStringLiteral("wg-lp"), QStringLiteral("a")},
-        {QStringLiteral("--format"), QStringLiteral("xls"), QStringLiteral("a")},
-        {QStringLiteral("--from"), QStringLiteral("1.3.2003"), QStringLiteral("a")},
-        {QStringLiteral("--separator"), QStringLiteral(";;"), QStringLiteral("a")},
-        {QStringLiteral("--bogus"), QStringLiteral("a")},
-        {QStringLiteral("a"), QStringLiteral("--site")},
+        { QStringLiteral("--sort"), QStringLiteral("wg-lp"), QStringLiteral("a") },
+        { QStringLiteral("--format"), QStringLiteral("xls"), QStringLiteral("a") },
+        { QStringLiteral("--from"), QStringLiteral("1.3.2003"), QStringLiteral("a") },
+        { QStringLiteral("--separator"), QStringLiteral(";;"), QStringLiteral("a") },
+        { QStringLiteral("--bogus"), QStringLiteral("a") },
+        { QStringLiteral("a"), QStringLiteral("--site") },
     };
     for (const QStringList &args : bad)
         EXPECT_FALSE(parseBazaArguments(args).error.isEmpty()) << qPrintable(args.join(QLatin1Char(' ')));
-    EXPECT_TRUE(parseBazaArguments({QStringLiteral("--help")}).error.isEmpty());
+    EXPECT_TRUE(parseBazaArguments({ QStringLiteral("--help") }).error.isEmpty());
 }
 
 TEST(BazaTool, printsTheDemoBaseWithLocaleNumbersAndSummary)
 {
-    const ToolRun pl = baza(QStringList{QStringLiteral("--summary")} + kDemo);
+    const ToolRun pl = baza(QStringList { QStringLiteral("--summary") } + kDemo);
     ASSERT_EQ(pl.code, 0) << qPrintable(pl.err);
     const QStringList lines = pl.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1 + 37 + 1);
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("ID\tBudowa\tPrzezn.\tIndeks\tDok.")));
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("\t\t\tSUMA:")));
-    EXPECT_EQ(pl.err, QStringLiteral("Baza materiałów PZ, RW, ZW (od ? do 25.4.2003)\nWierszy: 37\nRAZEM: 97 688,58\n"));
+    EXPECT_EQ(pl.err,
+        QStringLiteral("Baza materiałów PZ, RW, ZW (od ? do 25.4.2003)\nWierszy: 37\nRAZEM: 97 688,58\n"));
 
-    const ToolRun c = baza(QStringList{QStringLiteral("--summary")} + kDemo, "C");
+    const ToolRun c = baza(QStringList { QStringLiteral("--summary") } + kDemo, "C");
     EXPECT_TRUE(c.err.endsWith(QStringLiteral("RAZEM: 97 688.58\n"))) << qPrintable(c.err);
 }
 
 TEST(BazaTool, siteFilterAndSortChangeTheRows)
 {
-    const ToolRun r = baza(QStringList{QStringLiteral("--site"), QStringLiteral("Most na Wiśle"), QStringLiteral("--sort"),
-                                   QStringLiteral("nazwa"), QStringLiteral("--word"), QStringLiteral("cegla"),
-                                   QStringLiteral("--not-word"), QStringLiteral("--summary")}
-                       + kDemo);
+    const ToolRun r
+        = baza(QStringList { QStringLiteral("--site"), QStringLiteral("Most na Wiśle"),
+                   QStringLiteral("--sort"), QStringLiteral("nazwa"), QStringLiteral("--word"),
+                   QStringLiteral("cegla"), QStringLiteral("--not-word"), QStringLiteral("--summary") }
+            + kDemo);
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
     const QStringList lines = r.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     EXPECT_FALSE(lines.first().contains(QStringLiteral("Budowa"))) << "one site chosen: no site column";
@@ -105,7 +107,8 @@ TEST(BazaTool, siteFilterAndSortChangeTheRows)
     for (int i = 1; i < lines.size() - 1; ++i)
         names << lines[i].split(QLatin1Char('\t')).at(9);
     QStringList sorted = names;
-    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
+    std::sort(sorted.begin(), sorted.end(),
+        [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
     EXPECT_EQ(names, sorted);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Wierszy: %1\n").arg(lines.size() - 2)));
 }
@@ -114,22 +117,25 @@ TEST(BazaTool, formatsAndOutputFile)
 {
     QTemporaryDir dir;
     const QString slk = dir.filePath(QStringLiteral("baza.slk"));
-    const ToolRun r = baza(QStringList{QStringLiteral("--format"), QStringLiteral("slk"), QStringLiteral("-o"), slk,
-                                   demo("zw")});
+    const ToolRun r = baza(QStringList {
+        QStringLiteral("--format"), QStringLiteral("slk"), QStringLiteral("-o"), slk, demo("zw") });
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
     EXPECT_TRUE(r.out.isEmpty());
     QFile f(slk);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.startsWith("ID;MiniBrevik\r\nB;X18;Y7\r\nF;W1 1 4\r\nC;X1;Y1;K\"ID\"\r\n")) << bytes.left(80).constData();
+    EXPECT_TRUE(bytes.startsWith("ID;MiniBrevik\r\nB;X18;Y7\r\nF;W1 1 4\r\nC;X1;Y1;K\"ID\"\r\n"))
+        << bytes.left(80).constData();
     EXPECT_TRUE(bytes.endsWith("\r\nE\r\n"));
 
-    const ToolRun html = baza({QStringLiteral("--format"), QStringLiteral("html"), QStringLiteral("--no-titles"), demo("zw")});
+    const ToolRun html = baza(
+        { QStringLiteral("--format"), QStringLiteral("html"), QStringLiteral("--no-titles"), demo("zw") });
     EXPECT_FALSE(html.out.contains(QStringLiteral("#CCCCCC")));
     EXPECT_TRUE(html.out.contains(QStringLiteral("<TR><TD>1.</TD>")));
 
-    const ToolRun semi = baza({QStringLiteral("--separator"), QStringLiteral(";"), demo("zw")});
-    EXPECT_TRUE(semi.out.startsWith(QStringLiteral("ID;Budowa;Przezn.;Indeks;"))) << qPrintable(semi.out.left(40));
+    const ToolRun semi = baza({ QStringLiteral("--separator"), QStringLiteral(";"), demo("zw") });
+    EXPECT_TRUE(semi.out.startsWith(QStringLiteral("ID;Budowa;Przezn.;Indeks;")))
+        << qPrintable(semi.out.left(40));
 }
 
 TEST(BazaTool, exitCodesAndMessages)
@@ -140,27 +146,29 @@ TEST(BazaTool, exitCodesAndMessages)
     bad.write("1\tx\tPZ\t1\t1\t2003-01-01\t\t\tI\tN\tkg\t12,50\t1\t1\n");
     bad.close();
 
-    const ToolRun badNumber = baza({bad.fileName()});
+    const ToolRun badNumber = baza({ bad.fileName() });
     EXPECT_EQ(badNumber.code, 1);
     EXPECT_TRUE(badNumber.out.isEmpty()) << "no table is written";
-    EXPECT_TRUE(badNumber.err.contains(QStringLiteral("zly.pz")) && badNumber.err.contains(QStringLiteral("wiersz 1"))
-                && badNumber.err.contains(QStringLiteral("12,50")))
+    EXPECT_TRUE(badNumber.err.contains(QStringLiteral("zly.pz"))
+        && badNumber.err.contains(QStringLiteral("wiersz 1"))
+        && badNumber.err.contains(QStringLiteral("12,50")))
         << qPrintable(badNumber.err);
     EXPECT_EQ(badNumber.err.count(QLatin1Char('\n')), 1);
 
-    const ToolRun missing = baza({dir.filePath(QStringLiteral("brak.rw"))});
+    const ToolRun missing = baza({ dir.filePath(QStringLiteral("brak.rw")) });
     EXPECT_EQ(missing.code, 1);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("brak.rw")));
 
-    for (const QStringList &args : {QStringList{}, QStringList{QStringLiteral("--sort"), QStringLiteral("x"), demo("pz")},
-                                    QStringList{QStringLiteral("--site"), QStringLiteral("Nieznana"), demo("pz")}}) {
+    for (const QStringList &args :
+        { QStringList {}, QStringList { QStringLiteral("--sort"), QStringLiteral("x"), demo("pz") },
+            QStringList { QStringLiteral("--site"), QStringLiteral("Nieznana"), demo("pz") } }) {
         const ToolRun usage = baza(args);
         EXPECT_EQ(usage.code, 2) << qPrintable(args.join(QLatin1Char(' ')));
         EXPECT_TRUE(usage.err.contains(QStringLiteral("--help"))) << qPrintable(usage.err);
         EXPECT_EQ(usage.err.count(QLatin1Char('\n')), 1);
     }
 
-    const ToolRun help = baza({QStringLiteral("--help")});
+    const ToolRun help = baza({ QStringLiteral("--help") });
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Użycie: minibrevik-baza")));
 }
@@ -176,23 +184,26 @@ TEST(BazaTool, writesTheReportAsPdfWithoutADisplay)
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pl_PL.UTF-8"));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(BAZA_EXE), QStringList{QStringLiteral("--format"), QStringLiteral("pdf"), QStringLiteral("-o"), pdf} + kDemo);
+    p.start(QStringLiteral(BAZA_EXE),
+        QStringList { QStringLiteral("--format"), QStringLiteral("pdf"), QStringLiteral("-o"), pdf } + kDemo);
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
 
     QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
     ASSERT_TRUE(text.waitForFinished(60000));
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
-    EXPECT_TRUE(out.contains(QStringLiteral("Baza materiałów PZ, RW, ZW (od ? do 25.4.2003)"))) << qPrintable(out.left(400));
+    EXPECT_TRUE(out.contains(QStringLiteral("Baza materiałów PZ, RW, ZW (od ? do 25.4.2003)")))
+        << qPrintable(out.left(400));
     EXPECT_TRUE(out.contains(QStringLiteral("SUMA:")));
     EXPECT_TRUE(out.contains(QStringLiteral("Cegła pełna")));
 
     QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.start(QStringLiteral("pdfinfo"), { pdf });
     ASSERT_TRUE(info.waitForFinished(60000));
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("842 x 595")))
         << "eighteen columns do not fit a portrait page";
 
-    EXPECT_EQ(baza({QStringLiteral("--format"), QStringLiteral("pdf"), demo("pz")}).code, 2) << "pdf needs -o";
+    EXPECT_EQ(baza({ QStringLiteral("--format"), QStringLiteral("pdf"), demo("pz") }).code, 2)
+        << "pdf needs -o";
 }

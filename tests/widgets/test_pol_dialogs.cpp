@@ -1,5 +1,5 @@
-#include "widgets/pol_dialogs.h"
 #include "tests/widgets/message_box_answerer.h"
+#include "widgets/pol_dialogs.h"
 
 #include <QApplication>
 #include <QFontMetrics>

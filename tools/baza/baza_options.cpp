@@ -6,16 +6,16 @@
 
 namespace {
 
-constexpr std::array<std::pair<const char *, SortOrder>, kSortOrderCount> kOrderNames{{
-    {"indeks", SortOrder::WgIndeksu},
-    {"nazwa", SortOrder::WgNazwy},
-    {"lp", SortOrder::WgLp},
-    {"dokument", SortOrder::WgDokumentu},
-    {"data", SortOrder::WgDaty},
-    {"faktura", SortOrder::WgFaktury},
-    {"data-faktury", SortOrder::WgDatyFaktury},
-    {"cena", SortOrder::WgCeny},
-}};
+constexpr std::array<std::pair<const char *, SortOrder>, kSortOrderCount> kOrderNames { {
+    { "indeks", SortOrder::WgIndeksu },
+    { "nazwa", SortOrder::WgNazwy },
+    { "lp", SortOrder::WgLp },
+    { "dokument", SortOrder::WgDokumentu },
+    { "data", SortOrder::WgDaty },
+    { "faktura", SortOrder::WgFaktury },
+    { "data-faktury", SortOrder::WgDatyFaktury },
+    { "cena", SortOrder::WgCeny },
+} };
 
 } // namespace
 

@@ -61,10 +61,11 @@ int runBaza(const BazaOptions &options, QIODevice &output, QString &errors)
             QPdfWriter pdf(options.outputFile);
             RenderGridReport(table, title, 20, 20, pdf);
         } else if (options.outputFile.isEmpty()) {
-            output.write(ExportGridTableBytes(table, QString(), format, programId, options.separator,
-                                              options.withTitles));
+            output.write(ExportGridTableBytes(
+                table, QString(), format, programId, options.separator, options.withTitles));
         } else {
-            ExportGridTable(table, options.outputFile, format, programId, options.separator, options.withTitles);
+            ExportGridTable(
+                table, options.outputFile, format, programId, options.separator, options.withTitles);
         }
     } catch (const UserError &error) {
         errors = error.message() + QLatin1Char('\n');

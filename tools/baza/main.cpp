@@ -7,9 +7,9 @@
 #include "data/errors.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QScreen>
 
 #include <cstdio>
@@ -64,7 +64,8 @@ int main(int argc, char *argv[])
         const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
         TElementy elements;
         try {
-            ShowMaterialBase(elements, parsed.options.files, area.x(), area.y(), qMin(area.width(), 1100), nullptr);
+            ShowMaterialBase(
+                elements, parsed.options.files, area.x(), area.y(), qMin(area.width(), 1100), nullptr);
         } catch (const UserError &error) {
             printError(QStringLiteral("minibrevik-baza: ") + error.message() + QLatin1Char('\n'));
             return 1;
