@@ -5,6 +5,7 @@
 #include "platform/x11_desktop.h"
 #include "shell/app_dir.h"
 #include "shell/form_main.h"
+#include "widgets/qt_polish.h"
 
 #include <QApplication>
 #include <QtGlobal>
@@ -40,6 +41,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // Message boxes of the Custom kind take their caption from here.
     QApplication::setApplicationName(u"mini Brevik"_s);
+    InstallQtPolishTranslations(app);
 
     const std::unique_ptr<X11Desktop> desktop = X11Desktop::forApplication();
     TFormMain form(*desktop, AppDir(), ShowMaterialBase);

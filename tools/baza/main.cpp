@@ -5,6 +5,7 @@
 #include "base_window/material_base_window.h"
 #include "data/elementy.h"
 #include "data/errors.h"
+#include "widgets/qt_polish.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
         app = std::make_unique<QApplication>(argc, argv);
         // Message boxes take their caption from the application's name.
         QCoreApplication::setApplicationName(QStringLiteral("mini Brevik"));
+        InstallQtPolishTranslations(*app);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
