@@ -101,7 +101,9 @@ void DateEdit::stepPart(int steps)
         if (!text.at(i).isDigit() && i > 0 && text.at(i - 1).isDigit())
             ++part;
     }
-    const QDate date = part == 0 ? m_date.addDays(steps) : part == 1 ? m_date.addMonths(steps) : m_date.addYears(steps);
+    const QDate date = part == 0 ? m_date.addDays(steps)
+        : part == 1              ? m_date.addMonths(steps)
+                                 : m_date.addYears(steps);
     setDate(date);
     // Keep the cursor in the part it stepped, so that holding the key goes on stepping it.
     const QStringList parts = m_edit->text().split(QLatin1Char('.'));

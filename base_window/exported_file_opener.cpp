@@ -48,12 +48,13 @@ void OpenExportedFile(const QString &path)
             if (status != QProcess::NormalExit || exitCode != 0)
                 tellWhereSaved(absolute);
         });
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, absolute](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        process->deleteLater();
-        tellWhereSaved(absolute);
-    });
+    QObject::connect(
+        process, &QProcess::errorOccurred, process, [process, absolute](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            process->deleteLater();
+            tellWhereSaved(absolute);
+        });
     // Some openers wait for the program they started; at the end of the session the
     // program stays open and nothing more is said about it.
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, process, [process] {

@@ -4,7 +4,8 @@
 
 std::optional<QDate> ParseTypedDate(const QString &text)
 {
-    static const QRegularExpression dayFirst(QStringLiteral("^\\s*(\\d{1,2})([./-])(\\d{1,2})\\2(\\d{4})\\s*$"));
+    static const QRegularExpression dayFirst(
+        QStringLiteral("^\\s*(\\d{1,2})([./-])(\\d{1,2})\\2(\\d{4})\\s*$"));
     static const QRegularExpression yearFirst(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
     QDate date;
     if (const QRegularExpressionMatch m = dayFirst.match(text); m.hasMatch())

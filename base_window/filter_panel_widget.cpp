@@ -69,15 +69,18 @@ FilterPanelWidget::FilterPanelWidget(QWidget *parent)
     g->setVerticalSpacing(0);
     g->setHorizontalSpacing(8);
 
-    checkFiltrNieDlaDostawcy = leftTextCheck(QStringLiteral("bez"), QStringLiteral("checkFiltrNieDlaDostawcy"), this);
+    checkFiltrNieDlaDostawcy
+        = leftTextCheck(QStringLiteral("bez"), QStringLiteral("checkFiltrNieDlaDostawcy"), this);
     checkFiltrDlaDostawcy
         = leftTextCheck(QStringLiteral("dostaw./odbior."), QStringLiteral("checkFiltrDlaDostawcy"), this);
     editFiltrDlaDostawcy = typingCombo(QStringLiteral("editFiltrDlaDostawcy"), this);
-    checkFiltrNieDlaOdbiorcy = leftTextCheck(QStringLiteral("bez"), QStringLiteral("checkFiltrNieDlaOdbiorcy"), this);
+    checkFiltrNieDlaOdbiorcy
+        = leftTextCheck(QStringLiteral("bez"), QStringLiteral("checkFiltrNieDlaOdbiorcy"), this);
     checkFiltrDlaOdbiorcy
         = leftTextCheck(QStringLiteral("pobrał/zwrócił"), QStringLiteral("checkFiltrDlaOdbiorcy"), this);
     EditFiltrDlaOdbiorcy = typingCombo(QStringLiteral("EditFiltrDlaOdbiorcy"), this);
-    checkFiltrNieOdDoDaty = leftTextCheck(QStringLiteral("nie"), QStringLiteral("checkFiltrNieOdDoDaty"), this);
+    checkFiltrNieOdDoDaty
+        = leftTextCheck(QStringLiteral("nie"), QStringLiteral("checkFiltrNieOdDoDaty"), this);
     checkFiltrOdDaty = leftTextCheck(QStringLiteral("od daty:"), QStringLiteral("checkFiltrOdDaty"), this);
     editFiltrOdDaty = dateEdit(QStringLiteral("editFiltrOdDaty"), this);
     checkFiltrDoDaty = leftTextCheck(QStringLiteral("do daty:"), QStringLiteral("checkFiltrDoDaty"), this);
@@ -95,13 +98,11 @@ FilterPanelWidget::FilterPanelWidget(QWidget *parent)
     QFont bold = m_dateRangeHint->font();
     bold.setBold(true);
     m_dateRangeHint->setFont(bold);
-    // The hint keeps its room while hidden, so the line does not jump when it comes.
-    QSizePolicy keepRoom = m_dateRangeHint->sizePolicy();
-    keepRoom.setRetainSizeWhenHidden(true);
-    m_dateRangeHint->setSizePolicy(keepRoom);
     m_dateRangeHint->hide();
-    checkFiltrNieDlaSlowa = leftTextCheck(QStringLiteral("nie"), QStringLiteral("checkFiltrNieDlaSlowa"), this);
-    checkFiltrDlaSlowa = leftTextCheck(QStringLiteral("ze słowem:"), QStringLiteral("checkFiltrDlaSlowa"), this);
+    checkFiltrNieDlaSlowa
+        = leftTextCheck(QStringLiteral("nie"), QStringLiteral("checkFiltrNieDlaSlowa"), this);
+    checkFiltrDlaSlowa
+        = leftTextCheck(QStringLiteral("ze słowem:"), QStringLiteral("checkFiltrDlaSlowa"), this);
     editFiltrDlaSlowa = new QLineEdit(this);
     editFiltrDlaSlowa->setObjectName(QStringLiteral("editFiltrDlaSlowa"));
     checkFiltrNieDlaNrFaktury
@@ -117,8 +118,6 @@ FilterPanelWidget::FilterPanelWidget(QWidget *parent)
     dates->addSpacing(10);
     dates->addWidget(radioDataFaktury);
     dates->addWidget(radioDataDokumentu);
-    dates->addSpacing(10);
-    dates->addWidget(m_dateRangeHint);
     dates->addStretch(1);
 
     g->addWidget(checkFiltrNieDlaDostawcy, 0, 0);
@@ -133,6 +132,8 @@ FilterPanelWidget::FilterPanelWidget(QWidget *parent)
     g->addWidget(checkFiltrNieDlaSlowa, 3, 0);
     g->addWidget(checkFiltrDlaSlowa, 3, 1);
     g->addWidget(editFiltrDlaSlowa, 3, 2);
+    // Right under the dates, where the line of the word filter leaves room.
+    g->addWidget(m_dateRangeHint, 3, 3);
     g->addWidget(checkFiltrNieDlaNrFaktury, 4, 0);
     g->addWidget(checkFiltrDlaNrFaktury, 4, 1);
     g->addWidget(editFiltrDlaNrFaktury, 4, 2);
@@ -188,7 +189,8 @@ void FilterPanelWidget::setDates(QDate from, QDate to)
     editFiltrDoDaty->setDate(to);
 }
 
-void FilterPanelWidget::fillLists(const QStringList &suppliers, const QStringList &takers, const QStringList &extDocs)
+void FilterPanelWidget::fillLists(
+    const QStringList &suppliers, const QStringList &takers, const QStringList &extDocs)
 {
     refill(editFiltrDlaDostawcy, suppliers);
     refill(EditFiltrDlaOdbiorcy, takers);

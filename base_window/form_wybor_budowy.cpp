@@ -54,15 +54,19 @@ TAlignment gridAlignment(Qt::Alignment a)
     return taLeftJustify;
 }
 
-// Wide enough for the longest of its captions in the button's own font, with room for
-// the style's frame and drop-down arrow; never narrower than `minimum`.
+// Wide enough for the longest of its captions in the button's own font, never narrower
+// than `minimum`. A button that drops a menu down draws its arrow in the bottom right
+// corner, over the centred text unless the text leaves room for it on both sides.
 void fitWidthToTexts(QToolButton *button, const QStringList &captions, int minimum)
 {
+    int arrow = 0;
+    if (button->menu() && button->popupMode() == QToolButton::InstantPopup)
+        arrow = 2 * button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
     const QString shown = button->text();
     int width = minimum;
     for (const QString &caption : captions) {
         button->setText(caption);
-        width = qMax(width, button->sizeHint().width());
+        width = qMax(width, button->sizeHint().width() + arrow);
     }
     button->setText(shown);
     button->setMinimumWidth(width);

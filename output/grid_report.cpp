@@ -176,9 +176,10 @@ void PrintGridReport(const TableSource *table, const QString &title, int headerH
     note->setMargin(6);
     note->setFrameShape(QFrame::StyledPanel);
     note->hide();
-    // The preview lays out its tool bar and pages in a box; the note goes between them.
+    // The preview lays out its pages in a box under its tool bar; the note goes above
+    // the pages, where it is read before printing.
     if (auto *box = qobject_cast<QBoxLayout *>(preview.layout()))
-        box->insertWidget(1, note);
+        box->insertWidget(0, note);
     else
         preview.layout()->addWidget(note);
 

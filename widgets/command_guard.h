@@ -11,8 +11,7 @@ void RunGuarded(const std::function<void()> &command);
 
 // The action wrapped for a signal connection: connect(button, &QToolButton::clicked,
 // this, Guarded([this] { btnDrukujClick(); })).
-template <typename Command>
-auto Guarded(Command command)
+template <typename Command> auto Guarded(Command command)
 {
     return [command = std::move(command)] { RunGuarded(command); };
 }

@@ -26,8 +26,7 @@ namespace {
 
 // Runs `look` on the first visible top-level widget of type T once it shows, then
 // closes it with reject().
-template <typename T>
-class ModalProbe final
+template <typename T> class ModalProbe final
 {
 public:
     explicit ModalProbe(std::function<void(T &)> look)
@@ -116,7 +115,8 @@ TEST_F(WindowTest, printPreviewNamesTheColumnsLeftOut)
         EXPECT_EQ(noteShown, c.note);
         if (c.note) {
             EXPECT_TRUE(noteText.startsWith(QStringLiteral("Kolumny ")));
-            EXPECT_TRUE(noteText.contains(QStringLiteral("„Wartość”, „-Wartość” nie mieszczą się na stronie")))
+            EXPECT_TRUE(
+                noteText.contains(QStringLiteral("„Wartość”, „-Wartość” nie mieszczą się na stronie")))
                 << qPrintable(noteText);
             EXPECT_TRUE(noteText.contains(QStringLiteral("„Widoczne kolumny...”")));
         }
@@ -174,7 +174,8 @@ private:
 
 bool openerFinished()
 {
-    return QTest::qWaitFor([] { return QCoreApplication::instance()->findChildren<QProcess *>().isEmpty(); }, 10000);
+    return QTest::qWaitFor(
+        [] { return QCoreApplication::instance()->findChildren<QProcess *>().isEmpty(); }, 10000);
 }
 
 // When the desktop has no program for the file, the user learns where it was saved.
@@ -205,7 +206,8 @@ TEST_F(WindowTest, exportTellsWhereTheFileIsWhenNothingOpensIt)
         EXPECT_EQ(opener.arguments(), target + QLatin1Char('\n')) << "the file, as one argument";
         ASSERT_EQ(answerer.seen().size(), c.told ? 1 : 0);
         if (c.told) {
-            EXPECT_TRUE(answerer.seen().at(0).text.startsWith(QStringLiteral("Tabela została zapisana w pliku:")));
+            EXPECT_TRUE(
+                answerer.seen().at(0).text.startsWith(QStringLiteral("Tabela została zapisana w pliku:")));
             EXPECT_TRUE(answerer.seen().at(0).text.contains(target));
         }
     }

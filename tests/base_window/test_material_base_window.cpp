@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -220,6 +221,46 @@ TEST_F(WindowTest, columnDialogHidesAtOnceAndCancelRestores)
     for (int i = 0; i < oneSite.list()->count(); ++i)
         EXPECT_NE(oneSite.list()->item(i)->text(), QStringLiteral("Budowa"))
             << "one site: Budowa not offered";
+}
+
+// The design sizes are minimums: in a larger font the column dialog and the sort button
+// still show every text whole.
+TEST_F(WindowTest, columnDialogAndSortButtonFitTheirTexts)
+{
+    const QFont original = QApplication::font();
+    for (const int pointSize : { original.pointSize(), 14 }) {
+        SCOPED_TRACE(pointSize);
+        QFont font = original;
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+        TFormWyborBudowy &w = open(kTwoSites);
+
+        TFormWidocznoscKolumn dialog(w.grid(), &w);
+        dialog.show();
+        EXPECT_GE(dialog.width(), 180);
+        EXPECT_GE(dialog.height(), 253);
+        QFont captionFont = dialog.font();
+        captionFont.setBold(true);
+        EXPECT_GT(dialog.width(), QFontMetrics(captionFont).horizontalAdvance(dialog.windowTitle()) + 80)
+            << "room for the caption beside the window manager's buttons";
+        QListWidget *list = dialog.list();
+        ASSERT_EQ(list->count(), 17);
+        for (int i = 0; i < list->count(); ++i) {
+            EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(i))))
+                << list->item(i)->text().toStdString() << " is cut";
+        }
+        for (QPushButton *button : { dialog.okButton(), dialog.cancelButton() })
+            EXPECT_GE(button->width(), button->sizeHint().width());
+
+        const int arrow = 2 * w.btnSortowanie->style()->pixelMetric(QStyle::PM_MenuButtonIndicator);
+        for (QAction *order : w.PopupSortowanie->actions()) {
+            order->trigger();
+            EXPECT_GE(w.btnSortowanie->width(),
+                w.btnSortowanie->fontMetrics().horizontalAdvance(order->text()) + arrow)
+                << order->text().toStdString() << " runs into the drop-down arrow";
+        }
+    }
+    QApplication::setFont(original);
 }
 
 TEST_F(WindowTest, hiddenDokumentComesBackAfterASiteChange)

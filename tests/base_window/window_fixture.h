@@ -108,4 +108,3 @@ protected:
     TElementy m_elements;
     std::unique_ptr<TFormWyborBudowy> m_window;
 };
-
