@@ -1,6 +1,7 @@
 #include "base_window/column_dialog.h"
 
 #include "grid/vis_grid.h"
+#include "widgets/command_guard.h"
 #include "widgets/pol_dialogs.h"
 
 #include <QGroupBox>
@@ -9,7 +10,18 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QVBoxLayout>
+
+namespace {
+
+// The design's client size: the least the dialog gets.
+constexpr int kDesignWidth = 180;
+constexpr int kDesignHeight = 253;
+// Room a window manager takes for one button or the icon on a caption bar.
+constexpr int kTitleBarButtonWidth = 22;
+
+} // namespace
 
 TFormWidocznoscKolumn::TFormWidocznoscKolumn(TVisGrid &grid, QWidget *parent)
     : QDialog(parent)
@@ -19,7 +31,6 @@ TFormWidocznoscKolumn::TFormWidocznoscKolumn(TVisGrid &grid, QWidget *parent)
     setWindowTitle(QStringLiteral("Ustawienia tabeli"));
     setWindowFlags(
         Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(180, 253);
 
     auto *group = new QGroupBox(QStringLiteral("Kolumna"), this);
     group->setObjectName(QStringLiteral("GroupBox4"));
@@ -50,20 +61,55 @@ TFormWidocznoscKolumn::TFormWidocznoscKolumn(TVisGrid &grid, QWidget *parent)
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("PopupMenu"));
     m_popup->addAction(QStringLiteral("Zaznacz wszystkie kolumny"), this,
-        &TFormWidocznoscKolumn::Zaznaczwszystkiekolumny1Click);
+        Guarded([this] { Zaznaczwszystkiekolumny1Click(); }));
     m_popup->addAction(QStringLiteral("Odznacz wszystkie kolumny"), this,
-        &TFormWidocznoscKolumn::Odznaczwszystkiekolumny1Click);
+        Guarded([this] { Odznaczwszystkiekolumny1Click(); }));
 
     connect(m_list, &QListWidget::customContextMenuRequested, this,
         [this](const QPoint &pos) { m_popup->popup(m_list->viewport()->mapToGlobal(pos)); });
-    connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem *) {
+    connect(m_list, &QListWidget::itemChanged, this, Guarded([this] {
         if (!m_filling)
             WidoczneKolumnyClickCheck();
-    });
+    }));
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     InicjujWidoczneKolumny();
+    fitToTexts();
+}
+
+void TFormWidocznoscKolumn::fitToTexts()
+{
+    // Every offered column in view, each as high as the style draws it for the font (at
+    // least the design's 13 pixels).
+    int listWidth = 0;
+    int listHeight = 0;
+    for (int i = 0; i < m_list->count(); ++i) {
+        const QSize item = m_list->sizeHintForIndex(m_list->model()->index(i, 0));
+        listWidth = qMax(listWidth, item.width());
+        listHeight += qMax(13, item.height());
+    }
+    const int frame = 2 * m_list->frameWidth();
+    m_list->setMinimumSize(listWidth + frame + 4, listHeight + frame + 2);
+
+    // The window manager draws the caption in a bold font beside the window's icon and
+    // its buttons; the dialog is wide enough for all of them.
+    QFont captionFont = font();
+    captionFont.setBold(true);
+    const int captionWidth
+        = QFontMetrics(captionFont).horizontalAdvance(windowTitle()) + 4 * kTitleBarButtonWidth + 24;
+
+    QSize size = layout()->totalMinimumSize().expandedTo(QSize(kDesignWidth, kDesignHeight));
+    size.setWidth(qMax(size.width(), captionWidth));
+    if (const QScreen *s = screen()) {
+        // On a small screen the list scrolls instead.
+        const int available = s->availableGeometry().height() - 60;
+        if (size.height() > available) {
+            m_list->setMinimumHeight(qMax(40, m_list->minimumHeight() - (size.height() - available)));
+            size.setHeight(qMax(kDesignHeight, available));
+        }
+    }
+    setFixedSize(size);
 }
 
 void TFormWidocznoscKolumn::showEvent(QShowEvent *event)
@@ -88,7 +134,6 @@ void TFormWidocznoscKolumn::InicjujWidoczneKolumny()
         const bool visible = m_grid.ColVisible(c);
         auto *item = new QListWidgetItem(m_grid.CellsAbs(c, 0), m_list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setSizeHint(QSize(0, 13 + 4));
         const bool ticked = visible || props.AlwaysVisible;
         item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
         m_offered.push_back({ c, visible });

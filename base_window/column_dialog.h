@@ -44,6 +44,9 @@ private:
     };
 
     bool alwaysVisible(int item) const;
+    // The design size, grown until the caption, every offered column and the buttons
+    // fit the current font.
+    void fitToTexts();
 
     TVisGrid &m_grid;
     QListWidget *m_list;

@@ -3,6 +3,40 @@
 #include "data/codepage.h"
 #include "data/date_utils.h"
 
+void FilterPanel::typeText(FilterText field, const QString &text)
+{
+    const bool on = !text.isEmpty();
+    switch (field) {
+    case FilterText::Supplier:
+        supplierText = text;
+        supplierChecked = on;
+        return;
+    case FilterText::Taker:
+        takerText = text;
+        takerChecked = on;
+        return;
+    case FilterText::Word:
+        wordText = text;
+        wordChecked = on;
+        return;
+    case FilterText::ExtDoc:
+        extDocText = text;
+        extDocChecked = on;
+        return;
+    }
+}
+
+void FilterPanel::pickDate(bool from, QDate date)
+{
+    if (from) {
+        dateFrom = date;
+        dateFromChecked = true;
+    } else {
+        dateTo = date;
+        dateToChecked = true;
+    }
+}
+
 FilterValues FilterValues::fromPanel(const FilterPanel &panel, QDate today)
 {
     auto date = [&](QDate d) { return DateFromQDate(d.isValid() ? d : today); };

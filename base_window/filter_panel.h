@@ -5,6 +5,15 @@
 #include <QDate>
 #include <QString>
 
+// The panel's text fields; typing into one ticks its box, emptying it clears the box.
+enum class FilterText
+{
+    Supplier,
+    Taker,
+    Word,
+    ExtDoc
+};
+
 // The controls of the filter panel as plain values: each line's check box, its value
 // and its negation box, plus the date radio buttons.
 struct FilterPanel
@@ -38,15 +47,12 @@ struct FilterPanel
         return supplierChecked || wordChecked || dateFromChecked || dateToChecked || takerChecked
             || extDocChecked;
     }
-};
 
-// The panel's text fields; typing into one ticks its box, emptying it clears the box.
-enum class FilterText
-{
-    Supplier,
-    Taker,
-    Word,
-    ExtDoc
+    // The user typed into a text field: a text ticks the line's box, an empty field
+    // clears it, so typing applies the filter at once and emptying switches it off.
+    void typeText(FilterText field, const QString &text);
+    // The user changed a date: the edit always yields a date, so its box is ticked.
+    void pickDate(bool from, QDate date);
 };
 
 // The six active filter values: texts empty and dates -1 when off.

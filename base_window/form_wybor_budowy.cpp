@@ -1,40 +1,34 @@
 #include "base_window/form_wybor_budowy.h"
 
 #include "base_window/column_dialog.h"
+#include "base_window/exported_file_opener.h"
+#include "base_window/filter_panel_widget.h"
 #include "data/date_utils.h"
-#include "data/errors.h"
 #include "data/text_utils.h"
 #include "grid/grid_table_source.h"
 #include "grid/sort_grid.h"
 #include "output/grid_report.h"
 #include "output/table_export.h"
-#include "widgets/pol_dialogs.h"
+#include "widgets/command_guard.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QDesktopServices>
 #include <QFileDialog>
-#include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QScopedValueRollback>
+#include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kSitePanelWidth = 100;
-constexpr int kFilterPanelHeight = 113;
 const QColor kTitleBlue(0, 0, 128);
 
 QLabel *blueBoldLabel(const QString &text, QWidget *parent, int pointSize = 0)
@@ -51,35 +45,6 @@ QLabel *blueBoldLabel(const QString &text, QWidget *parent, int pointSize = 0)
     return label;
 }
 
-// A check box whose text stands on the left of the box, as on the filter panel.
-QCheckBox *leftTextCheck(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *box = new QCheckBox(text, parent);
-    box->setObjectName(name);
-    box->setLayoutDirection(Qt::RightToLeft);
-    return box;
-}
-
-QComboBox *typingCombo(const QString &name, QWidget *parent)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setMaxVisibleItems(20);
-    combo->setMinimumWidth(160);
-    return combo;
-}
-
-QDateEdit *dateEdit(const QString &name, QWidget *parent)
-{
-    auto *edit = new QDateEdit(parent);
-    edit->setObjectName(name);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("d.M.yyyy"));
-    return edit;
-}
-
 TAlignment gridAlignment(Qt::Alignment a)
 {
     if (a & Qt::AlignRight)
@@ -89,15 +54,22 @@ TAlignment gridAlignment(Qt::Alignment a)
     return taLeftJustify;
 }
 
-// The combo's list is refilled while its typed text stays.
-void refill(QComboBox *combo, const QStringList &items)
+// Wide enough for the longest of its captions in the button's own font, never narrower
+// than `minimum`. A button that drops a menu down draws its arrow in the bottom right
+// corner, over the centred text unless the text leaves room for it on both sides.
+void fitWidthToTexts(QToolButton *button, const QStringList &captions, int minimum)
 {
-    const QSignalBlocker blocker(combo);
-    const QString text = combo->currentText();
-    combo->clear();
-    combo->addItems(items);
-    combo->setCurrentIndex(-1);
-    combo->setEditText(text);
+    int arrow = 0;
+    if (button->menu() && button->popupMode() == QToolButton::InstantPopup)
+        arrow = 2 * button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
+    const QString shown = button->text();
+    int width = minimum;
+    for (const QString &caption : captions) {
+        button->setText(caption);
+        width = qMax(width, button->sizeHint().width() + arrow);
+    }
+    button->setText(shown);
+    button->setMinimumWidth(width);
 }
 
 } // namespace
@@ -125,7 +97,11 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
             { QStringLiteral("pliki eksportowe (*.slk)"), QStringLiteral("wszystkie pliki (*.*)") });
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
-    openExportedFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    openExportedFile = [](const QString &path) { OpenExportedFile(path); };
+    previewReport
+        = [this](const TableSource &table, const QString &title, const ReportPreviewOptions &options) {
+              PrintGridReport(&table, title, 20, 20, this, options);
+          };
 
     // Opening state: the view in Lp order, no filter, the filter panel hidden.
     m_model.SetSortOrder(SortOrder::WgLp);
@@ -154,7 +130,13 @@ void TFormWyborBudowy::buildLayout()
     ListaKodow->setObjectName(QStringLiteral("ListaKodow"));
     leftLayout->addWidget(panelBudowy);
     leftLayout->addWidget(ListaKodow, 1);
-    connect(ListaKodow, &QListWidget::itemClicked, this, [this] { ListaKodowClick(); });
+    // The list's own focus mark is faint in most styles; a frame in the selection colour
+    // shows plainly that the keys go to the list.
+    ListaKodow->setStyleSheet(
+        QStringLiteral("QListWidget#ListaKodow:focus { border: 2px solid palette(highlight); }"));
+    // A click and a key both change the current item; both choose the site.
+    connect(ListaKodow, &QListWidget::currentRowChanged, this,
+        Guarded([this] { siteChosen(QGuiApplication::mouseButtons() != Qt::NoButton); }));
 
     auto *panelGlowny = new QWidget(dfsSplitter1);
     panelGlowny->setObjectName(QStringLiteral("PanelGlowny"));
@@ -178,7 +160,8 @@ void TFormWyborBudowy::buildLayout()
     bold.setBold(true);
     btnFiltr->setFont(bold);
     btnFiltr->setMinimumWidth(90);
-    connect(btnFiltr, &QToolButton::clicked, this, [this] { btnFiltrClick(); });
+    fitWidthToTexts(btnFiltr, { QStringLiteral("Filtr: NIE"), QStringLiteral("Filtr: TAK") }, 90);
+    connect(btnFiltr, &QToolButton::clicked, this, Guarded([this] { btnFiltrClick(); }));
     auto *panel2 = new QWidget(strip);
     panel2->setObjectName(QStringLiteral("Panel2"));
     auto *razemLayout = new QHBoxLayout(panel2);
@@ -201,7 +184,9 @@ void TFormWyborBudowy::buildLayout()
     stripLayout->addWidget(panel2);
     mainLayout->addWidget(strip);
 
-    buildFilterPanel();
+    PanelFiltr = new FilterPanelWidget(panelGlowny);
+    PanelFiltr->hide();
+    connect(PanelFiltr, &FilterPanelWidget::changed, this, Guarded([this] { ZmianaFiltru(); }));
     mainLayout->addWidget(PanelFiltr);
 
     m_grid = new TSortGrid(panelGlowny);
@@ -216,13 +201,13 @@ void TFormWyborBudowy::buildLayout()
     btnDrukuj->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     btnDrukuj->setToolTip(QStringLiteral("Drukuje tabelę"));
     btnDrukuj->setAutoRaise(true);
-    connect(btnDrukuj, &QToolButton::clicked, this, [this] { btnDrukujClick(); });
+    connect(btnDrukuj, &QToolButton::clicked, this, Guarded([this] { btnDrukujClick(); }));
     ToolbarButton971 = new QToolButton(this);
     ToolbarButton971->setObjectName(QStringLiteral("ToolbarButton971"));
     ToolbarButton971->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     ToolbarButton971->setToolTip(QStringLiteral("Eksportuje tabelę"));
     ToolbarButton971->setAutoRaise(true);
-    connect(ToolbarButton971, &QToolButton::clicked, this, [this] { Eksporttabeli1Click(); });
+    connect(ToolbarButton971, &QToolButton::clicked, this, Guarded([this] { Eksporttabeli1Click(); }));
 
     auto *panelSortowanie = new QFrame(this);
     panelSortowanie->setObjectName(QStringLiteral("panelSortowanie"));
@@ -253,16 +238,25 @@ void TFormWyborBudowy::buildLayout()
         QAction *action = PopupSortowanie->addAction(sortOrderCaption(order));
         action->setObjectName(QLatin1String(name));
         action->setCheckable(true);
-        connect(action, &QAction::triggered, this, [this, order = order] { chooseSortOrder(order); });
+        connect(
+            action, &QAction::triggered, this, Guarded([this, order = order] { chooseSortOrder(order); }));
     }
-    connect(PopupSortowanie, &QMenu::aboutToShow, this, [this] { PopupSortowaniePopup(); });
+    connect(PopupSortowanie, &QMenu::aboutToShow, this, Guarded([this] { PopupSortowaniePopup(); }));
     btnSortowanie->setMenu(PopupSortowanie);
+    QStringList sortCaptions;
+    for (const auto &[name, order] : items)
+        sortCaptions << sortOrderCaption(order);
+    fitWidthToTexts(btnSortowanie, sortCaptions, 140);
     sortLayout->addWidget(lblSortowanie);
     sortLayout->addWidget(btnSortowanie);
 
     BitBtn2 = new QPushButton(QStringLiteral("&Zamknij"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    // Enter must not close the window and throw the user's filters away: the close
+    // button is no default button. Escape still closes, as the close box does.
+    BitBtn2->setAutoDefault(false);
+    BitBtn2->setDefault(false);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
 
     bottom->addWidget(btnDrukuj);
@@ -283,106 +277,15 @@ void TFormWyborBudowy::buildLayout()
 
     GridPopupMenu = new QMenu(this);
     GridPopupMenu->setObjectName(QStringLiteral("GridPopupMenu"));
-    GridPopupMenu->addAction(QStringLiteral("Widoczne kolumny..."), this, [this] { Widocznekolumny1Click(); })
+    GridPopupMenu
+        ->addAction(QStringLiteral("Widoczne kolumny..."), this, Guarded([this] { Widocznekolumny1Click(); }))
         ->setObjectName(QStringLiteral("Widocznekolumny1"));
-    GridPopupMenu->addAction(QStringLiteral("Eksportuj tabelę..."), this, [this] { Eksporttabeli1Click(); })
+    GridPopupMenu
+        ->addAction(QStringLiteral("Eksportuj tabelę..."), this, Guarded([this] { Eksporttabeli1Click(); }))
         ->setObjectName(QStringLiteral("Eksporttabeli1"));
     GridPopupMenu->addSeparator();
-    GridPopupMenu->addAction(QStringLiteral("Drukuj tabelę"), this, [this] { btnDrukujClick(); })
+    GridPopupMenu->addAction(QStringLiteral("Drukuj tabelę"), this, Guarded([this] { btnDrukujClick(); }))
         ->setObjectName(QStringLiteral("menuDrukujTabele"));
-}
-
-void TFormWyborBudowy::buildFilterPanel()
-{
-    PanelFiltr = new QFrame(this);
-    PanelFiltr->setObjectName(QStringLiteral("PanelFiltr"));
-    PanelFiltr->setFrameShape(QFrame::Panel);
-    PanelFiltr->setFrameShadow(QFrame::Raised);
-    PanelFiltr->setFixedHeight(kFilterPanelHeight);
-    auto *g = new QGridLayout(PanelFiltr);
-    g->setContentsMargins(6, 2, 6, 2);
-    g->setVerticalSpacing(0);
-    g->setHorizontalSpacing(8);
-
-    checkFiltrNieDlaDostawcy
-        = leftTextCheck(QStringLiteral("bez"), QStringLiteral("checkFiltrNieDlaDostawcy"), PanelFiltr);
-    checkFiltrDlaDostawcy = leftTextCheck(
-        QStringLiteral("dostaw./odbior."), QStringLiteral("checkFiltrDlaDostawcy"), PanelFiltr);
-    editFiltrDlaDostawcy = typingCombo(QStringLiteral("editFiltrDlaDostawcy"), PanelFiltr);
-    checkFiltrNieDlaOdbiorcy
-        = leftTextCheck(QStringLiteral("bez"), QStringLiteral("checkFiltrNieDlaOdbiorcy"), PanelFiltr);
-    checkFiltrDlaOdbiorcy = leftTextCheck(
-        QStringLiteral("pobrał/zwrócił"), QStringLiteral("checkFiltrDlaOdbiorcy"), PanelFiltr);
-    EditFiltrDlaOdbiorcy = typingCombo(QStringLiteral("EditFiltrDlaOdbiorcy"), PanelFiltr);
-    checkFiltrNieOdDoDaty
-        = leftTextCheck(QStringLiteral("nie"), QStringLiteral("checkFiltrNieOdDoDaty"), PanelFiltr);
-    checkFiltrOdDaty
-        = leftTextCheck(QStringLiteral("od daty:"), QStringLiteral("checkFiltrOdDaty"), PanelFiltr);
-    editFiltrOdDaty = dateEdit(QStringLiteral("editFiltrOdDaty"), PanelFiltr);
-    checkFiltrDoDaty
-        = leftTextCheck(QStringLiteral("do daty:"), QStringLiteral("checkFiltrDoDaty"), PanelFiltr);
-    editFiltrDoDaty = dateEdit(QStringLiteral("editFiltrDoDaty"), PanelFiltr);
-    radioDataFaktury = new QRadioButton(QStringLiteral("data dok.zewn."), PanelFiltr);
-    radioDataFaktury->setObjectName(QStringLiteral("radioDataFaktury"));
-    radioDataDokumentu = new QRadioButton(QStringLiteral("data dokumentu"), PanelFiltr);
-    radioDataDokumentu->setObjectName(QStringLiteral("radioDataDokumentu"));
-    radioDataDokumentu->setChecked(true);
-    checkFiltrNieDlaSlowa
-        = leftTextCheck(QStringLiteral("nie"), QStringLiteral("checkFiltrNieDlaSlowa"), PanelFiltr);
-    checkFiltrDlaSlowa
-        = leftTextCheck(QStringLiteral("ze słowem:"), QStringLiteral("checkFiltrDlaSlowa"), PanelFiltr);
-    editFiltrDlaSlowa = new QLineEdit(PanelFiltr);
-    editFiltrDlaSlowa->setObjectName(QStringLiteral("editFiltrDlaSlowa"));
-    checkFiltrNieDlaNrFaktury
-        = leftTextCheck(QStringLiteral("bez"), QStringLiteral("checkFiltrNieDlaNrFaktury"), PanelFiltr);
-    checkFiltrDlaNrFaktury = leftTextCheck(
-        QStringLiteral("nr dok.zewn.:"), QStringLiteral("checkFiltrDlaNrFaktury"), PanelFiltr);
-    editFiltrDlaNrFaktury = typingCombo(QStringLiteral("editFiltrDlaNrFaktury"), PanelFiltr);
-
-    auto *dates = new QHBoxLayout;
-    dates->addWidget(editFiltrOdDaty);
-    dates->addWidget(checkFiltrDoDaty);
-    dates->addWidget(editFiltrDoDaty);
-    dates->addSpacing(10);
-    dates->addWidget(radioDataFaktury);
-    dates->addWidget(radioDataDokumentu);
-    dates->addStretch(1);
-
-    g->addWidget(checkFiltrNieDlaDostawcy, 0, 0);
-    g->addWidget(checkFiltrDlaDostawcy, 0, 1);
-    g->addWidget(editFiltrDlaDostawcy, 0, 2);
-    g->addWidget(checkFiltrNieDlaOdbiorcy, 1, 0);
-    g->addWidget(checkFiltrDlaOdbiorcy, 1, 1);
-    g->addWidget(EditFiltrDlaOdbiorcy, 1, 2);
-    g->addWidget(checkFiltrNieOdDoDaty, 2, 0);
-    g->addWidget(checkFiltrOdDaty, 2, 1);
-    g->addLayout(dates, 2, 2, 1, 2);
-    g->addWidget(checkFiltrNieDlaSlowa, 3, 0);
-    g->addWidget(checkFiltrDlaSlowa, 3, 1);
-    g->addWidget(editFiltrDlaSlowa, 3, 2);
-    g->addWidget(checkFiltrNieDlaNrFaktury, 4, 0);
-    g->addWidget(checkFiltrDlaNrFaktury, 4, 1);
-    g->addWidget(editFiltrDlaNrFaktury, 4, 2);
-    g->setColumnStretch(3, 1);
-
-    for (QCheckBox *box : { checkFiltrNieDlaDostawcy, checkFiltrDlaDostawcy, checkFiltrNieDlaOdbiorcy,
-             checkFiltrDlaOdbiorcy, checkFiltrNieOdDoDaty, checkFiltrOdDaty, checkFiltrDoDaty,
-             checkFiltrNieDlaSlowa, checkFiltrDlaSlowa, checkFiltrNieDlaNrFaktury, checkFiltrDlaNrFaktury })
-        connect(box, &QCheckBox::clicked, this, [this] { ZmianaFiltru(); });
-    for (QRadioButton *radio : { radioDataFaktury, radioDataDokumentu })
-        connect(radio, &QRadioButton::clicked, this, [this] { ZmianaFiltru(); });
-    connect(editFiltrDlaDostawcy, &QComboBox::editTextChanged, this,
-        [this](const QString &t) { filterTextChanged(checkFiltrDlaDostawcy, t); });
-    connect(EditFiltrDlaOdbiorcy, &QComboBox::editTextChanged, this,
-        [this](const QString &t) { filterTextChanged(checkFiltrDlaOdbiorcy, t); });
-    connect(editFiltrDlaSlowa, &QLineEdit::textChanged, this,
-        [this](const QString &t) { filterTextChanged(checkFiltrDlaSlowa, t); });
-    connect(editFiltrDlaNrFaktury, &QComboBox::editTextChanged, this,
-        [this](const QString &t) { filterTextChanged(checkFiltrDlaNrFaktury, t); });
-    connect(editFiltrOdDaty, &QDateEdit::dateChanged, this, [this] { filterDateChanged(checkFiltrOdDaty); });
-    connect(editFiltrDoDaty, &QDateEdit::dateChanged, this, [this] { filterDateChanged(checkFiltrDoDaty); });
-
-    PanelFiltr->hide();
 }
 
 void TFormWyborBudowy::setUpGrid()
@@ -443,19 +346,18 @@ void TFormWyborBudowy::open(const QRect &geometry)
     resize(geometry.size());
     m_model.load(m_exportFiles);
     setWindowTitle(m_model.caption());
+    // The window sets the dates itself: nothing is ticked, nothing rebuilt.
+    const QDate today = QDate::currentDate();
+    const QDate from = QDateFromDate(m_model.dataMin());
+    const QDate to = QDateFromDate(m_model.dataMaks());
+    PanelFiltr->setDates(from.isValid() ? from : today, to.isValid() ? to : today);
     {
-        // The window sets the dates itself: nothing is ticked, nothing rebuilt.
-        const QScopedValueRollback<bool> guard(m_filling, true);
-        const QDate today = QDate::currentDate();
-        const QDate from = QDateFromDate(m_model.dataMin());
-        const QDate to = QDateFromDate(m_model.dataMaks());
-        editFiltrOdDaty->setDate(from.isValid() ? from : today);
-        editFiltrDoDaty->setDate(to.isValid() ? to : today);
+        const QSignalBlocker blocker(ListaKodow);
+        ListaKodow->clear();
+        ListaKodow->addItems(m_model.siteItems());
+        m_model.selectInitialSite();
+        ListaKodow->setCurrentRow(m_model.selectedSite());
     }
-    ListaKodow->clear();
-    ListaKodow->addItems(m_model.siteItems());
-    m_model.selectInitialSite();
-    ListaKodow->setCurrentRow(m_model.selectedSite());
     ListaKodowClick();
 }
 
@@ -497,7 +399,12 @@ void TFormWyborBudowy::applyOuterGeometry()
 
 void TFormWyborBudowy::ListaKodowClick()
 {
-    m_model.setFilterPanel(panelFromControls());
+    siteChosen(true);
+}
+
+void TFormWyborBudowy::siteChosen(bool focusGrid)
+{
+    m_model.setFilterPanel(PanelFiltr->panel());
     m_model.ListaKodowClick(ListaKodow->currentRow());
     {
         const QSignalBlocker blocker(ListaKodow);
@@ -508,7 +415,7 @@ void TFormWyborBudowy::ListaKodowClick()
     m_grid->SetTopRow(1);
     if (m_grid->RowCount() > 1)
         m_grid->FocusCell(m_grid->Col(), 1, true);
-    if (isVisible())
+    if (focusGrid && isVisible())
         m_grid->setFocus();
 }
 
@@ -521,61 +428,17 @@ void TFormWyborBudowy::setSitePanelCollapsed(bool collapsed)
         dfsSplitter1->setSizes({ kSitePanelWidth, total - kSitePanelWidth });
 }
 
-FilterPanel TFormWyborBudowy::panelFromControls() const
-{
-    FilterPanel p;
-    p.supplierChecked = checkFiltrDlaDostawcy->isChecked();
-    p.supplierText = editFiltrDlaDostawcy->currentText();
-    p.notSupplier = checkFiltrNieDlaDostawcy->isChecked();
-    p.takerChecked = checkFiltrDlaOdbiorcy->isChecked();
-    p.takerText = EditFiltrDlaOdbiorcy->currentText();
-    p.notTaker = checkFiltrNieDlaOdbiorcy->isChecked();
-    p.dateFromChecked = checkFiltrOdDaty->isChecked();
-    p.dateFrom = editFiltrOdDaty->date();
-    p.dateToChecked = checkFiltrDoDaty->isChecked();
-    p.dateTo = editFiltrDoDaty->date();
-    p.notDates = checkFiltrNieOdDoDaty->isChecked();
-    p.byExtDocDate = radioDataFaktury->isChecked();
-    p.wordChecked = checkFiltrDlaSlowa->isChecked();
-    p.wordText = editFiltrDlaSlowa->text();
-    p.notWord = checkFiltrNieDlaSlowa->isChecked();
-    p.extDocChecked = checkFiltrDlaNrFaktury->isChecked();
-    p.extDocText = editFiltrDlaNrFaktury->currentText();
-    p.notExtDoc = checkFiltrNieDlaNrFaktury->isChecked();
-    return p;
-}
-
 void TFormWyborBudowy::ZmianaFiltru()
 {
-    if (m_filling)
-        return;
-    m_model.setFilterPanel(panelFromControls());
+    m_model.setFilterPanel(PanelFiltr->panel());
     m_model.ZmianaFiltru();
     showView(false);
-}
-
-void TFormWyborBudowy::filterTextChanged(QCheckBox *box, const QString &text)
-{
-    if (m_filling || !isVisible())
-        return;
-    box->setChecked(!text.isEmpty());
-    ZmianaFiltru();
-}
-
-void TFormWyborBudowy::filterDateChanged(QCheckBox *box)
-{
-    if (m_filling || !isVisible())
-        return;
-    box->setChecked(true);
-    ZmianaFiltru();
 }
 
 void TFormWyborBudowy::btnFiltrClick()
 {
     if (btnFiltr->isChecked()) {
-        refill(editFiltrDlaDostawcy, m_model.supplierItems());
-        refill(EditFiltrDlaOdbiorcy, m_model.takerItems());
-        refill(editFiltrDlaNrFaktury, m_model.extDocItems());
+        PanelFiltr->fillLists(m_model.supplierItems(), m_model.takerItems(), m_model.extDocItems());
         PanelFiltr->show();
     } else {
         PanelFiltr->hide();
@@ -594,6 +457,11 @@ void TFormWyborBudowy::showView(bool reset)
         }
     }
     g.SetTopRow(1);
+    // A shorter table can leave the current cell on the totals row; it belongs on a data
+    // row while there is one.
+    const bool hasDataRow = m_model.ShownRows().Count() > 0;
+    if (hasDataRow && (g.Row() < 1 || g.Row() > m_model.totalsRow() - 1))
+        g.FocusCell(g.Col(), 1, true);
     g.SetUpdateState(false);
     g.InvalidateGrid();
     lblRazem->setText(m_model.razemText());
@@ -623,32 +491,50 @@ void TFormWyborBudowy::Widocznekolumny1Click()
         m_model.setColumnVisible(c, m_grid->ColVisible(c));
 }
 
+QString TFormWyborBudowy::suggestedFileName(const QString &extension) const
+{
+    QString name = windowTitle();
+    ReplaceChar(name, QLatin1Char(':'), QLatin1Char('-'));
+    ReplaceChar(name, QLatin1Char('\\'), QLatin1Char('-'));
+    ReplaceChar(name, QLatin1Char('/'), QLatin1Char('-'));
+    // The caption ends in a date ("…20.4.2024)"): without an extension of its own, a
+    // file dialog would take ".2024)" for one and replace it.
+    return name + extension;
+}
+
+QString TFormWyborBudowy::droppedColumnsNote(const QStringList &droppedTitles)
+{
+    QStringList quoted;
+    for (const QString &title : droppedTitles)
+        quoted << QStringLiteral("„%1”").arg(title);
+    const QString which = droppedTitles.size() == 1
+        ? QStringLiteral("Kolumna %1 nie mieści się na stronie i nie zostanie wydrukowana.")
+        : QStringLiteral("Kolumny %1 nie mieszczą się na stronie i nie zostaną wydrukowane.");
+    return which.arg(quoted.join(QStringLiteral(", ")))
+        + QStringLiteral(" Aby zrobić dla nich miejsce, ukryj inne kolumny poleceniem „Widoczne kolumny...” "
+                         "z menu tabeli (prawy przycisk myszy na tabeli).");
+}
+
 void TFormWyborBudowy::btnDrukujClick()
 {
     const GridTableSource table(*m_grid);
     const QString title = ListaKodow->currentRow() >= 0 ? windowTitle() : QString();
-    PrintGridReport(&table, title, 20, 20, this);
+    ReportPreviewOptions options;
+    options.pdfFileName = suggestedFileName(QStringLiteral(".pdf"));
+    options.droppedColumnsNote = &TFormWyborBudowy::droppedColumnsNote;
+    previewReport(table, title, options);
 }
 
 void TFormWyborBudowy::Eksporttabeli1Click()
 {
-    QString suggested = windowTitle();
-    ReplaceChar(suggested, QLatin1Char(':'), QLatin1Char('-'));
-    ReplaceChar(suggested, QLatin1Char('\\'), QLatin1Char('-'));
-    ReplaceChar(suggested, QLatin1Char('/'), QLatin1Char('-'));
-    const QString path = askExportFile(suggested);
+    const QString path = askExportFile(suggestedFileName(QStringLiteral(".slk")));
     if (path.isEmpty())
         return;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        try {
-            ExportGridTable(
-                GridTableSource(*m_grid), path, 1, QStringLiteral("MiniBrevik"), QLatin1Char(';'), true);
-        } catch (const UserError &error) {
-            PolMessageBox(error.message(), MessageKind::Error, MessageButtonSet::OK, 0);
-            return;
-        }
+        ExportGridTable(
+            GridTableSource(*m_grid), path, 1, QStringLiteral("MiniBrevik"), QLatin1Char(';'), true);
     }
     openExportedFile(path);
 }

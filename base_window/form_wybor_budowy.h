@@ -7,23 +7,22 @@
 
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
+class FilterPanelWidget;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
-class QRadioButton;
 class QSplitter;
 class QToolButton;
 class TSortGrid;
+class TableSource;
+struct ReportPreviewOptions;
 
 // The material base window: a thin layer over MaterialBaseModel. The controls feed the
 // model's site, filters and sort order; the grid reads its cells, looks and hints from
-// the model through its events.
+// the model through its events. Every handler that a control calls runs through the
+// command guard: an error ends in a Polish error box and the window stays usable.
 class TFormWyborBudowy final : public QDialog
 {
     Q_OBJECT
@@ -49,9 +48,18 @@ public:
     void chooseSortOrder(SortOrder order);
     void PopupSortowaniePopup();
 
-    // Seams for tests: where the export goes (empty: cancelled) and what opens it.
+    // The caption as a file name: every ":", "\" and "/" replaced by "-", then the
+    // extension (".slk", ".pdf").
+    QString suggestedFileName(const QString &extension) const;
+    // What the print preview says when the report leaves columns out.
+    static QString droppedColumnsNote(const QStringList &droppedTitles);
+
+    // Seams for tests: where the export goes (empty: cancelled), what opens it, and
+    // the report's preview.
     std::function<QString(const QString &suggestedName)> askExportFile;
     std::function<void(const QString &path)> openExportedFile;
+    std::function<void(const TableSource &table, const QString &title, const ReportPreviewOptions &options)>
+        previewReport;
 
     // Controls, for the tests that drive them.
     QListWidget *ListaKodow = nullptr;
@@ -59,26 +67,7 @@ public:
     QLabel *PanelNaklady = nullptr;
     QToolButton *btnFiltr = nullptr;
     QLabel *lblRazem = nullptr;
-    QFrame *PanelFiltr = nullptr;
-    QCheckBox *checkFiltrNieDlaDostawcy = nullptr;
-    QCheckBox *checkFiltrDlaDostawcy = nullptr;
-    QComboBox *editFiltrDlaDostawcy = nullptr;
-    QCheckBox *checkFiltrNieDlaOdbiorcy = nullptr;
-    QCheckBox *checkFiltrDlaOdbiorcy = nullptr;
-    QComboBox *EditFiltrDlaOdbiorcy = nullptr;
-    QCheckBox *checkFiltrNieOdDoDaty = nullptr;
-    QCheckBox *checkFiltrOdDaty = nullptr;
-    QDateEdit *editFiltrOdDaty = nullptr;
-    QCheckBox *checkFiltrDoDaty = nullptr;
-    QDateEdit *editFiltrDoDaty = nullptr;
-    QRadioButton *radioDataFaktury = nullptr;
-    QRadioButton *radioDataDokumentu = nullptr;
-    QCheckBox *checkFiltrNieDlaSlowa = nullptr;
-    QCheckBox *checkFiltrDlaSlowa = nullptr;
-    QLineEdit *editFiltrDlaSlowa = nullptr;
-    QCheckBox *checkFiltrNieDlaNrFaktury = nullptr;
-    QCheckBox *checkFiltrDlaNrFaktury = nullptr;
-    QComboBox *editFiltrDlaNrFaktury = nullptr;
+    FilterPanelWidget *PanelFiltr = nullptr;
     QToolButton *btnDrukuj = nullptr;
     QToolButton *ToolbarButton971 = nullptr;
     QToolButton *btnSortowanie = nullptr;
@@ -93,11 +82,11 @@ protected:
 
 private:
     void buildLayout();
-    void buildFilterPanel();
     void setUpGrid();
-    void filterTextChanged(QCheckBox *box, const QString &text);
-    void filterDateChanged(QCheckBox *box);
-    FilterPanel panelFromControls() const;
+    // The site list's selection changed, by a click or by the keyboard. The grid takes
+    // the focus after a click; the keyboard keeps it in the list, so the next key moves
+    // on to the next site.
+    void siteChosen(bool focusGrid);
     // Hands the model's rows, totals and (with reset) column visibility to the controls.
     void showView(bool reset);
     void setSitePanelCollapsed(bool collapsed);
@@ -112,5 +101,4 @@ private:
     QRect m_geometry;
     bool m_geometryPending = false;
     QElapsedTimer m_shownAt;
-    bool m_filling = false; // the window sets controls itself: no filter changes
 };

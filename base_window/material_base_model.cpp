@@ -91,37 +91,13 @@ void MaterialBaseModel::setFilterPanel(const FilterPanel &panel)
 
 void MaterialBaseModel::filterTextChanged(FilterText field, const QString &text)
 {
-    const bool on = !text.isEmpty();
-    switch (field) {
-    case FilterText::Supplier:
-        m_panel.supplierText = text;
-        m_panel.supplierChecked = on;
-        break;
-    case FilterText::Taker:
-        m_panel.takerText = text;
-        m_panel.takerChecked = on;
-        break;
-    case FilterText::Word:
-        m_panel.wordText = text;
-        m_panel.wordChecked = on;
-        break;
-    case FilterText::ExtDoc:
-        m_panel.extDocText = text;
-        m_panel.extDocChecked = on;
-        break;
-    }
+    m_panel.typeText(field, text);
     ZmianaFiltru();
 }
 
 void MaterialBaseModel::filterDateChanged(bool from, QDate date)
 {
-    if (from) {
-        m_panel.dateFrom = date;
-        m_panel.dateFromChecked = true;
-    } else {
-        m_panel.dateTo = date;
-        m_panel.dateToChecked = true;
-    }
+    m_panel.pickDate(from, date);
     ZmianaFiltru();
 }
 

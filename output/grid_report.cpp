@@ -2,7 +2,9 @@
 
 #include "output/grid_report_layout.h"
 
+#include <QBoxLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -159,8 +161,8 @@ void RenderGridReport(const TableSource &table, const QString &title, int header
         throw std::runtime_error("Nie można zakończyć wydruku raportu.");
 }
 
-void PrintGridReport(
-    const TableSource *table, const QString &title, int headerHeight, int detailHeight, QWidget *parent)
+void PrintGridReport(const TableSource *table, const QString &title, int headerHeight, int detailHeight,
+    QWidget *parent, const ReportPreviewOptions &options)
 {
     if (!table)
         return;
@@ -168,6 +170,19 @@ void PrintGridReport(
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     QPrintPreviewDialog preview(&printer, parent);
+    auto *note = new QLabel(&preview);
+    note->setObjectName(QStringLiteral("reportNote"));
+    note->setWordWrap(true);
+    note->setMargin(6);
+    note->setFrameShape(QFrame::StyledPanel);
+    note->hide();
+    // The preview lays out its pages in a box under its tool bar; the note goes above
+    // the pages, where it is read before printing.
+    if (auto *box = qobject_cast<QBoxLayout *>(preview.layout()))
+        box->insertWidget(0, note);
+    else
+        preview.layout()->addWidget(note);
+
     std::exception_ptr failure;
     // The preview paints again for every change and for printing; an error must not
     // cross Qt's event loop, so it closes the preview and is rethrown below.
@@ -177,6 +192,23 @@ void PrintGridReport(
         try {
             const WaitCursor waitCursor;
             RenderGridReport(*table, title, headerHeight, detailHeight, *target);
+            if (options.droppedColumnsNote) {
+                const GridReportLayout layout(
+                    *table, title, headerHeight, detailHeight, target->pageLayout().pageSize());
+                const QString text = layout.droppedColumnTitles().isEmpty()
+                    ? QString()
+                    : options.droppedColumnsNote(layout.droppedColumnTitles());
+                note->setText(text);
+                note->setVisible(!text.isEmpty());
+            }
+            if (!options.pdfFileName.isEmpty()) {
+                // Qt's print dialog offers the document name with its last ".…" part
+                // replaced by ".pdf"; a name that already ends in ".pdf" comes out whole.
+                target->setDocName(options.pdfFileName);
+                // Without a printer the preview saves a PDF at once, offering this name.
+                if (target->outputFormat() == QPrinter::PdfFormat && target->outputFileName().isEmpty())
+                    target->setOutputFileName(options.pdfFileName);
+            }
         } catch (...) {
             failure = std::current_exception();
             QMetaObject::invokeMethod(&preview, &QDialog::reject, Qt::QueuedConnection);

@@ -5,8 +5,12 @@
 
 #include "output/table_source.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
 class QPagedPaintDevice;
-class QString;
 class QWidget;
 
 // Paints the report onto any paged device (a PDF writer, a printer): sets the device's
@@ -16,8 +20,19 @@ class QWidget;
 void RenderGridReport(const TableSource &table, const QString &title, int headerHeight, int detailHeight,
     QPagedPaintDevice &device);
 
+// What the preview tells the user besides the pages.
+struct ReportPreviewOptions
+{
+    // Offered as the file name when the user prints to a PDF file; empty: Qt's own
+    // choice from the title.
+    QString pdfFileName;
+    // The text of a note shown above the pages while columns are left out of the
+    // report, given their titles; no note without it.
+    std::function<QString(const QStringList &droppedTitles)> droppedColumnsNote;
+};
+
 // Opens the print preview of the report on an A4 page, from which the user prints or
 // prints to a file; returns when the preview closes. Nothing happens without a table.
 // An error while painting closes the preview and is thrown from here.
-void PrintGridReport(
-    const TableSource *table, const QString &title, int headerHeight, int detailHeight, QWidget *parent);
+void PrintGridReport(const TableSource *table, const QString &title, int headerHeight, int detailHeight,
+    QWidget *parent, const ReportPreviewOptions &options = {});

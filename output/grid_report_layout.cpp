@@ -108,6 +108,8 @@ void GridReportLayout::layOutColumns(const TableSource &table)
             }
             if (m_bandWidth < left + width) {
                 m_droppedColumns = columnCount - column;
+                for (int dropped = column; hasTitleRow && dropped < columnCount; ++dropped)
+                    m_droppedTitles << table.cellText(dropped, 0);
                 break;
             }
         }

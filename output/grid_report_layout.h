@@ -17,6 +17,7 @@
 #include <QPageSize>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -102,6 +103,8 @@ public:
     // them did not fit even a landscape page.
     const std::vector<ReportColumn> &columns() const { return m_columns; }
     int droppedColumnCount() const { return m_droppedColumns; }
+    // Titles of the columns left out, left to right.
+    const QStringList &droppedColumnTitles() const { return m_droppedTitles; }
 
     // Bands of each page, top to bottom; there is always at least one page.
     const std::vector<std::vector<PlacedBand>> &pages() const { return m_pages; }
@@ -133,5 +136,6 @@ private:
 
     std::vector<ReportColumn> m_columns;
     int m_droppedColumns = 0;
+    QStringList m_droppedTitles;
     std::vector<std::vector<PlacedBand>> m_pages;
 };

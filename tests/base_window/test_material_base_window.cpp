@@ -1,4 +1,6 @@
 #include "base_window/column_dialog.h"
+#include "base_window/date_edit.h"
+#include "base_window/filter_panel_widget.h"
 #include "base_window/form_wybor_budowy.h"
 #include "base_window/material_base_window.h"
 #include "common/qt_print.h"
@@ -6,6 +8,8 @@
 #include "data/elementy.h"
 #include "data/errors.h"
 #include "grid/sort_grid.h"
+#include "output/grid_report.h"
+#include "tests/base_window/window_fixture.h"
 #include "tests/widgets/message_box_answerer.h"
 
 #include <QAction>
@@ -22,89 +26,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
 #include <QToolButton>
+#include <functional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-struct Line
-{
-    const char *site;
-    const char *kind;
-    const char *name;
-    const char *supplier;
-    const char *date;
-    const char *extDate;
-    const char *price;
-    const char *quantity;
-    const char *value;
-    const char *unit = "szt";
-};
-
-// Writes a tab-separated export file of the given positions.
-QString writeExport(const QTemporaryDir &dir, const QString &name, const QList<Line> &lines)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write("Zestawienie\r\n");
-    int lp = 0;
-    for (const Line &l : lines) {
-        ++lp;
-        const QString text
-            = QStringLiteral(
-                "%1\tcel\t%2\t%3\t1\t%4\t\t\tIX-%3\t%5\t%6\t%7\t%8\t%9\t%10\tFV/%3\t%11\tJan\t%12\r\n")
-                  .arg(lp)
-                  .arg(QString::fromUtf8(l.kind))
-                  .arg(lp)
-                  .arg(QString::fromUtf8(l.date), QString::fromUtf8(l.name), QString::fromUtf8(l.unit),
-                      QString::fromUtf8(l.price), QString::fromUtf8(l.quantity), QString::fromUtf8(l.value),
-                      QString::fromUtf8(l.supplier), QString::fromUtf8(l.extDate), QString::fromUtf8(l.site));
-        f.write(cp1250::fromUnicode(text));
-    }
-    return path;
-}
-
-const QList<Line> kTwoSites = {
-    { "Most", "PZ", "Cegła pełna", "Hurtownia Łódź", "2003-03-01", "2003-02-27", "1.20", "100", "120.00" },
-    { "Droga", "RW", "Cement", "Skład", "2003-03-31", "", "400.00", "2", "800.00", "t" },
-    { "Most", "ZW", "Żółć farba", "Hurtownia", "", "", "10.00", "1", "10.00" },
-    { "Droga", "PZ", "Piasek", "Skład", "2003-04-02", "2003-04-01", "50.00", "3", "150.00", "t" },
-};
-
-// The base window opened as the shell opens it, not shown modally.
-class WindowTest : public ::testing::Test
-{
-protected:
-    TFormWyborBudowy &open(const QList<Line> &lines)
-    {
-        const QString path = writeExport(m_dir, QStringLiteral("baza_materialow.pz"), lines);
-        m_window = std::make_unique<TFormWyborBudowy>(m_elements, QStringList { path });
-        m_window->model().setDecimalPoint(QLatin1Char(','));
-        m_window->open(QRect(0, 0, 900, 600));
-        m_window->show();
-        return *m_window;
-    }
-
-    QStringList ids() const
-    {
-        QStringList out;
-        TSortGrid &g = m_window->grid();
-        for (int row = 1; row < g.RowCount() - 1; ++row)
-            out << g.CellsAbs(0, row);
-        return out;
-    }
-
-    QTemporaryDir m_dir;
-    TElementy m_elements;
-    std::unique_ptr<TFormWyborBudowy> m_window;
-};
-
-} // namespace
 
 TEST_F(WindowTest, oneSiteIsSelectedAndTheSitePanelCollapses)
 {
@@ -131,9 +62,10 @@ TEST_F(WindowTest, twoSitesOpenOnAllAndClickingASiteNarrowsTheRows)
             QStringLiteral("1."), QStringLiteral("2."), QStringLiteral("3."), QStringLiteral("4.") }));
     EXPECT_EQ(w.lblRazem->text(), QStringLiteral("1 060,00"));
     EXPECT_EQ(w.PanelNaklady->text(), QStringLiteral("Materiały: "));
-    EXPECT_TRUE(w.editFiltrOdDaty->date() == QDate::currentDate()) << "one undated element: the minimum is 0";
-    EXPECT_EQ(w.editFiltrDoDaty->date(), QDate(2003, 4, 2));
-    EXPECT_FALSE(w.checkFiltrOdDaty->isChecked());
+    EXPECT_TRUE(w.PanelFiltr->editFiltrOdDaty->date() == QDate::currentDate())
+        << "one undated element: the minimum is 0";
+    EXPECT_EQ(w.PanelFiltr->editFiltrDoDaty->date(), QDate(2003, 4, 2));
+    EXPECT_FALSE(w.PanelFiltr->checkFiltrOdDaty->isChecked());
 
     w.ListaKodow->setCurrentRow(1); // Droga
     w.ListaKodowClick();
@@ -148,28 +80,28 @@ TEST_F(WindowTest, typingInTheFilterFieldsTicksAndFilters)
     EXPECT_FALSE(w.PanelFiltr->isVisible());
     QTest::mouseClick(w.btnFiltr, Qt::LeftButton);
     EXPECT_TRUE(w.PanelFiltr->isVisible());
-    EXPECT_EQ(w.editFiltrDlaDostawcy->count(), 3) << "distinct suppliers, letter case aside";
+    EXPECT_EQ(w.PanelFiltr->editFiltrDlaDostawcy->count(), 3) << "distinct suppliers, letter case aside";
 
-    QTest::keyClicks(w.editFiltrDlaSlowa, QStringLiteral("zolc"));
-    EXPECT_TRUE(w.checkFiltrDlaSlowa->isChecked());
+    QTest::keyClicks(w.PanelFiltr->editFiltrDlaSlowa, QStringLiteral("zolc"));
+    EXPECT_TRUE(w.PanelFiltr->checkFiltrDlaSlowa->isChecked());
     EXPECT_EQ(ids(), QStringList { QStringLiteral("3.") });
     EXPECT_EQ(w.btnFiltr->text(), QStringLiteral("Filtr: TAK"));
-    QTest::mouseClick(w.checkFiltrNieDlaSlowa, Qt::LeftButton);
+    QTest::mouseClick(w.PanelFiltr->checkFiltrNieDlaSlowa, Qt::LeftButton);
     EXPECT_EQ(ids(), (QStringList { QStringLiteral("1."), QStringLiteral("2."), QStringLiteral("4.") }));
-    w.editFiltrDlaSlowa->clear();
-    EXPECT_FALSE(w.checkFiltrDlaSlowa->isChecked());
+    w.PanelFiltr->editFiltrDlaSlowa->clear();
+    EXPECT_FALSE(w.PanelFiltr->checkFiltrDlaSlowa->isChecked());
     EXPECT_EQ(ids().size(), 4);
     EXPECT_EQ(w.btnFiltr->text(), QStringLiteral("Filtr: NIE"));
 
-    QTest::mouseClick(w.checkFiltrNieDlaDostawcy, Qt::LeftButton);
+    QTest::mouseClick(w.PanelFiltr->checkFiltrNieDlaDostawcy, Qt::LeftButton);
     EXPECT_EQ(ids().size(), 4) << "bez without a text has no effect";
-    QTest::keyClicks(w.editFiltrDlaDostawcy->lineEdit(), QStringLiteral("hurt"));
+    QTest::keyClicks(w.PanelFiltr->editFiltrDlaDostawcy->lineEdit(), QStringLiteral("hurt"));
     EXPECT_EQ(ids(), (QStringList { QStringLiteral("2."), QStringLiteral("4.") }));
-    w.editFiltrDlaDostawcy->setEditText(QString());
-    EXPECT_FALSE(w.checkFiltrDlaDostawcy->isChecked());
+    w.PanelFiltr->editFiltrDlaDostawcy->setEditText(QString());
+    EXPECT_FALSE(w.PanelFiltr->checkFiltrDlaDostawcy->isChecked());
     EXPECT_EQ(ids().size(), 4);
 
-    QTest::keyClicks(w.editFiltrDlaNrFaktury->lineEdit(), QStringLiteral("fv/4"));
+    QTest::keyClicks(w.PanelFiltr->editFiltrDlaNrFaktury->lineEdit(), QStringLiteral("fv/4"));
     EXPECT_EQ(ids(), QStringList { QStringLiteral("4.") });
     QTest::mouseClick(w.btnFiltr, Qt::LeftButton);
     EXPECT_FALSE(w.PanelFiltr->isVisible());
@@ -181,15 +113,15 @@ TEST_F(WindowTest, dateFiltersOnEitherDate)
 {
     TFormWyborBudowy &w = open(kTwoSites);
     QTest::mouseClick(w.btnFiltr, Qt::LeftButton);
-    w.editFiltrOdDaty->setDate(QDate(2003, 3, 1));
-    EXPECT_TRUE(w.checkFiltrOdDaty->isChecked());
-    w.editFiltrDoDaty->setDate(QDate(2003, 3, 31));
+    w.PanelFiltr->editFiltrOdDaty->setDate(QDate(2003, 3, 1));
+    EXPECT_TRUE(w.PanelFiltr->checkFiltrOdDaty->isChecked());
+    w.PanelFiltr->editFiltrDoDaty->setDate(QDate(2003, 3, 31));
     EXPECT_EQ(ids(), (QStringList { QStringLiteral("1."), QStringLiteral("2."), QStringLiteral("3.") }))
         << "bounds inclusive, the undated element always shown";
-    QTest::mouseClick(w.checkFiltrNieOdDoDaty, Qt::LeftButton);
+    QTest::mouseClick(w.PanelFiltr->checkFiltrNieOdDoDaty, Qt::LeftButton);
     EXPECT_EQ(ids(), (QStringList { QStringLiteral("3."), QStringLiteral("4.") }));
-    QTest::mouseClick(w.checkFiltrNieOdDoDaty, Qt::LeftButton);
-    QTest::mouseClick(w.radioDataFaktury, Qt::LeftButton);
+    QTest::mouseClick(w.PanelFiltr->checkFiltrNieOdDoDaty, Qt::LeftButton);
+    QTest::mouseClick(w.PanelFiltr->radioDataFaktury, Qt::LeftButton);
     EXPECT_EQ(ids(), QStringList { QStringLiteral("3.") })
         << "by external date: 27.2 and a missing external date (0) are before the range; undated stays";
 }
@@ -291,6 +223,46 @@ TEST_F(WindowTest, columnDialogHidesAtOnceAndCancelRestores)
             << "one site: Budowa not offered";
 }
 
+// The design sizes are minimums: in a larger font the column dialog and the sort button
+// still show every text whole.
+TEST_F(WindowTest, columnDialogAndSortButtonFitTheirTexts)
+{
+    const QFont original = QApplication::font();
+    for (const int pointSize : { original.pointSize(), 14 }) {
+        SCOPED_TRACE(pointSize);
+        QFont font = original;
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+        TFormWyborBudowy &w = open(kTwoSites);
+
+        TFormWidocznoscKolumn dialog(w.grid(), &w);
+        dialog.show();
+        EXPECT_GE(dialog.width(), 180);
+        EXPECT_GE(dialog.height(), 253);
+        QFont captionFont = dialog.font();
+        captionFont.setBold(true);
+        EXPECT_GT(dialog.width(), QFontMetrics(captionFont).horizontalAdvance(dialog.windowTitle()) + 80)
+            << "room for the caption beside the window manager's buttons";
+        QListWidget *list = dialog.list();
+        ASSERT_EQ(list->count(), 17);
+        for (int i = 0; i < list->count(); ++i) {
+            EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(i))))
+                << list->item(i)->text().toStdString() << " is cut";
+        }
+        for (QPushButton *button : { dialog.okButton(), dialog.cancelButton() })
+            EXPECT_GE(button->width(), button->sizeHint().width());
+
+        const int arrow = 2 * w.btnSortowanie->style()->pixelMetric(QStyle::PM_MenuButtonIndicator);
+        for (QAction *order : w.PopupSortowanie->actions()) {
+            order->trigger();
+            EXPECT_GE(w.btnSortowanie->width(),
+                w.btnSortowanie->fontMetrics().horizontalAdvance(order->text()) + arrow)
+                << order->text().toStdString() << " runs into the drop-down arrow";
+        }
+    }
+    QApplication::setFont(original);
+}
+
 TEST_F(WindowTest, hiddenDokumentComesBackAfterASiteChange)
 {
     TFormWyborBudowy &w = open(kTwoSites);
@@ -322,7 +294,7 @@ TEST_F(WindowTest, exportWritesTheShownColumnsAndOpensTheFile)
     };
     w.openExportedFile = [&](const QString &path) { opened = path; };
     w.Eksporttabeli1Click();
-    EXPECT_EQ(suggested, QStringLiteral("Baza materiałów PZ, RW, ZW (od ? do 2.4.2003)"));
+    EXPECT_EQ(suggested, QStringLiteral("Baza materiałów PZ, RW, ZW (od ? do 2.4.2003).slk"));
     EXPECT_EQ(opened, target);
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -336,6 +308,58 @@ TEST_F(WindowTest, exportWritesTheShownColumnsAndOpensTheFile)
     w.askExportFile = [](const QString &) { return QString(); };
     w.Eksporttabeli1Click();
     EXPECT_TRUE(opened.isEmpty()) << "cancelled";
+}
+
+// A failing command ends in a Polish error box, whichever control started it, and the
+// window goes on working.
+TEST_F(WindowTest, failingCommandsEndInAnErrorBoxAndTheWindowStaysUsable)
+{
+    TFormWyborBudowy &w = open(kTwoSites);
+    w.previewReport = [](const TableSource &, const QString &, const ReportPreviewOptions &) {
+        throw std::runtime_error("Nie można rozpocząć wydruku raportu.");
+    };
+    w.askExportFile
+        = [this](const QString &) { return m_dir.filePath(QStringLiteral("brak/folderu/e.slk")); };
+    w.openExportedFile = [](const QString &) { FAIL() << "nothing was exported"; };
+    QAction *printItem = w.GridPopupMenu->findChild<QAction *>(QStringLiteral("menuDrukujTabele"));
+    QAction *exportItem = w.GridPopupMenu->findChild<QAction *>(QStringLiteral("Eksporttabeli1"));
+    ASSERT_NE(printItem, nullptr);
+    ASSERT_NE(exportItem, nullptr);
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> start;
+        QString message;
+    };
+    const Case cases[] = {
+        { "print button", [&] { QTest::mouseClick(w.btnDrukuj, Qt::LeftButton); },
+            QStringLiteral("Nie można rozpocząć wydruku raportu.") },
+        { "print menu item", [&] { printItem->trigger(); },
+            QStringLiteral("Nie można rozpocząć wydruku raportu.") },
+        { "export button", [&] { QTest::mouseClick(w.ToolbarButton971, Qt::LeftButton); }, QString() },
+        { "export menu item", [&] { exportItem->trigger(); }, QString() },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxAnswerer answerer;
+        answerer.click(ModalResult::OK);
+        c.start();
+        ASSERT_EQ(answerer.seen().size(), 1);
+        EXPECT_EQ(answerer.seen().at(0).kind, MessageKind::Error);
+        if (!c.message.isEmpty())
+            EXPECT_EQ(answerer.seen().at(0).text, c.message);
+        else
+            EXPECT_TRUE(answerer.seen().at(0).text.contains(QStringLiteral("e.slk")))
+                << qPrintable(answerer.seen().at(0).text);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+
+    // Still usable: the filter works as before.
+    QTest::mouseClick(w.btnFiltr, Qt::LeftButton);
+    QTest::keyClicks(w.PanelFiltr->editFiltrDlaSlowa, QStringLiteral("cement"));
+    EXPECT_EQ(ids(), lps({ 2 }));
 }
 
 TEST(ShowMaterialBase, noFileTellsTheUserAndLoadErrorsKeepTheMainWindow)

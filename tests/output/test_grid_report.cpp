@@ -235,6 +235,10 @@ TEST(GridReportLayout, shouldTurnLandscapeOrDropColumnsThatDoNotFit)
         }
         EXPECT_EQ(lefts, c.lefts);
         EXPECT_EQ(layout.droppedColumnCount(), int(c.widths.size() - c.lefts.size()));
+        QStringList dropped;
+        for (std::size_t column = c.lefts.size(); column < c.widths.size(); ++column)
+            dropped << table.cellText(int(column), 0);
+        EXPECT_EQ(layout.droppedColumnTitles(), dropped);
     }
 }
 
