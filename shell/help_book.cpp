@@ -165,15 +165,21 @@ QStringList HelpBook::search(const QString &words) const
 {
     const QStringList wanted = foldForSearch(words).split(u' ', Qt::SkipEmptyParts);
     QStringList found;
+    QStringList lists; // the contents and the index name every topic: found last
     if (wanted.isEmpty())
         return found;
+    const QString contents = m_topics.at(kContentsContext).section(u'#', 0, 0);
     for (const Page &page : m_pages) {
         const bool all = std::all_of(wanted.begin(), wanted.end(),
             [&page](const QString &word) { return page.foldedText.contains(word); });
-        if (all)
+        if (!all)
+            continue;
+        if (page.name == contents || page.name == kIndexPage)
+            lists.append(page.name);
+        else
             found.append(page.name);
     }
-    return found;
+    return found + lists;
 }
 
 QString HelpBook::foldForSearch(const QString &text)

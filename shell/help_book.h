@@ -54,7 +54,7 @@ public:
 
     // The pages whose text holds every word of `words`, letter case and Polish
     // diacritics ignored ("kopia bezpieczenstwa" finds "Kopia bezpieczeństwa"), in the
-    // order of pages().
+    // order of pages(), the contents and the index after the others.
     QStringList search(const QString &words) const;
 
     // Lower case without diacritics, as search compares texts.

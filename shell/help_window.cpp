@@ -4,12 +4,14 @@
 #include "widgets/help_context.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -48,7 +50,16 @@ HelpWindow::HelpWindow(HelpBook book, QWidget *parent)
     setObjectName(u"HelpWindow"_s);
     setWindowTitle(u"mini Brevik – pomoc"_s);
     SetHelpContext(this, HelpContexts::HelpWindow);
+    // Help asked for from a dialog over the hidden main window may be the only window
+    // of its own; closing it must not end the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
     resize(1000, 700);
+    // In the middle of the screen, clear of the main window along its top.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect placed(QPoint(), size());
+        placed.moveCenter(screen->availableGeometry().center());
+        move(placed.topLeft());
+    }
 
     m_browser = new QTextBrowser;
     m_browser->setObjectName(u"HelpBrowser"_s);

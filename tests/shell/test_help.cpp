@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -219,7 +220,11 @@ TEST(HelpBookSearch, shouldFindWordsWhateverTheirCaseAndDiacritics)
     const std::optional<HelpBook> book = HelpBook::open(sourceBook());
     ASSERT_TRUE(book);
 
-    EXPECT_TRUE(book->search(u"kopia bezpieczenstwa"_s).contains(u"archiwum.html"_s));
+    const QStringList found = book->search(u"kopia bezpieczenstwa"_s);
+    ASSERT_FALSE(found.isEmpty());
+    EXPECT_EQ(found.first(), u"archiwum.html"_s);
+    EXPECT_EQ(found.mid(found.size() - 2), (QStringList { u"spis.html"_s, u"indeks.html"_s }))
+        << "the lists of topics come last";
     EXPECT_TRUE(book->search(u"KOPIA Bezpieczeństwa"_s).contains(u"archiwum.html"_s));
     EXPECT_TRUE(book->search(u"zlozony nieistniejacy-wyraz"_s).isEmpty()) << "every word must be found";
     EXPECT_TRUE(book->search(u"  "_s).isEmpty());
@@ -441,6 +446,25 @@ TEST_F(AppHelpTest, shouldOpenTheHelpFromTheHelpButtonOfABox)
     EXPECT_TRUE(helpOverBox);
 }
 
+// The base window lies over the hidden main window; help opened from there and closed
+// again must not end the program as the last window would.
+TEST_F(AppHelpTest, shouldNotEndTheProgramWhenTheHelpWindowCloses)
+{
+    QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
+    bool shown = false;
+    // Qt ends a program at its last window only inside the application's event loop.
+    QTimer::singleShot(0, qApp, [&] {
+        help.HelpContext(HelpContexts::Contents);
+        shown = help.helpWindow()->isVisible();
+        help.helpWindow()->close();
+        QTimer::singleShot(50, qApp, [] { QCoreApplication::exit(0); });
+    });
+    QApplication::exec();
+
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(lastWindowClosed.count(), 0);
+}
+
 TEST_F(AppHelpTest, shouldShowTheHelpWindowWithoutModalityOverTheMainWindow)
 {
     help.HelpContext(HelpContexts::Contents);
@@ -462,6 +486,14 @@ protected:
 
     HelpWindow window { *HelpBook::open(sourceBook()) };
 };
+
+TEST_F(HelpWindowTest, shouldCloseOnEscape)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.browser(), Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+}
 
 TEST_F(HelpWindowTest, shouldGoBackAndForwardThroughThePagesSeen)
 {
