@@ -8,6 +8,8 @@
 #include <QStyleFactory>
 #include <QTimerEvent>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -19,6 +21,8 @@ constexpr int kQtFadeOutMs = 300;
 // Answers Qt's questions about tool-tip timing from the application's hint timing.
 class HintStyle final : public QProxyStyle
 {
+    Q_DISABLE_COPY_MOVE(HintStyle)
+
 public:
     HintStyle(QStyle *base, ToolTipTiming *timing)
         : QProxyStyle(base)

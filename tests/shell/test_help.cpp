@@ -576,11 +576,14 @@ TEST_F(HelpWindowTest, shouldFindThePagesWithTheWordsAndMarkThem)
 }
 
 // Stands for the desktop's browser: remembers what it was asked to open.
-class UrlRecorder : public QObject
+class UrlRecorder final : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(UrlRecorder)
 
 public:
+    UrlRecorder() = default;
+
     QList<QUrl> opened;
 
 public slots:
