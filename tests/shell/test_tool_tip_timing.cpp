@@ -191,9 +191,10 @@ TEST_F(ToolTipTimingTest, shouldHideTheTipByItselfOnTheSteadyClock)
     timing.setTiming({ 500, 300, 0 });
     TipWindow tips;
 
+    // Started before the tip, so that it cannot measure less than the tip stayed.
     QElapsedTimer elapsed;
-    QToolTip::showText(tips.first->mapToGlobal(QPoint(5, 5)), u"Podpowiedź pierwszego"_s, tips.first);
     elapsed.start();
+    QToolTip::showText(tips.first->mapToGlobal(QPoint(5, 5)), u"Podpowiedź pierwszego"_s, tips.first);
     ASSERT_TRUE(QToolTip::isVisible());
     ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
 
