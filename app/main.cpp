@@ -3,8 +3,14 @@
 #include "base_window/material_base_window.h"
 #include "platform/qt_platform_choice.h"
 #include "platform/x11_desktop.h"
+#include "shell/about_box.h"
 #include "shell/app_dir.h"
+#include "shell/app_help.h"
 #include "shell/form_main.h"
+#include "shell/help_book.h"
+#include "shell/tool_tip_timing.h"
+#include "shell/ustawienia_form.h"
+#include "widgets/pol_dialogs.h"
 #include "widgets/qt_polish.h"
 
 #include <QApplication>
@@ -43,8 +49,22 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(u"mini Brevik"_s);
     InstallQtPolishTranslations(app);
 
+    // Every help request by context number (the menu, F1, the boxes' "Pomoc") goes here.
+    AppHelp help(AppDir() + HelpBook::kFolderName.toString());
+    help.watchHelpKey(app);
+    SetPolHelpHandler([&help](int helpContext) { help.HelpContext(helpContext); });
+    // The application's hint timing; the settings dialog reads and stores it.
+    ToolTipTiming hints(app);
+
     const std::unique_ptr<X11Desktop> desktop = X11Desktop::forApplication();
     TFormMain form(*desktop, AppDir(), ShowMaterialBase);
+    // Made after the main window, in this order; the settings dialog stores the timing
+    // when it is destroyed at the end of the process.
+    TUstawieniaForm ustawieniaForm(hints);
+    TAboutBox aboutBox;
+    form.setShellDialogs({ &ustawieniaForm, &aboutBox, &help });
     form.show();
-    return app.exec();
+    const int result = app.exec();
+    SetPolHelpHandler({});
+    return result;
 }

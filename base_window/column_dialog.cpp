@@ -2,6 +2,7 @@
 
 #include "grid/vis_grid.h"
 #include "widgets/command_guard.h"
+#include "widgets/help_context.h"
 #include "widgets/pol_dialogs.h"
 
 #include <QGroupBox>
@@ -20,6 +21,11 @@ constexpr int kDesignWidth = 180;
 constexpr int kDesignHeight = 253;
 // Room a window manager takes for one button or the icon on a caption bar.
 constexpr int kTitleBarButtonWidth = 22;
+// Help context numbers of the dialog and its controls, for F1.
+constexpr int kDialogHelp = 24000;
+constexpr int kListHelp = 24200;
+constexpr int kOkHelp = 24080;
+constexpr int kCancelHelp = 24090;
 
 } // namespace
 
@@ -31,6 +37,7 @@ TFormWidocznoscKolumn::TFormWidocznoscKolumn(TVisGrid &grid, QWidget *parent)
     setWindowTitle(QStringLiteral("Ustawienia tabeli"));
     setWindowFlags(
         Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetHelpContext(this, kDialogHelp);
 
     auto *group = new QGroupBox(QStringLiteral("Kolumna"), this);
     group->setObjectName(QStringLiteral("GroupBox4"));
@@ -38,6 +45,7 @@ TFormWidocznoscKolumn::TFormWidocznoscKolumn(TVisGrid &grid, QWidget *parent)
     m_list->setObjectName(QStringLiteral("WidoczneKolumny"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    SetHelpContext(m_list, kListHelp);
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->setContentsMargins(4, 4, 4, 4);
     groupLayout->addWidget(m_list);
@@ -46,9 +54,11 @@ TFormWidocznoscKolumn::TFormWidocznoscKolumn(TVisGrid &grid, QWidget *parent)
     m_ok->setObjectName(QStringLiteral("BitBtn3"));
     m_ok->setToolTip(QStringLiteral("Akceptuje dokonany wybór ustawień"));
     m_ok->setDefault(true);
+    SetHelpContext(m_ok, kOkHelp);
     m_cancel = new QPushButton(QStringLiteral("Anuluj"), this);
     m_cancel->setObjectName(QStringLiteral("BitBtn1"));
     m_cancel->setToolTip(QStringLiteral("Przywraca ustawienia tabeli sprzed dokonania zmian"));
+    SetHelpContext(m_cancel, kCancelHelp);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_ok);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the programs, lays the demo application folder
-# (build/release/demo: the shell, the three document programs and the demo documents)
+# (build/release/demo: the shell with its help book, the three document programs and the
+# demo documents)
 # and starts mini Brevik there. Without a display the document programs export the demo
 # documents and the command-line tool prints the material base instead.
 set -euo pipefail
@@ -17,6 +18,9 @@ mkdir -p "$demo"
 for program in minibrevik pz rw zw minibrevik-baza; do
   cp --remove-destination "$bin/$program" "$demo/$program"
 done
+# The help book goes beside the shell, as the build lays it.
+rm -rf "$demo/pomoc"
+cp -r "$bin/pomoc" "$demo/pomoc"
 bash tools/demo/lay_demo.sh "$demo"
 
 # An X server on the default display counts even when DISPLAY is not set.

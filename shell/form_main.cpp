@@ -3,12 +3,17 @@
 #include "data/elementy.h"
 #include "data/errors.h"
 #include "platform/sleep_pumped.h"
+#include "shell/app_help.h"
 #include "shell/display_settings.h"
+#include "shell/help_contexts.h"
+#include "shell/program_settings.h"
 #include "widgets/glyph_button.h"
+#include "widgets/help_context.h"
 #include "widgets/pol_dialogs.h"
 #include "widgets/shadow_label.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -61,6 +66,7 @@ TFormMain::TFormMain(
 {
     setObjectName(u"FormMain"_s);
     setWindowTitle(u"mini Brevik"_s);
+    SetHelpContext(this, HelpContexts::MainWindow);
 
     auto *client = new QWidget(this);
     auto *layout = new QVBoxLayout(client);
@@ -248,9 +254,10 @@ void TFormMain::buildMenu()
 
     QMenu *widok = bar->addMenu(u"&Widok"_s);
     widok->setObjectName(u"Widok1"_s);
-    addMenuItem(widok, u"Ustawieniaczaswtrwaniapodpowiedzi1"_s, u"Czasy trwania &podpowiedzi"_s,
-        u"Pozwala określić czasy podpowiedzi"_s)
-        ->setEnabled(false);
+    QAction *podpowiedzi = addMenuItem(widok, u"Ustawieniaczaswtrwaniapodpowiedzi1"_s,
+        u"Czasy trwania &podpowiedzi"_s, u"Pozwala określić czasy podpowiedzi"_s);
+    connect(podpowiedzi, &QAction::triggered, this,
+        [this] { runCommand([this] { Ustawieniaczaswtrwaniapodpowiedzi1Click(); }); });
     QAction *rozdzielczosc = addMenuItem(widok, u"Zmianarozdzielczociekranu1"_s,
         u"&Zmiana rozdzielczości ekranu"_s, u"Uruchamia okno zmiany rozdzielczości ekranu"_s);
     connect(rozdzielczosc, &QAction::triggered, this,
@@ -269,15 +276,18 @@ void TFormMain::buildMenu()
 
     QMenu *pomoc = bar->addMenu(u"Pomo&c"_s);
     pomoc->setObjectName(u"Oprogramie1"_s);
-    addMenuItem(
-        pomoc, u"menuPomocSpisTresci"_s, u"Spis treści pomocy"_s, u"Pokazuje spis treści systemu pomocy"_s)
-        ->setEnabled(false);
+    QAction *spisTresci = addMenuItem(
+        pomoc, u"menuPomocSpisTresci"_s, u"Spis treści pomocy"_s, u"Pokazuje spis treści systemu pomocy"_s);
+    connect(spisTresci, &QAction::triggered, this,
+        [this] { runCommand([this] { menuPomocSpisTresciClick(); }); });
     pomoc->addSeparator();
-    addMenuItem(
-        pomoc, u"menuInternet"_s, u"Połącz ze stroną &www programu"_s, u"Łączy ze stronami WWW programu"_s)
-        ->setEnabled(false);
+    QAction *internet = addMenuItem(
+        pomoc, u"menuInternet"_s, u"Połącz ze stroną &www programu"_s, u"Łączy ze stronami WWW programu"_s);
+    connect(internet, &QAction::triggered, this, [this] { runCommand([this] { menuInternetClick(); }); });
     pomoc->addSeparator();
-    addMenuItem(pomoc, u"Oprogramie2"_s, u"&O programie"_s, u"Informacje o programie"_s)->setEnabled(false);
+    QAction *oProgramie
+        = addMenuItem(pomoc, u"Oprogramie2"_s, u"&O programie"_s, u"Informacje o programie"_s);
+    connect(oProgramie, &QAction::triggered, this, [this] { runCommand([this] { Oprogramie2Click(); }); });
 
     for (QMenu *menu : { pliki, dokumenty, widok, pomoc })
         menu->setToolTipsVisible(true);
@@ -361,6 +371,30 @@ void TFormMain::BitBtn1Click()
 void TFormMain::Koniecpracy1Click()
 {
     close();
+}
+
+void TFormMain::Ustawieniaczaswtrwaniapodpowiedzi1Click()
+{
+    if (m_dialogs.ustawieniaForm)
+        m_dialogs.ustawieniaForm->exec();
+}
+
+void TFormMain::menuPomocSpisTresciClick()
+{
+    if (m_dialogs.help)
+        m_dialogs.help->HelpContext(HelpContexts::Contents);
+}
+
+void TFormMain::menuInternetClick()
+{
+    // A desktop without a browser opens nothing; the item says nothing either.
+    OpenProgramSite(ProgramSiteAddress());
+}
+
+void TFormMain::Oprogramie2Click()
+{
+    if (m_dialogs.aboutBox)
+        m_dialogs.aboutBox->exec();
 }
 
 void TFormMain::btnPZClick(QObject *sender)

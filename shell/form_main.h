@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/desktop.h"
+#include "shell/app_help.h"
 #include "shell/document_kind.h"
 #include "shell/document_link.h"
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -14,6 +16,7 @@
 #include <optional>
 
 class QAction;
+class QDialog;
 class QFrame;
 class QMenu;
 class QToolButton;
@@ -56,6 +59,15 @@ public:
     // Asks the running document program to close.
     ~TFormMain() override;
 
+    // The settings dialog, the about box and the help, made after this window.
+    struct ShellDialogs
+    {
+        QPointer<QDialog> ustawieniaForm;
+        QPointer<QDialog> aboutBox;
+        QPointer<AppHelp> help;
+    };
+    void setShellDialogs(const ShellDialogs &dialogs) { m_dialogs = dialogs; }
+
     DocumentLink &documentLink() { return m_link; }
 
     // Watch timer tick: mirrors the document windows into the buttons, the check marks
@@ -66,6 +78,13 @@ public:
     void Zmianarozdzielczociekranu1Click();
     void BitBtn1Click();
     void Koniecpracy1Click();
+
+    // "Czasy trwania podpowiedzi", "Spis treści pomocy", "Połącz ze stroną www programu"
+    // and "O programie".
+    void Ustawieniaczaswtrwaniapodpowiedzi1Click();
+    void menuPomocSpisTresciClick();
+    void menuInternetClick();
+    void Oprogramie2Click();
 
     // The document buttons and their "Otwórz" menu items; `sender` tells which was used.
     void btnPZClick(QObject *sender);
@@ -127,6 +146,7 @@ private:
     DocumentLink m_link;
     QString m_appDir;
     ShowMaterialBaseFunction m_showMaterialBase;
+    ShellDialogs m_dialogs;
 
     QFrame *m_panel1 = nullptr;
     QToolButton *m_btnUtworzBaze = nullptr;

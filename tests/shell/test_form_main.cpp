@@ -80,17 +80,17 @@ TEST_F(FormMain, shouldOfferTheMenuWithLaterCommandsDisabled)
         { u"menuRW"_s, u"PZ1"_s, u"Otwórz &RW"_s, true, {} },
         { u"menuZW"_s, u"PZ1"_s, u"Otwórz &ZW"_s, true, {} },
         { u"menuUtworzBaze"_s, u"PZ1"_s, u"Utwórz bazę"_s, true, {} },
-        { u"Ustawieniaczaswtrwaniapodpowiedzi1"_s, u"Widok1"_s, u"Czasy trwania &podpowiedzi"_s, false,
+        { u"Ustawieniaczaswtrwaniapodpowiedzi1"_s, u"Widok1"_s, u"Czasy trwania &podpowiedzi"_s, true,
             u"Pozwala określić czasy podpowiedzi"_s },
         { u"Zmianarozdzielczociekranu1"_s, u"Widok1"_s, u"&Zmiana rozdzielczości ekranu"_s, true,
             u"Uruchamia okno zmiany rozdzielczości ekranu"_s },
         { u"menuPokazPasekNarzedzi"_s, u"Widok1"_s, u"Pokaż pasek &narzędzi"_s, true,
             u"Pokazuje lub chowa pasek z narzędziami"_s },
-        { u"menuPomocSpisTresci"_s, u"Oprogramie1"_s, u"Spis treści pomocy"_s, false,
+        { u"menuPomocSpisTresci"_s, u"Oprogramie1"_s, u"Spis treści pomocy"_s, true,
             u"Pokazuje spis treści systemu pomocy"_s },
-        { u"menuInternet"_s, u"Oprogramie1"_s, u"Połącz ze stroną &www programu"_s, false,
+        { u"menuInternet"_s, u"Oprogramie1"_s, u"Połącz ze stroną &www programu"_s, true,
             u"Łączy ze stronami WWW programu"_s },
-        { u"Oprogramie2"_s, u"Oprogramie1"_s, u"&O programie"_s, false, u"Informacje o programie"_s },
+        { u"Oprogramie2"_s, u"Oprogramie1"_s, u"&O programie"_s, true, u"Informacje o programie"_s },
     };
     for (const Item &item : items) {
         QAction *a = action(item.name);
