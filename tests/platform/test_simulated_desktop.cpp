@@ -102,6 +102,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, SleepPumpedSlices,
         // Division truncates toward zero: a small negative wait still sleeps once.
         SliceCase { -1, 1 }, SliceCase { -19, 1 }, SliceCase { -20, 0 }, SliceCase { -40, 0 }));
 
+TEST(SleepPumpedWithStop, shouldEndAfterTheSliceWhoseEventsMadeTheStopHold)
+{
+    // stop becomes true at: never, during the 10th slice, before the wait
+    for (const qint64 stopAt : { qint64(-1), qint64(190), qint64(0) }) {
+        SimulatedDesktop desktop;
+        bool stop = false;
+        if (stopAt >= 0)
+            desktop.at(stopAt, [&stop] { stop = true; });
+        SleepPumped(desktop, 1000, [&stop] { return stop; });
+        const int expectedSlices = stopAt < 0 ? 51 : stopAt == 0 ? 1 : 10;
+        EXPECT_EQ(desktop.sleepCount(), expectedSlices) << stopAt;
+        EXPECT_EQ(desktop.processEventsCount(), expectedSlices) << stopAt;
+    }
+}
+
 TEST(SimulatedDesktopWindows, shouldFindOnlyTheExactTitleAndTheTopmostFirst)
 {
     SimulatedDesktop desktop;

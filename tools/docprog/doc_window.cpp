@@ -12,19 +12,19 @@
 
 using namespace Qt::StringLiterals;
 
-DocWindow::DocWindow(DocKind kind)
+DocWindow::DocWindow(DocumentKind kind)
 {
     // The shell finds the window by this exact title.
-    setWindowTitle(kindName(kind));
+    setWindowTitle(documentTitle(kind));
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-DocWindow *DocWindow::forList(DocKind kind, const std::vector<DocPosition> &positions)
+DocWindow *DocWindow::forList(DocumentKind kind, const std::vector<DocPosition> &positions)
 {
     auto *window = new DocWindow(kind);
     auto *layout = new QVBoxLayout(window);
 
-    auto *heading = new QLabel(u"<b>%1</b> – %2"_s.arg(kindName(kind), kindDescription(kind)), window);
+    auto *heading = new QLabel(u"<b>%1</b> – %2"_s.arg(documentTitle(kind), kindDescription(kind)), window);
     layout->addWidget(heading);
 
     auto *list = new QTreeWidget(window);
@@ -32,8 +32,8 @@ DocWindow *DocWindow::forList(DocKind kind, const std::vector<DocPosition> &posi
     list->setAlternatingRowColors(true);
     list->setUniformRowHeights(true);
     list->setHeaderLabels({ u"Nr dok."_s, u"Data"_s, u"Poz."_s, u"Indeks"_s, u"Nazwa"_s, u"Jm"_s, u"Ilość"_s,
-        u"Cena"_s, u"Wartość"_s, kind == DocKind::PZ ? u"Dostawca"_s : u"Odbiorca"_s,
-        kind == DocKind::ZW ? u"Zwrócił"_s : u"Pobrał"_s, u"Budowa"_s });
+        u"Cena"_s, u"Wartość"_s, kind == DocumentKind::PZ ? u"Dostawca"_s : u"Odbiorca"_s,
+        kind == DocumentKind::ZW ? u"Zwrócił"_s : u"Pobrał"_s, u"Budowa"_s });
     const QLocale locale(QLocale::Polish, QLocale::Poland);
     double total = 0;
     QList<QTreeWidgetItem *> items;
@@ -59,12 +59,12 @@ DocWindow *DocWindow::forList(DocKind kind, const std::vector<DocPosition> &posi
     return window;
 }
 
-DocWindow *DocWindow::forExport(DocKind kind, const QString &fileName)
+DocWindow *DocWindow::forExport(DocumentKind kind, const QString &fileName)
 {
     auto *window = new DocWindow(kind);
     auto *layout = new QVBoxLayout(window);
     layout->addWidget(
-        new QLabel(u"Eksport dokumentów %1 do pliku %2…"_s.arg(kindName(kind), fileName), window));
+        new QLabel(u"Eksport dokumentów %1 do pliku %2…"_s.arg(documentTitle(kind), fileName), window));
     window->m_progress = new QProgressBar(window);
     window->m_progress->setRange(0, 0);
     layout->addWidget(window->m_progress);

@@ -18,15 +18,15 @@ class DocWindow final : public QWidget
     Q_DISABLE_COPY_MOVE(DocWindow)
 
 public:
-    static DocWindow *forList(DocKind kind, const std::vector<DocPosition> &positions);
-    static DocWindow *forExport(DocKind kind, const QString &fileName);
+    static DocWindow *forList(DocumentKind kind, const std::vector<DocPosition> &positions);
+    static DocWindow *forExport(DocumentKind kind, const QString &fileName);
 
     // Moves and sizes the window so that its outer rectangle, frame included, is `outer`.
     void placeOuter(const QRect &outer);
     void setExportProgress(int written, int total);
 
 private:
-    explicit DocWindow(DocKind kind);
+    explicit DocWindow(DocumentKind kind);
 
     QProgressBar *m_progress = nullptr;
 };

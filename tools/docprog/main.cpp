@@ -44,7 +44,7 @@ void printWarnings(const LoadedDocuments &documents)
         printError(warning);
 }
 
-QList<QByteArray> exportLines(const QString &appDir, DocKind kind)
+QList<QByteArray> exportLines(const QString &appDir, DocumentKind kind)
 {
     const LoadedDocuments documents = loadDocuments(appDir, kind);
     printWarnings(documents);
