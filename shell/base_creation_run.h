@@ -39,7 +39,8 @@ public:
     // and stops its watch timer meanwhile.
     using WaitingHandler = std::function<void(bool waiting)>;
 
-    BaseCreationRun(DocumentLink &link, ShowMaterialBaseFunction showMaterialBase, WaitingHandler onWaiting = {});
+    BaseCreationRun(
+        DocumentLink &link, ShowMaterialBaseFunction showMaterialBase, WaitingHandler onWaiting = {});
     BaseCreationRun(const BaseCreationRun &) = delete;
     BaseCreationRun &operator=(const BaseCreationRun &) = delete;
 

@@ -339,11 +339,19 @@ void TFormMain::menuPokazPasekNarzedziClick()
 
 void TFormMain::Zmianarozdzielczociekranu1Click()
 {
-    // A desktop without such a tool gets nothing, as a command that fails to start.
     const auto command
         = displaySettingsCommand(QProcessEnvironment::systemEnvironment(), findExecutableInPath);
-    if (command)
-        m_desktop.startProgram(command->program, command->arguments, ShowMode::Normal);
+    if (!command) {
+        PolMessageBox(u"Nie znaleziono programu do zmiany rozdzielczości ekranu.\n"
+                      "Rozdzielczość można zmienić w ustawieniach ekranu środowiska graficznego."_s,
+            MessageKind::Information, MessageButtonSet::OK, 0);
+        return;
+    }
+    if (!m_desktop.startProgram(command->program, command->arguments, ShowMode::Normal)) {
+        PolMessageBox(
+            u"Nie udało się uruchomić programu do zmiany rozdzielczości ekranu:\n%1"_s.arg(command->program),
+            MessageKind::Information, MessageButtonSet::OK, 0);
+    }
 }
 
 void TFormMain::BitBtn1Click()

@@ -46,7 +46,8 @@ protected:
     {
         BaseCreationRun baseRun(
             link,
-            [this](TElementy &elements, const QStringList &files, int left, int top, int width, QWidget *main) {
+            [this](
+                TElementy &elements, const QStringList &files, int left, int top, int width, QWidget *main) {
                 baseCalls.push_back(
                     { files, QRect(left, top, width, 1), main, elements.Count(), waiting, desktop.now() });
                 if (onShowBase)
@@ -326,7 +327,8 @@ TEST_F(BaseCreationRunTest, shouldAskTheExportsToCloseAndOpenNoBaseWhenEnded)
         QTemporaryDir dir;
         const QString app = IncludeBackslash(dir.path());
         for (const DocumentKind kind : kDocumentKinds) {
-            installProgram(d, kind, { .openAfterMs = c.openAfterMs, .closeAfterMs = 100, .exportMs = kNever }, app);
+            installProgram(
+                d, kind, { .openAfterMs = c.openAfterMs, .closeAfterMs = 100, .exportMs = kNever }, app);
         }
         DocumentLink caseLink(d, app);
         int baseCount = 0;
