@@ -1,9 +1,12 @@
 #include "tools/docprog/doc_window.h"
 
+#include "platform/window_out_of_sight.h"
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -72,6 +75,18 @@ DocWindow *DocWindow::forExport(DocumentKind kind, const QString &fileName)
     return window;
 }
 
+void DocWindow::showAwaitingPlacement(int fallbackMs)
+{
+    if (!windowHandle())
+        create();
+    if (!ShowOutOfSight(*windowHandle())) {
+        show();
+        return;
+    }
+    m_awaitingPlacement = true;
+    QTimer::singleShot(fallbackMs, this, &DocWindow::showPlaced);
+}
+
 void DocWindow::placeOuter(const QRect &outer)
 {
     // The frame of a window manager takes its margins from the outer rectangle.
@@ -79,6 +94,17 @@ void DocWindow::placeOuter(const QRect &outer)
     const QSize client(std::max(1, outer.width() - frame.left() - frame.right()),
         std::max(1, outer.height() - frame.top() - frame.bottom()));
     setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), client));
+    showPlaced();
+}
+
+void DocWindow::showPlaced()
+{
+    if (!m_awaitingPlacement)
+        return;
+    m_awaitingPlacement = false;
+    BringIntoSight(*windowHandle());
+    // The user asked for this window; it takes the focus as a newly opened one would.
+    activateWindow();
 }
 
 void DocWindow::setExportProgress(int written, int total)
