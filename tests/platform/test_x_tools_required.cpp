@@ -63,7 +63,8 @@ TEST(XToolsRequired, shouldSkipWithoutTheToolsUnlessTheyAreRequired)
         const TestRun run = runWithoutXTools(c.filter, c.required);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output.toStdString();
         EXPECT_TRUE(run.output.contains(c.verdict)) << run.output.toStdString();
-        EXPECT_TRUE(run.output.contains(u"not installed"_s + (c.required == u"1"_s ? u", but required by "_s : u": "_s)))
+        EXPECT_TRUE(run.output.contains(
+            u"not installed"_s + (c.required == u"1"_s ? u", but required by "_s : u": "_s)))
             << run.output.toStdString();
         EXPECT_TRUE(run.output.contains(c.names)) << run.output.toStdString();
     }

@@ -90,10 +90,13 @@ protected:
         }
     }
     QString path(const QString &name) const { return appDir + name; }
+    QString exportPath(DocumentKind kind) const { return path(exportFileName(kind)); }
     QStringList allExportFiles() const
     {
-        return { path(u"baza_materialow.pz"_s), path(u"baza_materialow.rw"_s),
-            path(u"baza_materialow.zw"_s) };
+        QStringList files;
+        for (const DocumentKind kind : kDocumentKinds)
+            files << exportPath(kind);
+        return files;
     }
 
     QTemporaryDir folder;
@@ -222,7 +225,7 @@ TEST_F(BaseCreationRunTest, shouldGiveUpWaitingAfter3600Steps)
     // was asked to close once more.
     EXPECT_EQ(baseCalls.front().time, kSlice + 3600 * kStep + kHalfSecondWait);
     EXPECT_EQ(baseCalls.front().exportFiles,
-        QStringList({ path(u"baza_materialow.pz"_s), path(u"baza_materialow.rw"_s) }));
+        QStringList({ exportPath(DocumentKind::PZ), exportPath(DocumentKind::RW) }));
     EXPECT_EQ(messages(desktop), QStringList({ u"%1 ZW close"_s.arg(kSlice + 3600 * kStep) }));
 }
 
@@ -233,7 +236,7 @@ TEST_F(BaseCreationRunTest, shouldHandOverOnlyTheFilesThatExist)
     install(DocumentKind::ZW, { .exportMs = 100 });
     run();
     ASSERT_EQ(baseCalls.size(), 1u);
-    EXPECT_EQ(baseCalls.front().exportFiles, QStringList({ path(u"baza_materialow.rw"_s) }));
+    EXPECT_EQ(baseCalls.front().exportFiles, QStringList({ exportPath(DocumentKind::RW) }));
 }
 
 TEST_F(BaseCreationRunTest, shouldCloseTheEmbeddedProgramFirstAndLeaveNoneAfterwards)
@@ -254,9 +257,9 @@ TEST_F(BaseCreationRunTest, shouldCloseTheEmbeddedProgramFirstAndLeaveNoneAfterw
 TEST_F(BaseCreationRunTest, shouldTellWhichExportsWereNotRefreshed)
 {
     const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
-    write(u"baza_materialow.pz"_s, "old pz", anHourAgo);
-    write(u"baza_materialow.rw"_s, "old rw", anHourAgo);
-    write(u"baza_materialow.zw"_s, "old zw", anHourAgo);
+    write(exportFileName(DocumentKind::PZ), "old pz", anHourAgo);
+    write(exportFileName(DocumentKind::RW), "old rw", anHourAgo);
+    write(exportFileName(DocumentKind::ZW), "old zw", anHourAgo);
     install(DocumentKind::PZ, { .exportMs = 100 }); // finishes without writing
     install(DocumentKind::RW, exporting(DocumentKind::RW, 100));
     install(DocumentKind::ZW, { .openAfterMs = kNever }); // never runs
@@ -278,7 +281,7 @@ TEST_F(BaseCreationRunTest, shouldTellWhichExportsWereNotRefreshed)
 
 TEST_F(BaseCreationRunTest, shouldNotComplainAboutFreshOrNewFiles)
 {
-    write(u"baza_materialow.pz"_s, "old pz", QDateTime::currentDateTime().addSecs(-3600));
+    write(exportFileName(DocumentKind::PZ), "old pz", QDateTime::currentDateTime().addSecs(-3600));
     installExporting(100);
     MessageBoxAnswerer answerer; // no box expected
     run();

@@ -169,7 +169,7 @@ TEST_F(ShellOnX, shouldCloseALeftoverProgramThenLieTallAcrossTheTop)
 {
     QProcess leftover;
     leftover.setProcessEnvironment(environment());
-    leftover.start(folder.path(u"pz"_s), { u"embedded"_s });
+    leftover.start(folder.path(documentProgram(DocumentKind::PZ)), { embeddedArgument() });
     ASSERT_TRUE(waitUntil([this] { return desktop->findWindow(u"PZ"_s) != 0; }, 15000));
 
     shell.setProcessEnvironment(environment());
