@@ -1,10 +1,38 @@
 #pragma once
 
 #include <QRect>
+#include <QString>
 #include <QtGlobal>
 
-// The two messages the shell posts to a document program's window. Both sides include
-// this header, so the numbers and the packing have one definition.
+#include <array>
+
+// The protocol between the shell and the three document programs: their kinds, the names
+// by which the shell starts and finds them, the files they export, and the two messages
+// the shell posts to their windows. Both sides include this header, so every name, number
+// and packing has one definition.
+
+// One document program per kind of warehouse document.
+enum class DocumentKind
+{
+    PZ, // goods received from outside
+    RW, // internal issue
+    ZW, // internal return
+};
+
+inline constexpr std::array<DocumentKind, 3> kDocumentKinds { DocumentKind::PZ, DocumentKind::RW,
+    DocumentKind::ZW };
+
+// The exact title of the kind's top-level window: "PZ", "RW" or "ZW".
+QString documentTitle(DocumentKind kind);
+// The program's file name in the application folder: "pz", "rw", "zw" ("pz.exe" on Windows).
+QString documentProgram(DocumentKind kind);
+// The file its export mode writes into the application folder: "baza_materialow.pz".
+QString exportFileName(DocumentKind kind);
+
+// The single argument a document program is started with.
+QString embeddedArgument(); // "embedded": a window the shell docks and closes
+QString exportArgument(); // "export": writes the export file, then ends
+
 inline constexpr quint32 WM_DOC_CLOSE = 1048;
 inline constexpr quint32 WM_DOC_PLACE = 1049;
 

@@ -8,7 +8,9 @@ bash scripts/setup.sh
 bash scripts/check-format.sh
 cmake --preset ci
 cmake --build --preset ci
-ctest --preset ci -j2
+# The setup script installed Xvfb and openbox: an X11 test that finds them missing fails
+# here instead of skipping.
+MB_REQUIRE_X11_TESTS=1 ctest --preset ci -j2
 
 sanitized=(test_dyn_array test_text_number_date test_elementy test_export_reader
            test_material_base_model test_table_export test_material_base_window

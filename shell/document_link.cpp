@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <array>
 
+namespace {
+constexpr std::array<DocumentKind, 3> kCloseOrder { DocumentKind::RW, DocumentKind::ZW, DocumentKind::PZ };
+}
+
 DocumentLink::DocumentLink(Desktop &desktop, const QString &appDir)
     : m_desktop(desktop)
     , m_appDir(appDir)
@@ -46,14 +50,17 @@ void DocumentLink::CloseDocumentProgram(DocumentKind kind)
         m_desktop.postMessage(window, WM_DOC_CLOSE, 0, 0);
 }
 
+void DocumentLink::PostCloseToDocumentPrograms()
+{
+    for (const DocumentKind kind : kCloseOrder)
+        CloseDocumentProgram(kind);
+}
+
 void DocumentLink::CloseDocumentPrograms()
 {
-    static constexpr std::array<DocumentKind, 3> kCloseOrder { DocumentKind::RW, DocumentKind::ZW,
-        DocumentKind::PZ };
     setMainWindowEnabled(false);
     for (int pass = 0; pass < kClosePasses; ++pass) {
-        for (const DocumentKind kind : kCloseOrder)
-            CloseDocumentProgram(kind);
+        PostCloseToDocumentPrograms();
         const bool anyLeft = std::any_of(kCloseOrder.begin(), kCloseOrder.end(),
             [this](DocumentKind kind) { return IsDocumentOpen(kind); });
         if (!anyLeft)

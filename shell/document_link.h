@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/desktop.h"
-#include "shell/document_kind.h"
+#include "platform/doc_messages.h"
 
 #include <QPointer>
 #include <QString>
@@ -43,6 +43,8 @@ public:
     // Starts the program in export mode and returns at once: whether it could be started.
     bool StartExport(DocumentKind kind);
     void CloseDocumentProgram(DocumentKind kind);
+    // One round of close requests, RW, ZW, PZ, without waiting for any of them to go.
+    void PostCloseToDocumentPrograms();
     // Asks every running document program to close, in the order RW, ZW, PZ, once per
     // pass, until none is left or the passes run out; a program that stays is left.
     void CloseDocumentPrograms();

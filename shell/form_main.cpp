@@ -1,8 +1,6 @@
 #include "shell/form_main.h"
 
-#include "data/elementy.h"
 #include "data/errors.h"
-#include "platform/sleep_pumped.h"
 #include "shell/app_help.h"
 #include "shell/display_settings.h"
 #include "shell/help_contexts.h"
@@ -15,11 +13,11 @@
 #include <QAction>
 #include <QDialog>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QStyle>
@@ -45,13 +43,6 @@ constexpr int kDesignClientHeight = 360;
 constexpr int indexOf(DocumentKind kind)
 {
     return int(kind);
-}
-
-QString joinKinds(const QStringList &kinds)
-{
-    if (kinds.size() < 2)
-        return kinds.join(QString());
-    return kinds.mid(0, kinds.size() - 1).join(u", "_s) + u" i "_s + kinds.last();
 }
 
 } // namespace
@@ -149,8 +140,10 @@ void TFormMain::buildToolBar()
 
     m_bitBtn1 = addToolButton(u"BitBtn1"_s, u"Wyjście"_s, u"Wyjście z programu"_s, 0);
     m_bitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    // Red only while it can be pressed: disabled, it greys like the others.
     QPalette red = m_bitBtn1->palette();
-    red.setColor(QPalette::ButtonText, Qt::red);
+    red.setColor(QPalette::Active, QPalette::ButtonText, Qt::red);
+    red.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::red);
     m_bitBtn1->setPalette(red);
     connect(m_bitBtn1, &QToolButton::clicked, this, [this] { runCommand([this] { BitBtn1Click(); }); });
     placeBitBtn1();
@@ -356,11 +349,19 @@ void TFormMain::menuPokazPasekNarzedziClick()
 
 void TFormMain::Zmianarozdzielczociekranu1Click()
 {
-    // A desktop without such a tool gets nothing, as a command that fails to start.
     const auto command
         = displaySettingsCommand(QProcessEnvironment::systemEnvironment(), findExecutableInPath);
-    if (command)
-        m_desktop.startProgram(command->program, command->arguments, ShowMode::Normal);
+    if (!command) {
+        PolMessageBox(u"Nie znaleziono programu do zmiany rozdzielczości ekranu.\n"
+                      "Rozdzielczość można zmienić w ustawieniach ekranu środowiska graficznego."_s,
+            MessageKind::Information, MessageButtonSet::OK, 0);
+        return;
+    }
+    if (!m_desktop.startProgram(command->program, command->arguments, ShowMode::Normal)) {
+        PolMessageBox(
+            u"Nie udało się uruchomić programu do zmiany rozdzielczości ekranu:\n%1"_s.arg(command->program),
+            MessageKind::Information, MessageButtonSet::OK, 0);
+    }
 }
 
 void TFormMain::BitBtn1Click()
@@ -453,105 +454,55 @@ void TFormMain::documentButtonClick(DocumentKind kind, QObject *sender)
 
 void TFormMain::btnUtworzBazeClick()
 {
-    m_link.CloseDocumentPrograms();
-    noteExportFiles();
-    std::array<bool, 3> started {};
-    for (const DocumentKind kind : kDocumentKinds)
-        started[indexOf(kind)] = m_link.StartExport(kind);
-
-    setEnabled(false);
-    m_timerPrzyciski->stop();
-    const auto restore = qScopeGuard([this] {
-        setEnabled(true);
-        m_timerPrzyciski->start();
-    });
-
-    waitForExportsToStart(started);
-    // Looked at before the first wait: exports already over open the base at once.
-    for (int step = 1; m_link.DocumentWindow() != 0;) {
-        SleepPumped(m_desktop, kExportStepMs);
-        if (step % kExportQuestionEvery == 0
-            && PolMessageBox(u"Przerwać eksport ?"_s, MessageKind::Confirmation, MessageButtonSet::YesNo, 0)
-                == ModalResult::Yes)
-            return; // the export programs are left running
-        if (++step > kExportMaxSteps)
-            break;
-    }
-    OpenMaterialBase();
-}
-
-void TFormMain::waitForExportsToStart(const std::array<bool, 3> &started)
-{
-    // Starting a program returns before it is up, so right after the start no export
-    // window exists yet and the wait below would end before it began. A program counts
-    // as up once its window has been seen or its export file has been written (a quick
-    // export may come and go between two looks); one that shows neither is waited for
-    // no longer than the timeout.
-    std::array<bool, 3> up {};
-    const auto allUp = [&] {
-        bool all = true;
-        for (const DocumentKind kind : kDocumentKinds) {
-            const int i = indexOf(kind);
-            up[i] = up[i] || !started[i] || m_link.IsDocumentOpen(kind) || exportRewritten(kind);
-            all = all && up[i];
-        }
-        return all;
-    };
-    const qint64 deadline = m_desktop.now() + kExportStartTimeoutMs;
-    while (!allUp() && m_desktop.now() < deadline)
-        SleepPumped(m_desktop, 0);
-}
-
-void TFormMain::noteExportFiles()
-{
-    for (const DocumentKind kind : kDocumentKinds) {
-        const QFileInfo file(m_appDir + exportFileName(kind));
-        m_exportStamps[indexOf(kind)]
-            = file.isFile() ? std::optional<QDateTime>(file.lastModified()) : std::nullopt;
-    }
-}
-
-bool TFormMain::exportRewritten(DocumentKind kind) const
-{
-    const std::optional<QDateTime> &before = m_exportStamps[indexOf(kind)];
-    const QFileInfo file(m_appDir + exportFileName(kind));
-    return file.isFile() && (!before || file.lastModified() != *before);
-}
-
-QStringList TFormMain::staleExportKinds() const
-{
-    QStringList stale;
-    for (const DocumentKind kind : kDocumentKinds) {
-        const QFileInfo file(m_appDir + exportFileName(kind));
-        if (m_exportStamps[indexOf(kind)] && file.isFile() && !exportRewritten(kind))
-            stale.append(documentTitle(kind));
-    }
-    return stale;
+    BaseCreationRun run(m_link, m_showMaterialBase, [this](bool waiting) { setWaitingForExports(waiting); });
+    m_baseCreationRun = &run;
+    const auto forget = qScopeGuard([this] { m_baseCreationRun = nullptr; });
+    run.run();
 }
 
 void TFormMain::OpenMaterialBase()
 {
-    m_link.CloseDocumentPrograms();
+    BaseCreationRun(m_link, m_showMaterialBase).openMaterialBase();
+}
 
-    QStringList exportFiles;
-    for (const DocumentKind kind : kDocumentKinds) {
-        const QString path = m_appDir + exportFileName(kind);
-        if (QFileInfo(path).isFile())
-            exportFiles.append(path);
+void TFormMain::setWaitingForExports(bool waiting)
+{
+    if (!waiting) {
+        for (const std::function<void()> &enable : m_enableAfterExports)
+            enable();
+        m_enableAfterExports.clear();
+        m_timerPrzyciski->start();
+        return;
     }
-    // Files that an export did not rewrite still count, but the user should know that
-    // they hold an earlier state of the documents.
-    const QStringList stale = staleExportKinds();
-    m_exportStamps = {};
-    if (!stale.isEmpty()) {
-        PolInfoBox(
-            u"Nie odświeżono eksportu dokumentów %1.\nBaza materiałów pokaże je według poprzedniego eksportu."_s
-                .arg(joinKinds(stale)));
+    m_timerPrzyciski->stop();
+    // Not the whole window, as in the shorter waits: the exit stays usable and ends the
+    // run (closeEvent). Everything else would start a second command.
+    const auto *koniec = findChild<QAction *>(u"Koniecpracyzprogramem1"_s);
+    for (QAction *action : findChildren<QAction *>()) {
+        if (action == koniec || action->menu() || action->isSeparator() || !action->isEnabled())
+            continue;
+        action->setEnabled(false);
+        m_enableAfterExports.push_back([action = QPointer<QAction>(action)] {
+            if (action)
+                action->setEnabled(true);
+        });
     }
+    for (QToolButton *button : m_panel1->findChildren<QToolButton *>()) {
+        if (button == m_bitBtn1 || !button->isEnabled())
+            continue;
+        button->setEnabled(false);
+        m_enableAfterExports.push_back([button = QPointer<QToolButton>(button)] {
+            if (button)
+                button->setEnabled(true);
+        });
+    }
+}
 
-    TElementy elements;
-    const QRect outer = frameGeometry();
-    m_showMaterialBase(elements, exportFiles, outer.left(), outer.top(), outer.width(), this);
+void TFormMain::closeEvent(QCloseEvent *event)
+{
+    if (m_baseCreationRun)
+        m_baseCreationRun->end();
+    QMainWindow::closeEvent(event);
 }
 
 void TFormMain::GetDockRect(qint16 &left, qint16 &top, qint16 &width, qint16 &height)

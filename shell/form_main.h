@@ -2,10 +2,9 @@
 
 #include "platform/desktop.h"
 #include "shell/app_help.h"
-#include "shell/document_kind.h"
+#include "shell/base_creation_run.h"
 #include "shell/document_link.h"
 
-#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -14,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QDialog;
@@ -21,11 +21,6 @@ class QFrame;
 class QMenu;
 class QToolButton;
 class ShadowLabel;
-class TElementy;
-
-// Opens the material base window on the export files and returns when it has closed.
-using ShowMaterialBaseFunction = std::function<void(
-    TElementy &elements, const QStringList &exportFiles, int left, int top, int width, QWidget *mainWindow)>;
 
 // The shell's main window: a narrow window across the top of the desktop with the menu
 // and the tool bar that start, dock and close the document programs and build the
@@ -44,13 +39,6 @@ public:
     static constexpr int kTimerIntervalMs = 250;
     static constexpr int kToolBarHeight = 49;
     static constexpr int kMinimumWidth = 620;
-    // The export wait: steps of a second, a question every 60 steps, at most 3600 steps.
-    static constexpr int kExportStepMs = 1000;
-    static constexpr int kExportQuestionEvery = 60;
-    static constexpr int kExportMaxSteps = 3600;
-    // How long a started export program may take to come up (show its window or write
-    // its file) before the wait for the exports begins.
-    static constexpr int kExportStartTimeoutMs = 5000;
 
     // Closes any document program left from an earlier run, then lays the window at the
     // top-left corner of the desktop, as wide as all monitors together.
@@ -91,7 +79,8 @@ public:
     void btnRWClick(QObject *sender);
     void btnZWClick(QObject *sender);
 
-    // "Utwórz bazę": exports all three kinds, waits for them and opens the material base.
+    // "Utwórz bazę": exports all three kinds, waits for them and opens the material base
+    // (BaseCreationRun). Closing the window meanwhile ends the run as the exit does.
     void btnUtworzBazeClick();
     // Collects the export files and opens the material base window on them.
     void OpenMaterialBase();
@@ -114,6 +103,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -136,10 +126,8 @@ private:
     void mainWindowPlaced();
     void placeBitBtn1();
     void applyPendingOuterWidth();
-    void noteExportFiles();
-    bool exportRewritten(DocumentKind kind) const;
-    void waitForExportsToStart(const std::array<bool, 3> &started);
-    QStringList staleExportKinds() const;
+    // While the base-creation run waits for the exports, only the exit can act.
+    void setWaitingForExports(bool waiting);
     int menuBarHeight() const;
 
     Desktop &m_desktop;
@@ -160,7 +148,7 @@ private:
     // The outer width given at creation, until the window frame is known and the width
     // can be set so that the frame is included.
     std::optional<int> m_pendingOuterWidth;
-    // Each export file's modification time when the exports started; none where the
-    // file did not exist. Used to tell the user which exports were not refreshed.
-    std::array<std::optional<QDateTime>, 3> m_exportStamps;
+    // The run of "Utwórz bazę" in progress, if any, and what it disabled meanwhile.
+    BaseCreationRun *m_baseCreationRun = nullptr;
+    std::vector<std::function<void()>> m_enableAfterExports;
 };

@@ -25,11 +25,11 @@ SimulatedDesktop::ProgramScript SimulatedDesktop::documentProgram(
 {
     return [title, timings = std::move(timings)](const QStringList &arguments) {
         ProgramRun run;
-        if (arguments == QStringList { u"embedded"_s }) {
+        if (arguments == QStringList { embeddedArgument() }) {
             run.title = title;
             run.openAfterMs = timings.openAfterMs;
             run.closeAfterMs = timings.closeAfterMs;
-        } else if (arguments == QStringList { u"export"_s }) {
+        } else if (arguments == QStringList { exportArgument() }) {
             run.title = title;
             run.openAfterMs = timings.openAfterMs;
             run.closeAfterMs = timings.closeAfterMs;

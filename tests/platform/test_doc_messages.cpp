@@ -1,6 +1,12 @@
 #include "platform/doc_messages.h"
 
+#include "tests/common/qt_print.h"
+
 #include <gtest/gtest.h>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -8,6 +14,22 @@ TEST(DocMessages, shouldUseTheNumbersTheDocumentProgramsKnow)
 {
     EXPECT_EQ(WM_DOC_CLOSE, 1024u + 24u);
     EXPECT_EQ(WM_DOC_PLACE, 1024u + 25u);
+}
+
+TEST(DocMessages, shouldNameEachKindAsTheDocumentProgramsKnowIt)
+{
+    // kind: window title, program, export file
+    const std::array<QStringList, 3> expected { QStringList { u"PZ"_s, u"pz"_s, u"baza_materialow.pz"_s },
+        QStringList { u"RW"_s, u"rw"_s, u"baza_materialow.rw"_s },
+        QStringList { u"ZW"_s, u"zw"_s, u"baza_materialow.zw"_s } };
+    ASSERT_EQ(kDocumentKinds.size(), expected.size());
+    for (size_t i = 0; i < kDocumentKinds.size(); ++i) {
+        const DocumentKind kind = kDocumentKinds[i];
+        EXPECT_EQ(
+            (QStringList { documentTitle(kind), documentProgram(kind), exportFileName(kind) }), expected[i]);
+    }
+    EXPECT_EQ(embeddedArgument(), u"embedded"_s);
+    EXPECT_EQ(exportArgument(), u"export"_s);
 }
 
 struct PackCase

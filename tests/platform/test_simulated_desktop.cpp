@@ -102,6 +102,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, SleepPumpedSlices,
         // Division truncates toward zero: a small negative wait still sleeps once.
         SliceCase { -1, 1 }, SliceCase { -19, 1 }, SliceCase { -20, 0 }, SliceCase { -40, 0 }));
 
+TEST(SleepPumpedWithStop, shouldEndAfterTheSliceWhoseEventsMadeTheStopHold)
+{
+    // stop becomes true at: never, during the 10th slice, before the wait
+    for (const qint64 stopAt : { qint64(-1), qint64(190), qint64(0) }) {
+        SimulatedDesktop desktop;
+        bool stop = false;
+        if (stopAt >= 0)
+            desktop.at(stopAt, [&stop] { stop = true; });
+        SleepPumped(desktop, 1000, [&stop] { return stop; });
+        const int expectedSlices = stopAt < 0 ? 51 : stopAt == 0 ? 1 : 10;
+        EXPECT_EQ(desktop.sleepCount(), expectedSlices) << stopAt;
+        EXPECT_EQ(desktop.processEventsCount(), expectedSlices) << stopAt;
+    }
+}
+
 TEST(SimulatedDesktopWindows, shouldFindOnlyTheExactTitleAndTheTopmostFirst)
 {
     SimulatedDesktop desktop;
@@ -147,13 +162,13 @@ TEST(SimulatedDesktopPrograms, shouldShowAWindowThatOpensLateOnTheFourthLook)
     SimulatedDesktop desktop;
     desktop.addProgram(kPz, SimulatedDesktop::documentProgram(u"PZ"_s, { .openAfterMs = 2500 }));
 
-    ASSERT_TRUE(desktop.startProgram(kPz, { u"embedded"_s }, ShowMode::Normal));
+    ASSERT_TRUE(desktop.startProgram(kPz, { embeddedArgument() }, ShowMode::Normal));
     EXPECT_EQ(waitForWindow(desktop, u"PZ"_s), 3);
 
     EXPECT_NE(desktop.findWindow(u"PZ"_s), 0u);
     EXPECT_EQ(desktop.now(), 3 * 1020);
     ASSERT_EQ(desktop.startedPrograms().size(), 1u);
-    EXPECT_EQ(desktop.startedPrograms()[0].arguments, QStringList { u"embedded"_s });
+    EXPECT_EQ(desktop.startedPrograms()[0].arguments, QStringList { embeddedArgument() });
     EXPECT_EQ(desktop.startedPrograms()[0].showMode, ShowMode::Normal);
 }
 
@@ -163,7 +178,7 @@ TEST(SimulatedDesktopPrograms, shouldGiveUpOnAWindowThatNeverOpensAfterFiveWaits
     desktop.addProgram(
         kPz, SimulatedDesktop::documentProgram(u"PZ"_s, { .openAfterMs = SimulatedDesktop::kNever }));
 
-    ASSERT_TRUE(desktop.startProgram(kPz, { u"embedded"_s }, ShowMode::Normal));
+    ASSERT_TRUE(desktop.startProgram(kPz, { embeddedArgument() }, ShowMode::Normal));
 
     EXPECT_EQ(waitForWindow(desktop, u"PZ"_s), 5);
     EXPECT_EQ(desktop.now(), 5 * 1020);
@@ -173,7 +188,7 @@ TEST(SimulatedDesktopPrograms, shouldGiveUpOnAWindowThatNeverOpensAfterFiveWaits
 TEST(SimulatedDesktopPrograms, shouldReportAProgramThatIsNotThere)
 {
     SimulatedDesktop desktop;
-    EXPECT_FALSE(desktop.startProgram(kRw, { u"embedded"_s }, ShowMode::Normal));
+    EXPECT_FALSE(desktop.startProgram(kRw, { embeddedArgument() }, ShowMode::Normal));
     ASSERT_EQ(desktop.startedPrograms().size(), 1u);
     EXPECT_FALSE(desktop.startedPrograms()[0].started);
     EXPECT_EQ(desktop.startedPrograms()[0].program, kRw);
@@ -183,7 +198,7 @@ TEST(SimulatedDesktopPrograms, shouldHandlePostedMessagesOnlyWhenTheQueueRuns)
 {
     SimulatedDesktop desktop;
     desktop.addProgram(kRw, SimulatedDesktop::documentProgram(u"RW"_s));
-    desktop.startProgram(kRw, { u"embedded"_s }, ShowMode::Normal);
+    desktop.startProgram(kRw, { embeddedArgument() }, ShowMode::Normal);
     desktop.processEvents();
     const WindowHandle rw = desktop.findWindow(u"RW"_s);
     ASSERT_NE(rw, 0u);
@@ -201,7 +216,7 @@ TEST(SimulatedDesktopPrograms, shouldMoveADocumentWindowAsThePlaceMessageSays)
 {
     SimulatedDesktop desktop;
     desktop.addProgram(kZw, SimulatedDesktop::documentProgram(u"ZW"_s));
-    desktop.startProgram(kZw, { u"embedded"_s }, ShowMode::Normal);
+    desktop.startProgram(kZw, { embeddedArgument() }, ShowMode::Normal);
     desktop.processEvents();
     const WindowHandle zw = desktop.findWindow(u"ZW"_s);
 
@@ -222,7 +237,7 @@ TEST(SimulatedDesktopPrograms, shouldCloseASlowProgramAtItsOwnPaceDespiteRepeate
 {
     SimulatedDesktop desktop;
     desktop.addProgram(kRw, SimulatedDesktop::documentProgram(u"RW"_s, { .closeAfterMs = 700 }));
-    desktop.startProgram(kRw, { u"embedded"_s }, ShowMode::Normal);
+    desktop.startProgram(kRw, { embeddedArgument() }, ShowMode::Normal);
     desktop.processEvents();
 
     // Pass 1 asks at 0 ms, pass 2 at 520 ms; the window goes at 700 ms, pass 3 finds none.
@@ -236,7 +251,7 @@ TEST(SimulatedDesktopPrograms, shouldKeepAProgramThatNeverClosesThroughAllTenPas
     SimulatedDesktop desktop;
     desktop.addProgram(
         kPz, SimulatedDesktop::documentProgram(u"PZ"_s, { .closeAfterMs = SimulatedDesktop::kNever }));
-    desktop.startProgram(kPz, { u"embedded"_s }, ShowMode::Normal);
+    desktop.startProgram(kPz, { embeddedArgument() }, ShowMode::Normal);
     desktop.processEvents();
 
     EXPECT_EQ(closeAll(desktop), 10);
@@ -258,7 +273,7 @@ TEST(SimulatedDesktopPrograms, shouldWriteTheExportWhileTheWindowIsStillOpen)
                                                                             writtenAt = desktop.now();
                                                                         } }));
 
-    desktop.startProgram(kZw, { u"export"_s }, ShowMode::Normal);
+    desktop.startProgram(kZw, { exportArgument() }, ShowMode::Normal);
     SleepPumped(desktop, 0); // the program needs a moment to show its window
     const ExportWait wait = waitForExports(desktop);
 
@@ -274,7 +289,7 @@ TEST(SimulatedDesktopPrograms, shouldStopAnEndlessExportAfter3600StepsWithAQuest
     for (const auto &[path, title] : { std::pair { kPz, u"PZ"_s }, { kRw, u"RW"_s }, { kZw, u"ZW"_s } }) {
         const qint64 exportMs = title == u"RW"_s ? SimulatedDesktop::kNever : 1500;
         desktop.addProgram(path, SimulatedDesktop::documentProgram(title, { .exportMs = exportMs }));
-        desktop.startProgram(path, { u"export"_s }, ShowMode::Normal);
+        desktop.startProgram(path, { exportArgument() }, ShowMode::Normal);
     }
     SleepPumped(desktop, 0);
 
@@ -294,7 +309,7 @@ TEST(SimulatedDesktopPrograms, shouldNotFinishAnExportThatWasAskedToClose)
     desktop.addProgram(kPz, SimulatedDesktop::documentProgram(u"PZ"_s, { .exportMs = 5000, .onExported = [&] {
                                                                             exported = true;
                                                                         } }));
-    desktop.startProgram(kPz, { u"export"_s }, ShowMode::Normal);
+    desktop.startProgram(kPz, { exportArgument() }, ShowMode::Normal);
     desktop.processEvents();
 
     desktop.postMessage(desktop.findWindow(u"PZ"_s), WM_DOC_CLOSE, 0, 0);

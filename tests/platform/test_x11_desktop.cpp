@@ -169,8 +169,7 @@ class X11DesktopTest : public ::testing::TestWithParam<XServer::WindowManager>
 protected:
     void SetUp() override
     {
-        if (!XServer::xvfbInstalled())
-            GTEST_SKIP() << "Xvfb is not installed";
+        MB_SKIP_WITHOUT_X_SERVER(GetParam());
         m_server = std::make_unique<XServer>(GetParam());
         ASSERT_TRUE(m_server->isRunning()) << m_server->error().toStdString();
         m_desktop = X11Desktop::connectTo(m_server->display());
@@ -357,8 +356,7 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, X11DesktopTest,
 
 TEST(X11DesktopUnderWindowManager, shouldStillFindAMinimisedWindow)
 {
-    if (!XServer::xvfbInstalled())
-        GTEST_SKIP() << "Xvfb is not installed";
+    MB_SKIP_WITHOUT_X_SERVER(XServer::WindowManager::Openbox);
     XServer server(XServer::WindowManager::Openbox);
     ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
     const auto desktop = X11Desktop::connectTo(server.display());

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QThread>
 
 #include <xcb/xcb.h>
@@ -19,6 +20,22 @@ bool XServer::xvfbInstalled()
 bool XServer::openboxInstalled()
 {
     return !QStandardPaths::findExecutable(u"openbox"_s).isEmpty();
+}
+
+QString XServer::missingTools(WindowManager windowManager)
+{
+    QStringList missing;
+    if (!xvfbInstalled())
+        missing << u"Xvfb"_s;
+    if (windowManager == WindowManager::Openbox && !openboxInstalled())
+        missing << u"openbox"_s;
+    return missing.join(u", "_s);
+}
+
+bool XServer::toolsRequired()
+{
+    const QByteArray value = qgetenv(kRequireX11TestsVariable);
+    return !value.isEmpty() && value != "0";
 }
 
 const char *windowManagerName(XServer::WindowManager windowManager)

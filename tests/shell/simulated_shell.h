@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/doc_messages.h"
-#include "shell/document_kind.h"
 #include "tests/common/qt_print.h"
 #include "tests/platform/simulated_desktop.h"
 

@@ -231,7 +231,7 @@ TEST_F(FormMain, shouldAskTheRunningProgramToCloseWhenTheShellEnds)
     EXPECT_EQ(desktop.findWindow(u"ZW"_s), 0u);
 }
 
-TEST_F(FormMain, shouldStartTheConfiguredDisplaySettingsTool)
+TEST_F(FormMain, shouldStartTheDisplaySettingsToolOrSayWhyNot)
 {
     const QByteArray saved = qgetenv(kDisplaySettingsVariable);
     const auto restore = qScopeGuard([&] {
@@ -240,15 +240,46 @@ TEST_F(FormMain, shouldStartTheConfiguredDisplaySettingsTool)
         else
             qputenv(kDisplaySettingsVariable, saved);
     });
-    qputenv(kDisplaySettingsVariable, "/bin/sh -c \"echo ekran\"");
-    create();
-    action(u"Zmianarozdzielczociekranu1"_s)->trigger();
-    EXPECT_EQ(starts(desktop), QStringList({ u"0 /bin/sh -c echo ekran"_s }));
+    struct Case
+    {
+        const char *setting;
+        bool starts; // whether the desktop can start the program
+        QString started;
+        QString box; // empty: none
+    };
+    const Case cases[] = {
+        { "/bin/sh -c \"echo ekran\"", true, u"0 /bin/sh -c echo ekran"_s, {} },
+        // Not installed: nothing to start, and the user is told so.
+        { "/nonexistent/display-tool", true, {},
+            u"Nie znaleziono programu do zmiany rozdzielczości ekranu.\n"
+            "Rozdzielczość można zmienić w ustawieniach ekranu środowiska graficznego."_s },
+        // Installed, but it would not start.
+        { "/bin/sh", false, u"0 /bin/sh "_s,
+            u"Nie udało się uruchomić programu do zmiany rozdzielczości ekranu:\n/bin/sh"_s },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting);
+        SimulatedDesktop d;
+        if (c.starts)
+            d.addProgram(u"/bin/sh"_s, [](const QStringList &) { return SimulatedDesktop::ProgramRun {}; });
+        qputenv(kDisplaySettingsVariable, c.setting);
+        TFormMain shell(d, appDir, [](TElementy &, const QStringList &, int, int, int, QWidget *) {});
+        MessageBoxAnswerer answerer;
+        if (!c.box.isEmpty())
+            answerer.click(ModalResult::OK);
 
-    // A tool that is not installed: nothing starts and nothing is said.
-    qputenv(kDisplaySettingsVariable, "/nonexistent/display-tool");
-    action(u"Zmianarozdzielczociekranu1"_s)->trigger();
-    EXPECT_EQ(desktop.startedPrograms().size(), 1u);
+        QAction *item = shell.findChild<QAction *>(u"Zmianarozdzielczociekranu1"_s);
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+
+        EXPECT_EQ(starts(d).join(u'|'), c.started);
+        ASSERT_EQ(answerer.seen().size(), c.box.isEmpty() ? 0 : 1);
+        if (!c.box.isEmpty()) {
+            EXPECT_EQ(answerer.seen().front().text, c.box);
+            EXPECT_EQ(answerer.seen().front().caption, u"Informacja"_s);
+            EXPECT_EQ(answerer.seen().front().buttonNames, QStringList({ u"OK"_s }));
+        }
+    }
 }
 
 // ---- the document buttons ----

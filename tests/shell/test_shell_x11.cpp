@@ -3,22 +3,29 @@
 
 #include "data/date_utils.h"
 #include "data/elementy.h"
+#include "platform/doc_messages.h"
 #include "platform/x11_desktop.h"
 #include "tests/common/qt_print.h"
 #include "tests/platform/wait_until.h"
 #include "tests/platform/x_server.h"
+#include "tests/platform/x_view.h"
 #include "tests/shell/x_client.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -35,8 +42,11 @@ const QString kShellTitle = u"mini Brevik"_s;
 // Client coordinates of the tool-bar buttons' middles; the menu bar above the tool bar
 // is some 20 to 30 pixels high, and the buttons are 47 high from there.
 constexpr int kButtonY = 50;
+constexpr int kButtonWidth = 77;
 constexpr int kUtworzBazeX = 1 + 38;
 constexpr int kPzX = 180 + 38;
+constexpr int kRwX = 256 + 38;
+constexpr int kZwX = 332 + 38;
 
 // The demo application folder: the built programs and the demo documents.
 class AppFolder final
@@ -44,7 +54,10 @@ class AppFolder final
 public:
     AppFolder()
     {
-        for (const QString &program : { u"minibrevik"_s, u"pz"_s, u"rw"_s, u"zw"_s })
+        QStringList programs { u"minibrevik"_s };
+        for (const DocumentKind kind : kDocumentKinds)
+            programs << documentProgram(kind);
+        for (const QString &program : programs)
             EXPECT_TRUE(QFile::copy(QStringLiteral(MB_BIN_DIR) + u'/' + program, path(program)))
                 << program.toStdString();
         QProcess lay;
@@ -63,7 +76,7 @@ class ShellOnX : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (!XServer::xvfbInstalled() || !XServer::openboxInstalled())
+        if (!XServer::missingTools(XServer::WindowManager::Openbox).isEmpty())
             return;
         s_server = new XServer(XServer::WindowManager::Openbox);
     }
@@ -75,9 +88,8 @@ protected:
 
     void SetUp() override
     {
-        if (!s_server)
-            GTEST_SKIP() << "Xvfb or openbox is not installed";
-        ASSERT_TRUE(s_server->isRunning()) << s_server->error().toStdString();
+        MB_SKIP_WITHOUT_X_SERVER(XServer::WindowManager::Openbox);
+        ASSERT_TRUE(s_server && s_server->isRunning()) << (s_server ? s_server->error().toStdString() : "");
         desktop = X11Desktop::connectTo(s_server->display());
         user = XClient::connect(s_server->display());
         ASSERT_TRUE(desktop);
@@ -93,16 +105,19 @@ protected:
             shell.waitForFinished(5000);
         }
         // Whatever document program is left is told to go, as the shell would.
-        for (const QString &title : { u"PZ"_s, u"RW"_s, u"ZW"_s }) {
-            if (desktop && desktop->findWindow(title))
-                desktop->postMessage(desktop->findWindow(title), 1048, 0, 0);
-        }
         if (desktop) {
-            waitUntil([this] {
-                return !desktop->findWindow(u"PZ"_s) && !desktop->findWindow(u"RW"_s)
-                    && !desktop->findWindow(u"ZW"_s);
-            });
+            for (const DocumentKind kind : kDocumentKinds) {
+                if (const WindowHandle window = desktop->findWindow(documentTitle(kind)))
+                    desktop->postMessage(window, WM_DOC_CLOSE, 0, 0);
+            }
+            waitUntil([this] { return !anyDocumentWindow(); });
         }
+    }
+
+    bool anyDocumentWindow()
+    {
+        return std::any_of(kDocumentKinds.begin(), kDocumentKinds.end(),
+            [this](DocumentKind kind) { return desktop->findWindow(documentTitle(kind)) != 0; });
     }
 
     // The environment of a program started from the desktop: no platform chosen for it.
@@ -113,9 +128,13 @@ protected:
         return env;
     }
 
-    void startShell()
+    // With `switches` for the document programs it starts (MB_DOCPROG_...).
+    void startShell(const QList<std::pair<QString, QString>> &switches = {})
     {
-        shell.setProcessEnvironment(environment());
+        QProcessEnvironment env = environment();
+        for (const auto &[name, value] : switches)
+            env.insert(name, value);
+        shell.setProcessEnvironment(env);
         shell.setProcessChannelMode(QProcess::ForwardedChannels);
         shell.start(folder.path(u"minibrevik"_s), {});
         ASSERT_TRUE(shell.waitForStarted(10000));
@@ -150,7 +169,7 @@ TEST_F(ShellOnX, shouldCloseALeftoverProgramThenLieTallAcrossTheTop)
 {
     QProcess leftover;
     leftover.setProcessEnvironment(environment());
-    leftover.start(folder.path(u"pz"_s), { u"embedded"_s });
+    leftover.start(folder.path(documentProgram(DocumentKind::PZ)), { embeddedArgument() });
     ASSERT_TRUE(waitUntil([this] { return desktop->findWindow(u"PZ"_s) != 0; }, 15000));
 
     shell.setProcessEnvironment(environment());
@@ -243,8 +262,8 @@ TEST_F(ShellOnX, shouldExportAllThreeKindsAndOpenTheMaterialBase)
     // The shell hides while the base window is open in its place.
     ASSERT_TRUE(waitUntil([this] { return shellWindow() == 0; }, 30000)) << "the base window did not open";
     QStringList files;
-    for (const QString &name :
-        { u"baza_materialow.pz"_s, u"baza_materialow.rw"_s, u"baza_materialow.zw"_s }) {
+    for (const DocumentKind kind : kDocumentKinds) {
+        const QString name = exportFileName(kind);
         const QFileInfo file(folder.path(name));
         EXPECT_TRUE(file.isFile()) << name.toStdString();
         EXPECT_GE(file.lastModified(), before) << name.toStdString() << " was not exported now";
@@ -274,7 +293,114 @@ TEST_F(ShellOnX, shouldExportAllThreeKindsAndOpenTheMaterialBase)
     // Closing it brings the shell back, with no document program left.
     user->requestClose(base);
     EXPECT_TRUE(waitUntil([this] { return shellWindow() != 0; }, 10000));
-    EXPECT_EQ(desktop->findWindow(u"PZ"_s) | desktop->findWindow(u"RW"_s) | desktop->findWindow(u"ZW"_s), 0u);
+    EXPECT_FALSE(anyDocumentWindow());
+}
+
+// Switching PZ -> RW -> ZW watched as closely as the X server lets a client look: in no
+// look is a document window on the screen anywhere but docked under the shell.
+TEST_F(ShellOnX, shouldShowEachNewDocumentWindowOnlyWhereItIsDocked)
+{
+    startShell();
+    XView view(s_server->display());
+    ASSERT_TRUE(view.isConnected());
+    user->click(onShell(kPzX, kButtonY));
+    const auto dockedAlone = [this, &view](DocumentKind kind) {
+        const WindowHandle window = desktop->findWindow(documentTitle(kind));
+        const QRect rect = desktop->windowRect(window);
+        const QRect shellNow = shellRect();
+        return window && view.isViewable(window) && shellIsShort() && rect.top() == shellNow.bottom() + 1
+            && rect.left() == shellNow.left() && rect.width() == shellNow.width()
+            && std::count_if(kDocumentKinds.begin(), kDocumentKinds.end(),
+                   [this](DocumentKind other) { return desktop->findWindow(documentTitle(other)) != 0; })
+            == 1;
+    };
+    ASSERT_TRUE(waitUntil([&] { return dockedAlone(DocumentKind::PZ); }, 15000));
+
+    for (const auto &[kind, buttonX] : { std::pair { DocumentKind::RW, kRwX }, { DocumentKind::ZW, kZwX } }) {
+        SCOPED_TRACE(documentTitle(kind).toStdString());
+        user->click(onShell(buttonX, kButtonY));
+        QStringList seenUndocked;
+        int looks = 0;
+        const QDeadlineTimer deadline(15000);
+        while (!dockedAlone(kind) && !deadline.hasExpired()) {
+            ++looks;
+            const QRect shellNow = shellRect();
+            if (!shellIsShort())
+                seenUndocked << u"the shell at its full height"_s;
+            for (const DocumentKind shown : kDocumentKinds) {
+                const WindowHandle window = desktop->findWindow(documentTitle(shown));
+                if (!window || !view.isViewable(window))
+                    continue;
+                const QRect rect = desktop->windowRect(window);
+                const bool docked = rect.top() == shellNow.bottom() + 1 && rect.left() == shellNow.left()
+                    && rect.width() == shellNow.width();
+                // A null rectangle: the window went between the two looks.
+                if (!docked && !rect.isNull())
+                    seenUndocked << u"%1 at %2,%3 %4x%5 under a shell at %6,%7 %8x%9"_s
+                                        .arg(documentTitle(shown))
+                                        .arg(rect.x())
+                                        .arg(rect.y())
+                                        .arg(rect.width())
+                                        .arg(rect.height())
+                                        .arg(shellNow.x())
+                                        .arg(shellNow.y())
+                                        .arg(shellNow.width())
+                                        .arg(shellNow.height());
+            }
+            QThread::msleep(2);
+        }
+        EXPECT_TRUE(dockedAlone(kind)) << "never docked";
+        EXPECT_GT(looks, 10) << "too few looks to tell";
+        EXPECT_TRUE(seenUndocked.isEmpty()) << seenUndocked.size() << " of " << looks
+                                            << " looks, first: " << seenUndocked.first().toStdString();
+    }
+}
+
+// Leaving the shell while "Utwórz bazę" waits for slow exports: the exporting programs are
+// gone at once, their old files stay, the shell ends and opens no base.
+TEST_F(ShellOnX, shouldEndTheExportsAtOnceWhenLeftDuringUtworzBaze)
+{
+    const struct
+    {
+        const char *how;
+        std::function<void()> leave;
+    } ways[] = {
+        { "Wyjście",
+            [this] {
+                user->click(QPoint(shellRect().right() - kButtonWidth / 2, onShell(0, kButtonY).y()));
+            } },
+        { "the close box", [this] { user->requestClose(shellWindow()); } },
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        for (const DocumentKind kind : kDocumentKinds) {
+            QFile old(folder.path(exportFileName(kind)));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("stary\r\n");
+        }
+        startShell({ { u"MB_DOCPROG_EXPORT_MS"_s, u"60000"_s } });
+        user->click(onShell(kUtworzBazeX, kButtonY));
+        const auto allExporting = [this] {
+            return std::all_of(kDocumentKinds.begin(), kDocumentKinds.end(),
+                [this](DocumentKind kind) { return desktop->findWindow(documentTitle(kind)) != 0; });
+        };
+        ASSERT_TRUE(waitUntil(allExporting, 15000)) << "the exports did not start";
+
+        way.leave();
+
+        QElapsedTimer gone;
+        gone.start();
+        EXPECT_TRUE(waitUntil([this] { return !anyDocumentWindow(); }, 10000));
+        EXPECT_LT(gone.elapsed(), 1500) << "the export windows stayed";
+        EXPECT_TRUE(waitUntil([this] { return shell.state() == QProcess::NotRunning; }, 10000));
+        EXPECT_EQ(shell.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(shell.exitCode(), 0);
+        for (const DocumentKind kind : kDocumentKinds) {
+            QFile old(folder.path(exportFileName(kind)));
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), QByteArray("stary\r\n")) << "an export given up keeps the old file";
+        }
+    }
 }
 
 TEST_F(ShellOnX, shouldCloseTheDockedProgramWhenTheShellEnds)

@@ -4,60 +4,39 @@
 
 using namespace Qt::StringLiterals;
 
-std::optional<DocKind> kindFromText(const QString &text)
+std::optional<DocumentKind> kindFromText(const QString &text)
 {
-    const QString upper = text.trimmed().toUpper();
-    if (upper == u"PZ"_s)
-        return DocKind::PZ;
-    if (upper == u"RW"_s)
-        return DocKind::RW;
-    if (upper == u"ZW"_s)
-        return DocKind::ZW;
+    const QString trimmed = text.trimmed();
+    for (const DocumentKind kind : kDocumentKinds) {
+        if (trimmed.compare(documentTitle(kind), Qt::CaseInsensitive) == 0)
+            return kind;
+    }
     return std::nullopt;
 }
 
-std::optional<DocKind> kindFromProgramName(const QString &programPath)
+std::optional<DocumentKind> kindFromProgramName(const QString &programPath)
 {
     // "pz.exe" as well as "pz": everything from the first dot on is dropped.
     return kindFromText(QFileInfo(programPath).baseName());
 }
 
-QString kindName(DocKind kind)
+QString kindDescription(DocumentKind kind)
 {
     switch (kind) {
-    case DocKind::PZ:
-        return u"PZ"_s;
-    case DocKind::RW:
-        return u"RW"_s;
-    case DocKind::ZW:
-        return u"ZW"_s;
-    }
-    Q_UNREACHABLE();
-    return {};
-}
-
-QString kindDescription(DocKind kind)
-{
-    switch (kind) {
-    case DocKind::PZ:
+    case DocumentKind::PZ:
         return u"Przyjęcie z zewnątrz"_s;
-    case DocKind::RW:
+    case DocumentKind::RW:
         return u"Rozchód wewnętrzny"_s;
-    case DocKind::ZW:
+    case DocumentKind::ZW:
         return u"Zwrot wewnętrzny"_s;
     }
     Q_UNREACHABLE();
     return {};
 }
 
-QString exportFileName(DocKind kind)
+DataFileNames dataFileNames(DocumentKind kind)
 {
-    return u"baza_materialow."_s + kindName(kind).toLower();
-}
-
-DataFileNames dataFileNames(DocKind kind)
-{
-    const QString suffix = kindName(kind).toLower();
+    const QString suffix = documentTitle(kind).toLower();
     return {
         suffix + u".tbl"_s,
         u"dane_"_s + suffix + u".tbl"_s,

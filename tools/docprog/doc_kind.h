@@ -1,25 +1,21 @@
 #pragma once
 
+#include "platform/doc_messages.h"
+
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
 // The three document programs are one program that takes its kind from its file name.
-enum class DocKind
-{
-    PZ,
-    RW,
-    ZW,
-};
+// The names the shell knows them by come from the protocol; what is here is the
+// programs' own business.
 
 // "pz", "/opt/app/RW.exe" and the like; nullopt for any other name.
-std::optional<DocKind> kindFromProgramName(const QString &programPath);
-std::optional<DocKind> kindFromText(const QString &text);
+std::optional<DocumentKind> kindFromProgramName(const QString &programPath);
+// "PZ", "rw", ...: a window title in any letter case.
+std::optional<DocumentKind> kindFromText(const QString &text);
 
-QString kindName(DocKind kind); // "PZ": also the window title
-QString kindDescription(DocKind kind);
-QString exportFileName(DocKind kind); // "baza_materialow.pz"
+QString kindDescription(DocumentKind kind);
 
 // The five data files of the kind, in the order documents, positions, materials,
 // where from, for whom.
@@ -31,4 +27,4 @@ struct DataFileNames
     QString sources;
     QString destinations;
 };
-DataFileNames dataFileNames(DocKind kind);
+DataFileNames dataFileNames(DocumentKind kind);

@@ -110,7 +110,7 @@ std::vector<TableRow> parseTable(const QByteArray &content)
     return rows;
 }
 
-LoadedDocuments loadDocuments(const QString &folder, DocKind kind)
+LoadedDocuments loadDocuments(const QString &folder, DocumentKind kind)
 {
     LoadedDocuments result;
     const DataFileNames files = dataFileNames(kind);

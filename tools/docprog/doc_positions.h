@@ -37,7 +37,7 @@ struct LoadedDocuments
 
 // Reads the kind's five data files from `folder`. Missing files are an empty set of
 // documents; lines that cannot be used are skipped and reported in `warnings`.
-LoadedDocuments loadDocuments(const QString &folder, DocKind kind);
+LoadedDocuments loadDocuments(const QString &folder, DocumentKind kind);
 
 // The rows of one data file: UTF-8 text, fields separated by TAB; empty lines and lines
 // starting with '#' are not rows. Each row keeps its 1-based line number first.

@@ -1,9 +1,12 @@
 #include "tools/docprog/doc_window.h"
 
+#include "platform/window_out_of_sight.h"
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -12,19 +15,19 @@
 
 using namespace Qt::StringLiterals;
 
-DocWindow::DocWindow(DocKind kind)
+DocWindow::DocWindow(DocumentKind kind)
 {
     // The shell finds the window by this exact title.
-    setWindowTitle(kindName(kind));
+    setWindowTitle(documentTitle(kind));
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-DocWindow *DocWindow::forList(DocKind kind, const std::vector<DocPosition> &positions)
+DocWindow *DocWindow::forList(DocumentKind kind, const std::vector<DocPosition> &positions)
 {
     auto *window = new DocWindow(kind);
     auto *layout = new QVBoxLayout(window);
 
-    auto *heading = new QLabel(u"<b>%1</b> – %2"_s.arg(kindName(kind), kindDescription(kind)), window);
+    auto *heading = new QLabel(u"<b>%1</b> – %2"_s.arg(documentTitle(kind), kindDescription(kind)), window);
     layout->addWidget(heading);
 
     auto *list = new QTreeWidget(window);
@@ -32,8 +35,8 @@ DocWindow *DocWindow::forList(DocKind kind, const std::vector<DocPosition> &posi
     list->setAlternatingRowColors(true);
     list->setUniformRowHeights(true);
     list->setHeaderLabels({ u"Nr dok."_s, u"Data"_s, u"Poz."_s, u"Indeks"_s, u"Nazwa"_s, u"Jm"_s, u"Ilość"_s,
-        u"Cena"_s, u"Wartość"_s, kind == DocKind::PZ ? u"Dostawca"_s : u"Odbiorca"_s,
-        kind == DocKind::ZW ? u"Zwrócił"_s : u"Pobrał"_s, u"Budowa"_s });
+        u"Cena"_s, u"Wartość"_s, kind == DocumentKind::PZ ? u"Dostawca"_s : u"Odbiorca"_s,
+        kind == DocumentKind::ZW ? u"Zwrócił"_s : u"Pobrał"_s, u"Budowa"_s });
     const QLocale locale(QLocale::Polish, QLocale::Poland);
     double total = 0;
     QList<QTreeWidgetItem *> items;
@@ -59,17 +62,29 @@ DocWindow *DocWindow::forList(DocKind kind, const std::vector<DocPosition> &posi
     return window;
 }
 
-DocWindow *DocWindow::forExport(DocKind kind, const QString &fileName)
+DocWindow *DocWindow::forExport(DocumentKind kind, const QString &fileName)
 {
     auto *window = new DocWindow(kind);
     auto *layout = new QVBoxLayout(window);
     layout->addWidget(
-        new QLabel(u"Eksport dokumentów %1 do pliku %2…"_s.arg(kindName(kind), fileName), window));
+        new QLabel(u"Eksport dokumentów %1 do pliku %2…"_s.arg(documentTitle(kind), fileName), window));
     window->m_progress = new QProgressBar(window);
     window->m_progress->setRange(0, 0);
     layout->addWidget(window->m_progress);
     window->resize(420, 100);
     return window;
+}
+
+void DocWindow::showAwaitingPlacement(int fallbackMs)
+{
+    if (!windowHandle())
+        create();
+    if (!ShowOutOfSight(*windowHandle())) {
+        show();
+        return;
+    }
+    m_awaitingPlacement = true;
+    QTimer::singleShot(fallbackMs, this, &DocWindow::showPlaced);
 }
 
 void DocWindow::placeOuter(const QRect &outer)
@@ -79,6 +94,17 @@ void DocWindow::placeOuter(const QRect &outer)
     const QSize client(std::max(1, outer.width() - frame.left() - frame.right()),
         std::max(1, outer.height() - frame.top() - frame.bottom()));
     setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), client));
+    showPlaced();
+}
+
+void DocWindow::showPlaced()
+{
+    if (!m_awaitingPlacement)
+        return;
+    m_awaitingPlacement = false;
+    BringIntoSight(*windowHandle());
+    // The user asked for this window; it takes the focus as a newly opened one would.
+    activateWindow();
 }
 
 void DocWindow::setExportProgress(int written, int total)

@@ -5,7 +5,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The value of one environment switch for `kind`, if it has one.
-std::optional<QString> valueFor(const QString &setting, DocKind kind)
+std::optional<QString> valueFor(const QString &setting, DocumentKind kind)
 {
     std::optional<QString> common;
     std::optional<QString> own;
@@ -45,16 +45,23 @@ std::optional<bool> flag(const QString &text)
 
 QString docProgUsage()
 {
-    return u"użycie: pz|rw|zw [embedded|export] [--kind=PZ|RW|ZW] [--export-ms=N] [--open-delay-ms=N]"
+    QStringList programs;
+    QStringList titles;
+    for (const DocumentKind kind : kDocumentKinds) {
+        programs << documentProgram(kind);
+        titles << documentTitle(kind);
+    }
+    return u"użycie: %1 [%2|%3] [--kind=%4] [--export-ms=N] [--open-delay-ms=N]"
            " [--ignore-close] [--no-window] [--lifetime-ms=N]\n"
            "zmienne środowiska: MB_DOCPROG_EXPORT_MS, MB_DOCPROG_OPEN_DELAY_MS, MB_DOCPROG_IGNORE_CLOSE,"
-           " MB_DOCPROG_NO_WINDOW, MB_DOCPROG_LIFETIME_MS"_s;
+           " MB_DOCPROG_NO_WINDOW, MB_DOCPROG_LIFETIME_MS"_s.arg(
+               programs.join(u'|'), embeddedArgument(), exportArgument(), titles.join(u'|'));
 }
 
 ParsedOptions parseDocProgOptions(
     const QStringList &arguments, const QString &programPath, const QProcessEnvironment &environment)
 {
-    std::optional<DocKind> kind = kindFromProgramName(programPath);
+    std::optional<DocumentKind> kind = kindFromProgramName(programPath);
     for (const QString &argument : arguments) {
         if (argument.startsWith(u"--kind="_s)) {
             kind = kindFromText(argument.mid(7));
@@ -117,10 +124,10 @@ ParsedOptions parseDocProgOptions(
             options.openDelayMs = *openDelay;
         } else if (const auto lifetime = msArgument(u"--lifetime-ms="_s)) {
             options.lifetimeMs = *lifetime;
-        } else if (!modeSeen && argument == u"embedded"_s) {
+        } else if (!modeSeen && argument == embeddedArgument()) {
             options.mode = DocMode::Embedded;
             modeSeen = true;
-        } else if (!modeSeen && argument == u"export"_s) {
+        } else if (!modeSeen && argument == exportArgument()) {
             options.mode = DocMode::Export;
             modeSeen = true;
         } else {

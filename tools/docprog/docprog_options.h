@@ -19,7 +19,7 @@ enum class DocMode
 // is what reaches programs the shell starts.
 struct DocProgOptions
 {
-    DocKind kind = DocKind::PZ;
+    DocumentKind kind = DocumentKind::PZ;
     DocMode mode = DocMode::Embedded;
     int exportMs = 0; // the export takes at least this long
     int openDelayMs = 0; // the window appears this late

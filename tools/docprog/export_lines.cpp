@@ -23,17 +23,18 @@ QString isoDate(const QDate &date)
 
 } // namespace
 
-QString exportTitleLine(DocKind kind, const QDateTime &when)
+QString exportTitleLine(DocumentKind kind, const QDateTime &when)
 {
-    return u"Eksport dokumentów %1 z dnia %2"_s.arg(kindName(kind), when.toString(u"yyyy-MM-dd hh:mm"_s));
+    return u"Eksport dokumentów %1 z dnia %2"_s.arg(
+        documentTitle(kind), when.toString(u"yyyy-MM-dd hh:mm"_s));
 }
 
-QString exportLine(int lp, DocKind kind, const DocPosition &p)
+QString exportLine(int lp, DocumentKind kind, const DocPosition &p)
 {
     const QStringList fields {
         QString::number(lp),
         field(p.przeznaczenie),
-        kindName(kind),
+        documentTitle(kind),
         field(p.nrDokumentu),
         field(p.pozycja),
         isoDate(p.dataDokumentu),

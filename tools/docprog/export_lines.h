@@ -9,6 +9,6 @@
 
 // The export file is Windows-1250 text with CR LF line ends: a title line, then one
 // tab-separated line of 19 fields per document position, numbered from 1.
-QString exportTitleLine(DocKind kind, const QDateTime &when);
-QString exportLine(int lp, DocKind kind, const DocPosition &position);
+QString exportTitleLine(DocumentKind kind, const QDateTime &when);
+QString exportLine(int lp, DocumentKind kind, const DocPosition &position);
 QByteArray encodeExportLine(const QString &line);

@@ -44,7 +44,7 @@ void printWarnings(const LoadedDocuments &documents)
         printError(warning);
 }
 
-QList<QByteArray> exportLines(const QString &appDir, DocKind kind)
+QList<QByteArray> exportLines(const QString &appDir, DocumentKind kind)
 {
     const LoadedDocuments documents = loadDocuments(appDir, kind);
     printWarnings(documents);
@@ -54,6 +54,10 @@ QList<QByteArray> exportLines(const QString &appDir, DocKind kind)
         lines.append(encodeExportLine(exportLine(++lp, kind, position)));
     return lines;
 }
+
+// How long an embedded window waits for its first placement before it shows itself: the
+// shell places it within about a second of finding it.
+constexpr int kShowUnplacedAfterMs = 2000;
 
 // Shows the window after the configured delay (or never).
 void showLater(const DocProgOptions &options, DocWindow *window, std::function<void()> shown)
@@ -109,7 +113,11 @@ int main(int argc, char *argv[])
                 QCoreApplication::exit(kOk);
             }
         });
-        showLater(options, window, [] {});
+        // Out of sight until the shell has placed it, so that it never shows undocked.
+        QTimer::singleShot(options.openDelayMs, &app, [&window] {
+            if (window)
+                window->showAwaitingPlacement(kShowUnplacedAfterMs);
+        });
         const int code = app.exec();
         delete window.data();
         return code;

@@ -28,13 +28,13 @@ TEST(DocKindNames, shouldTakeTheKindFromTheProgramFileName)
     const struct
     {
         QString path;
-        std::optional<DocKind> kind;
+        std::optional<DocumentKind> kind;
     } cases[] = {
-        { u"pz"_s, DocKind::PZ },
-        { u"/opt/app/RW"_s, DocKind::RW },
-        { u"/opt/app/zw.exe"_s, DocKind::ZW },
-        { u"./Pz.EXE"_s, DocKind::PZ },
-        { u"/home/a.pz/zw"_s, DocKind::ZW },
+        { u"pz"_s, DocumentKind::PZ },
+        { u"/opt/app/RW"_s, DocumentKind::RW },
+        { u"/opt/app/zw.exe"_s, DocumentKind::ZW },
+        { u"./Pz.EXE"_s, DocumentKind::PZ },
+        { u"/home/a.pz/zw"_s, DocumentKind::ZW },
         { u"docprog"_s, std::nullopt },
         { u"pz2"_s, std::nullopt },
         { u"/opt/pz/"_s, std::nullopt },
@@ -50,17 +50,14 @@ TEST(DocKindNames, shouldOwnTheFifteenDataFilesOfTheArchiveBetweenThem)
         u"materialy_zw.tbl"_s, u"pz.tbl"_s, u"rw.tbl"_s, u"zw.tbl"_s, u"skad_pz.tbl"_s, u"skad_rw.tbl"_s,
         u"skad_zw.tbl"_s };
     QSet<QString> owned;
-    for (const DocKind kind : { DocKind::PZ, DocKind::RW, DocKind::ZW }) {
+    for (const DocumentKind kind : kDocumentKinds) {
         const DataFileNames f = dataFileNames(kind);
         for (const QString &name : { f.documents, f.positions, f.materials, f.sources, f.destinations }) {
-            EXPECT_TRUE(name.contains(kindName(kind).toLower())) << str(name);
+            EXPECT_TRUE(name.contains(documentTitle(kind).toLower())) << str(name);
             owned.insert(name);
         }
     }
     EXPECT_EQ(owned, archived);
-    EXPECT_EQ(exportFileName(DocKind::PZ), u"baza_materialow.pz"_s);
-    EXPECT_EQ(exportFileName(DocKind::RW), u"baza_materialow.rw"_s);
-    EXPECT_EQ(exportFileName(DocKind::ZW), u"baza_materialow.zw"_s);
 }
 
 struct OptionsCase
@@ -73,7 +70,7 @@ struct OptionsCase
     std::optional<DocProgOptions> expected;
 };
 
-DocProgOptions options(DocKind kind, DocMode mode, int exportMs = 0, int openDelayMs = 0,
+DocProgOptions options(DocumentKind kind, DocMode mode, int exportMs = 0, int openDelayMs = 0,
     bool ignoreClose = false, bool noWindow = false, int lifetimeMs = -1)
 {
     return { kind, mode, exportMs, openDelayMs, ignoreClose, noWindow, lifetimeMs };
@@ -83,29 +80,29 @@ TEST(DocProgOptionsParsing, shouldReadTheModeAndTheTestSwitches)
 {
     const QString pz = u"/app/pz"_s;
     const OptionsCase cases[] = {
-        { "embedded", pz, { u"embedded"_s }, {}, options(DocKind::PZ, DocMode::Embedded) },
-        { "export", u"/app/rw"_s, { u"export"_s }, {}, options(DocKind::RW, DocMode::Export) },
-        { "no mode word opens the list", u"zw"_s, {}, {}, options(DocKind::ZW, DocMode::Embedded) },
+        { "embedded", pz, { u"embedded"_s }, {}, options(DocumentKind::PZ, DocMode::Embedded) },
+        { "export", u"/app/rw"_s, { u"export"_s }, {}, options(DocumentKind::RW, DocMode::Export) },
+        { "no mode word opens the list", u"zw"_s, {}, {}, options(DocumentKind::ZW, DocMode::Embedded) },
         { "arguments", pz,
             { u"export"_s, u"--export-ms=2500"_s, u"--open-delay-ms=300"_s, u"--ignore-close"_s,
                 u"--no-window"_s, u"--lifetime-ms=9000"_s },
-            {}, options(DocKind::PZ, DocMode::Export, 2500, 300, true, true, 9000) },
+            {}, options(DocumentKind::PZ, DocMode::Export, 2500, 300, true, true, 9000) },
         { "kind given outright", u"/build/docprog"_s, { u"--kind=zw"_s, u"export"_s }, {},
-            options(DocKind::ZW, DocMode::Export) },
+            options(DocumentKind::ZW, DocMode::Export) },
         { "environment for every kind", pz, { u"export"_s },
             { { u"MB_DOCPROG_EXPORT_MS"_s, u"4000"_s }, { u"MB_DOCPROG_IGNORE_CLOSE"_s, u"1"_s } },
-            options(DocKind::PZ, DocMode::Export, 4000, 0, true) },
+            options(DocumentKind::PZ, DocMode::Export, 4000, 0, true) },
         { "own value beats the common one, in any order", pz, { u"export"_s },
             { { u"MB_DOCPROG_EXPORT_MS"_s, u"PZ=100, 4000"_s } },
-            options(DocKind::PZ, DocMode::Export, 100) },
+            options(DocumentKind::PZ, DocMode::Export, 100) },
         { "another kind's value does not apply", pz, { u"export"_s },
             { { u"MB_DOCPROG_EXPORT_MS"_s, u"RW=100"_s }, { u"MB_DOCPROG_NO_WINDOW"_s, u"RW,ZW"_s } },
-            options(DocKind::PZ, DocMode::Export) },
+            options(DocumentKind::PZ, DocMode::Export) },
         { "a bare kind name turns a switch on for it", u"/app/zw"_s, {},
             { { u"MB_DOCPROG_NO_WINDOW"_s, u"RW,zw"_s } },
-            options(DocKind::ZW, DocMode::Embedded, 0, 0, false, true) },
+            options(DocumentKind::ZW, DocMode::Embedded, 0, 0, false, true) },
         { "an argument beats the environment", pz, { u"export"_s, u"--export-ms=5"_s },
-            { { u"MB_DOCPROG_EXPORT_MS"_s, u"4000"_s } }, options(DocKind::PZ, DocMode::Export, 5) },
+            { { u"MB_DOCPROG_EXPORT_MS"_s, u"4000"_s } }, options(DocumentKind::PZ, DocMode::Export, 5) },
         { "unknown program name", u"/build/docprog"_s, { u"export"_s }, {}, std::nullopt },
         { "unknown kind", pz, { u"--kind=XX"_s }, {}, std::nullopt },
         { "unknown word", pz, { u"eksport"_s }, {}, std::nullopt },
@@ -157,7 +154,7 @@ DocPosition samplePosition()
 
 TEST(ExportLines, shouldWriteTheNineteenTabSeparatedFields)
 {
-    const QString line = exportLine(7, DocKind::RW, samplePosition());
+    const QString line = exportLine(7, DocumentKind::RW, samplePosition());
 
     // A TAB inside a text would shift every later field; it becomes a blank.
     EXPECT_EQ(str(line),
@@ -177,7 +174,7 @@ TEST(ExportLines, shouldEncodeInWindows1250WithCrLf)
 
 TEST(ExportLines, shouldStartWithATitleThatNoReaderTakesForALine)
 {
-    const QString title = exportTitleLine(DocKind::ZW, QDateTime(QDate(2024, 5, 1), QTime(8, 5)));
+    const QString title = exportTitleLine(DocumentKind::ZW, QDateTime(QDate(2024, 5, 1), QTime(8, 5)));
     EXPECT_EQ(str(title), str(u"Eksport dokumentów ZW z dnia 2024-05-01 08:05"_s));
     EXPECT_FALSE(title.contains(u'\t'));
     EXPECT_FALSE(title.at(0).isDigit());
@@ -206,7 +203,7 @@ int dataLines(const QString &path)
 TEST(DataTables, shouldReadEveryPositionOfTheDemoDocuments)
 {
     const QString demo = QStringLiteral(MB_DEMO_DIR);
-    for (const DocKind kind : { DocKind::PZ, DocKind::RW, DocKind::ZW }) {
+    for (const DocumentKind kind : kDocumentKinds) {
         const LoadedDocuments loaded = loadDocuments(demo, kind);
         EXPECT_TRUE(loaded.warnings.isEmpty()) << str(loaded.warnings.join(u'\n'));
         EXPECT_EQ(
@@ -249,7 +246,7 @@ TEST(DataTables, shouldSkipLinesThatCannotBeUsedAndSayWhere)
         "7/24\t1\tM1\t1\n"
         "3/24\t1\tM1\t1\n");
 
-    const LoadedDocuments loaded = loadDocuments(dir.path(), DocKind::ZW);
+    const LoadedDocuments loaded = loadDocuments(dir.path(), DocumentKind::ZW);
 
     ASSERT_EQ(loaded.positions.size(), 3u);
     EXPECT_DOUBLE_EQ(loaded.positions[0].cena, 12.50) << "no price: the material's own";
@@ -279,7 +276,7 @@ TEST(DataTables, shouldSkipLinesThatCannotBeUsedAndSayWhere)
 TEST(DataTables, shouldGiveNoDocumentsWithoutDataFiles)
 {
     QTemporaryDir dir;
-    const LoadedDocuments loaded = loadDocuments(dir.path(), DocKind::PZ);
+    const LoadedDocuments loaded = loadDocuments(dir.path(), DocumentKind::PZ);
     EXPECT_TRUE(loaded.positions.empty());
     EXPECT_TRUE(loaded.warnings.isEmpty());
 }

@@ -5,9 +5,12 @@
 #include "platform/x11_desktop.h"
 #include "tests/platform/wait_until.h"
 #include "tests/platform/x_server.h"
+#include "tests/platform/x_view.h"
+#include "tools/docprog/doc_kind.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -164,26 +169,26 @@ bool writesTemporaryFileIn(qint64 pid, const QString &folder, const QString &tar
     return false;
 }
 
-class DocProgExport : public ::testing::TestWithParam<QString>
+class DocProgExport : public ::testing::TestWithParam<DocumentKind>
 {
 };
 
 TEST_P(DocProgExport, shouldExportEveryDocumentPositionInTheTabLayout)
 {
-    const QString kind = GetParam();
-    const AppFolder app(kind.toLower());
+    const DocumentKind kind = GetParam();
+    const AppFolder app(documentProgram(kind));
     ASSERT_FALSE(::testing::Test::HasFailure());
 
     QProcess program;
     program.setProcessEnvironment(offscreen());
-    program.start(app.program(), { u"export"_s });
+    program.start(app.program(), { exportArgument() });
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 
-    const QString exportFile = u"baza_materialow."_s + kind.toLower();
+    const QString exportFile = exportFileName(kind);
     const QByteArray bytes = app.read(exportFile);
     const QStringList problems
-        = exportProblems(bytes, kind, positionsIn(u"dane_"_s + kind.toLower() + u".tbl"_s));
+        = exportProblems(bytes, documentTitle(kind), positionsIn(dataFileNames(kind).positions));
     EXPECT_TRUE(problems.isEmpty()) << str(problems.join(u'\n'));
     // Polish letters travel as single Windows-1250 bytes, not as UTF-8.
     EXPECT_TRUE(QStringDecoder("windows-1250")
@@ -194,35 +199,36 @@ TEST_P(DocProgExport, shouldExportEveryDocumentPositionInTheTabLayout)
     EXPECT_FALSE(bytes.contains("\xC5\x82")) << "UTF-8 for ł";
 
     QStringList expected = kDemoFiles;
-    expected << kind.toLower() << exportFile;
+    expected << documentProgram(kind) << exportFile;
     expected.sort();
     EXPECT_EQ(app.entries(), expected) << "nothing else is left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DocProgExport, ::testing::Values(u"PZ"_s, u"RW"_s, u"ZW"_s),
-    [](const ::testing::TestParamInfo<QString> &p) { return p.param.toStdString(); });
+INSTANTIATE_TEST_SUITE_P(Kinds, DocProgExport, ::testing::ValuesIn(kDocumentKinds),
+    [](const ::testing::TestParamInfo<DocumentKind> &p) { return documentTitle(p.param).toStdString(); });
 
 TEST(DocProgExportFile, shouldReplaceTheOldFileOnlyWhenTheNewOneIsComplete)
 {
-    const AppFolder app(u"pz"_s);
+    const QString exportFile = exportFileName(DocumentKind::PZ);
+    const AppFolder app(documentProgram(DocumentKind::PZ));
     const QByteArray old = "stary eksport\r\n";
-    app.write(u"baza_materialow.pz"_s, old);
+    app.write(exportFile, old);
     const int positions = positionsIn(u"dane_pz.tbl"_s);
 
     QProcess program;
     program.setProcessEnvironment(offscreen());
-    program.start(app.program(), { u"export"_s, u"--export-ms=1500"_s });
+    program.start(app.program(), { exportArgument(), u"--export-ms=800"_s });
     ASSERT_TRUE(program.waitForStarted());
 
     int oldSeen = 0;
     bool temporarySeen = false;
     QStringList problems;
     // /proc names files by their canonical paths.
-    const QString folder = QFileInfo(app.path(u"pz"_s)).canonicalPath();
-    const QString target = folder + u"/baza_materialow.pz"_s;
+    const QString folder = QFileInfo(app.program()).canonicalPath();
+    const QString target = folder + u'/' + exportFile;
     while (program.state() != QProcess::NotRunning) {
         temporarySeen = temporarySeen || writesTemporaryFileIn(program.processId(), folder, target);
-        const QByteArray now = app.read(u"baza_materialow.pz"_s);
+        const QByteArray now = app.read(exportFile);
         if (now == old) {
             ++oldSeen;
         } else {
@@ -237,22 +243,22 @@ TEST(DocProgExportFile, shouldReplaceTheOldFileOnlyWhenTheNewOneIsComplete)
     EXPECT_TRUE(problems.isEmpty()) << str(problems.first());
     EXPECT_GT(oldSeen, 10) << "the old file stays while the new one is written";
     EXPECT_TRUE(temporarySeen) << "written through a file of its own in the same folder";
-    EXPECT_TRUE(exportProblems(app.read(u"baza_materialow.pz"_s), u"PZ"_s, positions).isEmpty());
+    EXPECT_TRUE(exportProblems(app.read(exportFile), u"PZ"_s, positions).isEmpty());
     QStringList expected = kDemoFiles;
-    expected << u"pz"_s << u"baza_materialow.pz"_s;
+    expected << documentProgram(DocumentKind::PZ) << exportFile;
     expected.sort();
     EXPECT_EQ(app.entries(), expected);
 }
 
 TEST(DocProgExportFile, shouldExportOnlyTheTitleWithoutDocuments)
 {
-    const AppFolder app(u"zw"_s, false);
+    const AppFolder app(documentProgram(DocumentKind::ZW), false);
     QProcess program;
     program.setProcessEnvironment(offscreen());
-    program.start(app.program(), { u"export"_s });
+    program.start(app.program(), { exportArgument() });
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitCode(), 0);
-    const QStringList problems = exportProblems(app.read(u"baza_materialow.zw"_s), u"ZW"_s, 0);
+    const QStringList problems = exportProblems(app.read(exportFileName(DocumentKind::ZW)), u"ZW"_s, 0);
     EXPECT_TRUE(problems.isEmpty()) << str(problems.join(u'\n'));
 }
 
@@ -261,20 +267,32 @@ TEST(DocProgExportFile, shouldRefuseToRunWithoutAKind)
     const AppFolder app(u"docprog"_s);
     QProcess program;
     program.setProcessEnvironment(offscreen());
-    program.start(app.program(), { u"export"_s });
+    program.start(app.program(), { exportArgument() });
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitCode(), 2);
-    EXPECT_FALSE(QFile::exists(app.path(u"baza_materialow.pz"_s)));
+    QStringList expected = kDemoFiles;
+    expected << u"docprog"_s;
+    expected.sort();
+    EXPECT_EQ(app.entries(), expected) << "nothing written";
 }
 
-class DocProgOnX11 : public ::testing::TestWithParam<XServer::WindowManager>
+// A stand-in on an X server. Starting a server costs more than most of these tests, so
+// each window manager's server serves a whole suite; only the placement, which depends on
+// the window manager's frame, runs under both.
+class OnX11
 {
 protected:
-    void SetUp() override
+    static XServer *serverFor(XServer::WindowManager windowManager)
     {
-        if (!XServer::xvfbInstalled())
-            GTEST_SKIP() << "Xvfb is not installed";
-        m_server = std::make_unique<XServer>(GetParam());
+        std::unique_ptr<XServer> &server = servers()[int(windowManager)];
+        if (!server)
+            server = std::make_unique<XServer>(windowManager);
+        return server.get();
+    }
+
+    void connect(XServer::WindowManager windowManager)
+    {
+        m_server = serverFor(windowManager);
         ASSERT_TRUE(m_server->isRunning()) << str(m_server->error());
         m_desktop = X11Desktop::connectTo(m_server->display());
         ASSERT_TRUE(m_desktop);
@@ -293,31 +311,57 @@ protected:
         ASSERT_TRUE(program.waitForStarted());
     }
 
-    WindowHandle waitForWindow(const QString &title)
+    WindowHandle waitForWindow(DocumentKind kind)
     {
         WindowHandle window = 0;
-        waitUntil([&] { return (window = m_desktop->findWindow(title)) != 0; });
+        waitUntil([&] { return (window = m_desktop->findWindow(documentTitle(kind))) != 0; });
         return window;
     }
 
-    std::unique_ptr<XServer> m_server;
+    // Places the window and waits until it is where it was put.
+    bool place(WindowHandle window, const QRect &rect)
+    {
+        const DocPlaceParams params = packDocPlace(rect.left(), rect.top(), rect.width(), rect.height());
+        return m_desktop->postMessage(window, WM_DOC_PLACE, params.wParam, params.lParam)
+            && waitUntil([&] { return m_desktop->windowRect(window) == rect; }, 5000);
+    }
+
+    static std::array<std::unique_ptr<XServer>, 2> &servers()
+    {
+        static std::array<std::unique_ptr<XServer>, 2> all;
+        return all;
+    }
+
+    XServer *m_server = nullptr;
     std::unique_ptr<X11Desktop> m_desktop;
+
+public:
+    static void stopServers() { servers() = {}; }
 };
 
-TEST_P(DocProgOnX11, shouldShowItsWindowMoveWhenToldAndQuitWhenAskedToClose)
+class DocProgPlacement : public OnX11, public ::testing::TestWithParam<XServer::WindowManager>
 {
-    const AppFolder app(u"pz"_s);
+protected:
+    void SetUp() override
+    {
+        MB_SKIP_WITHOUT_X_SERVER(GetParam());
+        connect(GetParam());
+    }
+};
+
+TEST_P(DocProgPlacement, shouldShowItsWindowMoveWhenToldAndQuitWhenAskedToClose)
+{
+    const AppFolder app(documentProgram(DocumentKind::PZ));
     QProcess program;
-    start(program, app, { u"embedded"_s });
-    const WindowHandle pz = waitForWindow(u"PZ"_s);
+    start(program, app, { embeddedArgument() });
+    const WindowHandle pz = waitForWindow(DocumentKind::PZ);
     ASSERT_NE(pz, 0u) << "no window titled PZ";
 
     for (const QRect &rect : { QRect(0, 60, 1024, 700), QRect(150, 300, 800, 500) }) {
-        const DocPlaceParams place = packDocPlace(rect.left(), rect.top(), rect.width(), rect.height());
-        ASSERT_TRUE(m_desktop->postMessage(pz, WM_DOC_PLACE, place.wParam, place.lParam));
-        EXPECT_TRUE(waitUntil([&] { return m_desktop->windowRect(pz) == rect; }, 5000))
-            << "at " << m_desktop->windowRect(pz).x() << ',' << m_desktop->windowRect(pz).y() << ' '
-            << m_desktop->windowRect(pz).width() << 'x' << m_desktop->windowRect(pz).height();
+        EXPECT_TRUE(place(pz, rect)) << "at " << m_desktop->windowRect(pz).x() << ','
+                                     << m_desktop->windowRect(pz).y() << ' '
+                                     << m_desktop->windowRect(pz).width() << 'x'
+                                     << m_desktop->windowRect(pz).height();
     }
 
     ASSERT_TRUE(m_desktop->postMessage(pz, WM_DOC_CLOSE, 0, 0));
@@ -327,88 +371,152 @@ TEST_P(DocProgOnX11, shouldShowItsWindowMoveWhenToldAndQuitWhenAskedToClose)
     EXPECT_EQ(m_desktop->findWindow(u"PZ"_s), 0u);
 }
 
-TEST_P(DocProgOnX11, shouldStayWhenToldToIgnoreTheCloseMessage)
+INSTANTIATE_TEST_SUITE_P(WindowManagers, DocProgPlacement,
+    ::testing::Values(XServer::WindowManager::None, XServer::WindowManager::Openbox),
+    [](const ::testing::TestParamInfo<XServer::WindowManager> &p) {
+        return std::string(windowManagerName(p.param));
+    });
+
+// What does not depend on the window manager, under the one a desktop has.
+class DocProgOnX11 : public OnX11, public ::testing::Test
 {
-    const AppFolder app(u"rw"_s);
+protected:
+    void SetUp() override
+    {
+        MB_SKIP_WITHOUT_X_SERVER(XServer::WindowManager::Openbox);
+        connect(XServer::WindowManager::Openbox);
+    }
+};
+
+TEST_F(DocProgOnX11, shouldStayWhenToldToIgnoreTheCloseMessage)
+{
+    const AppFolder app(documentProgram(DocumentKind::RW));
     QProcess program;
-    start(program, app, { u"embedded"_s }, { { u"MB_DOCPROG_IGNORE_CLOSE"_s, u"RW"_s } });
-    const WindowHandle rw = waitForWindow(u"RW"_s);
+    start(program, app, { embeddedArgument() }, { { u"MB_DOCPROG_IGNORE_CLOSE"_s, u"RW"_s } });
+    const WindowHandle rw = waitForWindow(DocumentKind::RW);
     ASSERT_NE(rw, 0u);
 
     ASSERT_TRUE(m_desktop->postMessage(rw, WM_DOC_CLOSE, 0, 0));
-    EXPECT_FALSE(program.waitForFinished(1500));
+    // Messages are handled in order: once the later placement shows, the close is past.
+    EXPECT_TRUE(place(rw, QRect(40, 50, 600, 400)));
+    EXPECT_EQ(program.state(), QProcess::Running);
     EXPECT_EQ(m_desktop->findWindow(u"RW"_s), rw);
     program.kill();
     program.waitForFinished();
 }
 
-TEST_P(DocProgOnX11, shouldRunWithoutAWindowWhenToldSo)
+TEST_F(DocProgOnX11, shouldRunWithoutAWindowWhenToldSo)
 {
-    const AppFolder app(u"zw"_s);
+    const AppFolder app(documentProgram(DocumentKind::ZW));
     QProcess program;
-    start(
-        program, app, { u"embedded"_s, u"--lifetime-ms=2500"_s }, { { u"MB_DOCPROG_NO_WINDOW"_s, u"1"_s } });
+    start(program, app, { embeddedArgument(), u"--lifetime-ms=800"_s },
+        { { u"MB_DOCPROG_NO_WINDOW"_s, u"1"_s } });
 
-    EXPECT_FALSE(program.waitForFinished(1500));
-    EXPECT_EQ(m_desktop->findWindow(u"ZW"_s), 0u);
-    EXPECT_TRUE(program.waitForFinished(10000)) << "it ends when its lifetime is over";
+    bool windowSeen = false;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            windowSeen = windowSeen || m_desktop->findWindow(u"ZW"_s) != 0;
+            return program.state() == QProcess::NotRunning;
+        },
+        10000))
+        << "it ends when its lifetime is over";
+    EXPECT_FALSE(windowSeen);
     EXPECT_EQ(program.exitCode(), 0);
 }
 
-TEST_P(DocProgOnX11, shouldOpenItsWindowLateWhenToldSo)
+TEST_F(DocProgOnX11, shouldOpenItsWindowLateWhenToldSo)
 {
-    const AppFolder app(u"pz"_s);
+    const AppFolder app(documentProgram(DocumentKind::PZ));
     QProcess program;
-    start(program, app, { u"embedded"_s, u"--open-delay-ms=2000"_s });
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    start(program, app, { embeddedArgument(), u"--open-delay-ms=1000"_s });
 
-    program.waitForFinished(700);
-    EXPECT_EQ(m_desktop->findWindow(u"PZ"_s), 0u);
-    EXPECT_NE(waitForWindow(u"PZ"_s), 0u);
+    EXPECT_NE(waitForWindow(DocumentKind::PZ), 0u);
+    EXPECT_GE(sinceStart.elapsed(), 1000);
     program.kill();
     program.waitForFinished();
 }
 
-TEST_P(DocProgOnX11, shouldKeepItsWindowOpenUntilTheExportFileIsComplete)
+// The shell finds the window by its title, but the user sees it only where the shell
+// places it; a window nobody places shows itself after a while.
+TEST_F(DocProgOnX11, shouldKeepItsWindowOutOfSightUntilItIsPlaced)
 {
-    const AppFolder app(u"rw"_s);
-    app.write(u"baza_materialow.rw"_s, "stary\r\n");
+    const AppFolder app(documentProgram(DocumentKind::RW));
+    XView view(m_server->display());
     QProcess program;
-    start(program, app, { u"export"_s, u"--export-ms=1500"_s });
+    start(program, app, { embeddedArgument() });
+    const WindowHandle rw = waitForWindow(DocumentKind::RW);
+    ASSERT_NE(rw, 0u);
+    EXPECT_FALSE(view.isViewable(rw)) << "on the screen before it was placed";
 
-    ASSERT_NE(waitForWindow(u"RW"_s), 0u);
-    EXPECT_EQ(app.read(u"baza_materialow.rw"_s), QByteArray("stary\r\n"));
+    const QRect dock(0, 90, 1280, 560);
+    const DocPlaceParams params = packDocPlace(dock.left(), dock.top(), dock.width(), dock.height());
+    ASSERT_TRUE(m_desktop->postMessage(rw, WM_DOC_PLACE, params.wParam, params.lParam));
+    QRect firstSeen;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (!view.isViewable(rw))
+                return false;
+            firstSeen = m_desktop->windowRect(rw);
+            return true;
+        },
+        5000))
+        << "never came into sight";
+    EXPECT_EQ(firstSeen, dock) << "first seen at " << firstSeen.x() << ',' << firstSeen.y() << ' '
+                               << firstSeen.width() << 'x' << firstSeen.height();
+
+    QProcess unplaced;
+    const AppFolder other(documentProgram(DocumentKind::ZW));
+    start(unplaced, other, { embeddedArgument() });
+    const WindowHandle zw = waitForWindow(DocumentKind::ZW);
+    ASSERT_NE(zw, 0u);
+    QElapsedTimer hidden;
+    hidden.start();
+    EXPECT_TRUE(waitUntil([&] { return view.isViewable(zw); }, 10000)) << "never showed itself";
+    EXPECT_GE(hidden.elapsed(), 1000) << "showed itself before a placement could come";
+    for (QProcess *p : { &program, &unplaced }) {
+        p->kill();
+        p->waitForFinished();
+    }
+}
+
+TEST_F(DocProgOnX11, shouldKeepItsWindowOpenUntilTheExportFileIsComplete)
+{
+    const AppFolder app(documentProgram(DocumentKind::RW));
+    const QString exportFile = exportFileName(DocumentKind::RW);
+    app.write(exportFile, "stary\r\n");
+    QProcess program;
+    start(program, app, { exportArgument(), u"--export-ms=800"_s });
+
+    ASSERT_NE(waitForWindow(DocumentKind::RW), 0u);
+    EXPECT_EQ(app.read(exportFile), QByteArray("stary\r\n"));
     ASSERT_TRUE(waitUntil([&] { return m_desktop->findWindow(u"RW"_s) == 0; }));
     // The shell reads the file as soon as the window is gone.
-    const QStringList problems
-        = exportProblems(app.read(u"baza_materialow.rw"_s), u"RW"_s, positionsIn(u"dane_rw.tbl"_s));
+    const QStringList problems = exportProblems(app.read(exportFile), u"RW"_s, positionsIn(u"dane_rw.tbl"_s));
     EXPECT_TRUE(problems.isEmpty()) << str(problems.join(u'\n'));
     EXPECT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitCode(), 0);
 }
 
-TEST_P(DocProgOnX11, shouldGiveUpAnExportWhenAskedToCloseAndKeepTheOldFile)
+TEST_F(DocProgOnX11, shouldGiveUpAnExportWhenAskedToCloseAndKeepTheOldFile)
 {
-    const AppFolder app(u"zw"_s);
-    app.write(u"baza_materialow.zw"_s, "stary\r\n");
+    const AppFolder app(documentProgram(DocumentKind::ZW));
+    const QString exportFile = exportFileName(DocumentKind::ZW);
+    app.write(exportFile, "stary\r\n");
     const QStringList before = app.entries();
     QProcess program;
-    start(program, app, { u"export"_s, u"--export-ms=5000"_s });
-    const WindowHandle zw = waitForWindow(u"ZW"_s);
+    start(program, app, { exportArgument(), u"--export-ms=5000"_s });
+    const WindowHandle zw = waitForWindow(DocumentKind::ZW);
     ASSERT_NE(zw, 0u);
 
     ASSERT_TRUE(m_desktop->postMessage(zw, WM_DOC_CLOSE, 0, 0));
     EXPECT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitCode(), 3);
     EXPECT_EQ(m_desktop->findWindow(u"ZW"_s), 0u);
-    EXPECT_EQ(app.read(u"baza_materialow.zw"_s), QByteArray("stary\r\n"));
+    EXPECT_EQ(app.read(exportFile), QByteArray("stary\r\n"));
     EXPECT_EQ(app.entries(), before);
 }
-
-INSTANTIATE_TEST_SUITE_P(WindowManagers, DocProgOnX11,
-    ::testing::Values(XServer::WindowManager::None, XServer::WindowManager::Openbox),
-    [](const ::testing::TestParamInfo<XServer::WindowManager> &p) {
-        return std::string(windowManagerName(p.param));
-    });
 
 } // namespace
 
@@ -416,5 +524,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    OnX11::stopServers();
+    return result;
 }

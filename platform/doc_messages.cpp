@@ -1,6 +1,4 @@
-#include "shell/document_kind.h"
-
-#include <QtGlobal>
+#include "platform/doc_messages.h"
 
 using namespace Qt::StringLiterals;
 
