@@ -10,6 +10,7 @@
 #include "output/grid_report.h"
 #include "output/table_export.h"
 #include "widgets/command_guard.h"
+#include "widgets/help_context.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -27,6 +28,14 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Help context numbers of the window and its parts, for F1.
+constexpr int kWindowHelp = 20000;
+constexpr int kSitesHelp = 20100;
+constexpr int kTableHelp = 20200;
+constexpr int kTotalsHelp = 20300;
+constexpr int kFilterHelp = 20400;
+constexpr int kSortHelp = 20500;
 
 constexpr int kSitePanelWidth = 100;
 const QColor kTitleBlue(0, 0, 128);
@@ -81,6 +90,7 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
     , m_model(elements)
 {
     setObjectName(QStringLiteral("FormWyborBudowy"));
+    SetHelpContext(this, kWindowHelp);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
         | Qt::WindowCloseButtonHint);
     setMinimumWidth(623);
@@ -128,6 +138,7 @@ void TFormWyborBudowy::buildLayout()
     panelBudowy->setMinimumHeight(22);
     ListaKodow = new QListWidget(panelLewy);
     ListaKodow->setObjectName(QStringLiteral("ListaKodow"));
+    SetHelpContext(ListaKodow, kSitesHelp);
     leftLayout->addWidget(panelBudowy);
     leftLayout->addWidget(ListaKodow, 1);
     // The list's own focus mark is faint in most styles; a frame in the selection colour
@@ -164,6 +175,7 @@ void TFormWyborBudowy::buildLayout()
     connect(btnFiltr, &QToolButton::clicked, this, Guarded([this] { btnFiltrClick(); }));
     auto *panel2 = new QWidget(strip);
     panel2->setObjectName(QStringLiteral("Panel2"));
+    SetHelpContext(panel2, kTotalsHelp);
     auto *razemLayout = new QHBoxLayout(panel2);
     razemLayout->setContentsMargins(0, 0, 0, 0);
     auto *label1 = new QLabel(QStringLiteral("RAZEM:"), panel2);
@@ -185,12 +197,14 @@ void TFormWyborBudowy::buildLayout()
     mainLayout->addWidget(strip);
 
     PanelFiltr = new FilterPanelWidget(panelGlowny);
+    SetHelpContext(PanelFiltr, kFilterHelp);
     PanelFiltr->hide();
     connect(PanelFiltr, &FilterPanelWidget::changed, this, Guarded([this] { ZmianaFiltru(); }));
     mainLayout->addWidget(PanelFiltr);
 
     m_grid = new TSortGrid(panelGlowny);
     m_grid->setObjectName(QStringLiteral("Grid"));
+    SetHelpContext(m_grid, kTableHelp);
     mainLayout->addWidget(m_grid, 1);
 
     // Bottom bar: print, export, sort order, close.
@@ -211,6 +225,7 @@ void TFormWyborBudowy::buildLayout()
 
     auto *panelSortowanie = new QFrame(this);
     panelSortowanie->setObjectName(QStringLiteral("panelSortowanie"));
+    SetHelpContext(panelSortowanie, kSortHelp);
     panelSortowanie->setToolTip(QStringLiteral("Wybór sposobu posortowania tabeli"));
     auto *sortLayout = new QHBoxLayout(panelSortowanie);
     sortLayout->setContentsMargins(8, 0, 0, 0);

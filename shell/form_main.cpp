@@ -5,6 +5,7 @@
 #include "shell/display_settings.h"
 #include "shell/help_contexts.h"
 #include "shell/program_settings.h"
+#include "widgets/command_guard.h"
 #include "widgets/glyph_button.h"
 #include "widgets/help_context.h"
 #include "widgets/pol_dialogs.h"
@@ -288,16 +289,7 @@ void TFormMain::buildMenu()
 
 void TFormMain::runCommand(const std::function<void()> &command)
 {
-    QString message;
-    try {
-        command();
-        return;
-    } catch (const UserError &error) {
-        message = error.message();
-    } catch (const std::exception &error) {
-        message = QString::fromLocal8Bit(error.what());
-    }
-    PolMessageBox(message, MessageKind::Error, MessageButtonSet::OK, 0);
+    RunGuarded(command);
 }
 
 void TFormMain::TimerPrzyciskiTimer()
