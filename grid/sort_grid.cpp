@@ -428,25 +428,12 @@ void TSortGrid::resizeEvent(QResizeEvent *event)
 
 void TSortGrid::scrollBackIntoEmptySpace()
 {
-    if (TopRow() > FixedRows() && IsLastRowVisible()) {
-        const int last = RowCount() - 1;
-        int space = viewport()->height() - (rowY(last) + RowHeights(last) + rowLineWidth());
-        int top = TopRow();
-        while (top - 1 >= FixedRows() && RowHeights(top - 1) + rowLineWidth() <= space) {
-            space -= RowHeights(top - 1) + rowLineWidth();
-            --top;
-        }
-        SetTopRow(top);
-    }
-    if (LeftCol() > FixedCols() && IsLastColVisible()) {
-        const int last = ColCount() - 1;
-        int space = viewport()->width() - (colX(last) + ColWidths(last) + colLineWidth());
-        int left = LeftCol();
-        while (left - 1 >= FixedCols() && ColWidths(left - 1) + colLineWidth() <= space) {
-            space -= ColWidths(left - 1) + colLineWidth();
-            --left;
-        }
-        SetLeftCol(left);
+    // Space opened past the last row or column is filled with those scrolled out before.
+    for (const auto orientation : { Qt::Vertical, Qt::Horizontal }) {
+        const GridAxis &a = Axis(orientation);
+        const int client = clientExtent(orientation);
+        if (a.First() > a.Fixed() && a.IsLastVisible(client))
+            SetFirst(orientation, std::min(a.First(), a.MaxFirst(client)));
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "grid/column_map.h"
 #include "grid/column_properties.h"
 #include "grid/my_string_grid.h"
+#include "grid/proportional_scroll.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -117,10 +119,8 @@ private:
     };
 
     void rebuildLayout();
-    void rebuildMaps();
     bool contentByEvents(int colAbs) const;
-    int rowFromThumb(int position) const;
-    int colFromThumb(int position) const;
+    ProportionalScroll::Span span(Qt::Orientation orientation) const;
     void scrollTo(Qt::Orientation orientation, int target);
     void placeThumbs();
 
@@ -134,10 +134,7 @@ private:
 
     int m_absColCount = 0;
     std::vector<std::unique_ptr<TAtrybutyKolumny>> m_attributes;
-    std::vector<bool> m_visible;
-    std::vector<int> m_order;
-    std::vector<int> m_visToAbs;
-    std::vector<int> m_absToVis;
+    ColumnMap m_map;
     std::vector<HiddenColumn> m_hidden;
 
     bool m_settingAbsColCount = false;
