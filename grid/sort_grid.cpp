@@ -1,5 +1,6 @@
 #include "grid/sort_grid.h"
 
+#include "grid/cell_fit.h"
 #include "grid/wrapped_text.h"
 
 #include <QFontInfo>
@@ -14,6 +15,7 @@
 namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
+constexpr int kFocusMarkWidth = 2;
 
 // Reuses the brush's data: cells are drawn by the thousand.
 void setSolid(QBrush &brush, const QColor &color)
@@ -337,7 +339,8 @@ void TSortGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect,
                 }
                 painter.setClipping(false);
             } else {
-                TextRect(painter, clip, textRect.left() + x, cellRect.top() + y, line);
+                const CellLineFit fit = FitCellLine(metrics(), line, textRect.width(), m_format.Alignment);
+                TextRect(painter, clip, textRect.left() + fit.x, cellRect.top() + y, fit.text);
             }
         }
     }
@@ -346,6 +349,8 @@ void TSortGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect,
         TVisGrid::DrawCell(painter, col, row, cellRect, state);
         return;
     }
+    if (state & gdFocused)
+        drawFocusMark(painter, rect);
 
     if (!(state & gdFixed) && m_format.BevelStyle != cbNone) {
         if (Options() & goFixedVertLine) {
@@ -367,6 +372,41 @@ void TSortGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect,
     if ((Options() & goFixedVertLine) && m_format.RightLine)
         drawLine(painter, silverGrid ? GridColors::gray() : m_format.RightLineColor, cellRect.topRight(),
             cellRect.bottomRight());
+}
+
+void TSortGrid::drawFocusMark(QPainter &painter, const QRect &rect)
+{
+    // A frame as spreadsheets draw it, so that the cell that takes the keys shows in any
+    // colours, highlighted or not.
+    const QColor color = palette().color(QPalette::Text);
+    const int w = kFocusMarkWidth;
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), w), color);
+    painter.fillRect(QRect(rect.left(), rect.bottom() - w + 1, rect.width(), w), color);
+    painter.fillRect(QRect(rect.left(), rect.top(), w, rect.height()), color);
+    painter.fillRect(QRect(rect.right() - w + 1, rect.top(), w, rect.height()), color);
+}
+
+bool TSortGrid::IsCellTextCut(int col, int row)
+{
+    const QRect rect = CellRect(col, row);
+    if (rect.isEmpty() || VisibleToAbs(col) < 0 || Objects(col, row) == 2 || IsRowSpanned(row))
+        return false;
+    int typ = ctNormal;
+    if (col >= FixedCols() && OnGetCellType)
+        OnGetCellType(*this, col, row, typ);
+    if (typ != ctNormal)
+        return false;
+    TFormatOptions format;
+    InitCellFormat(format, col, row);
+    if (OnGetCellFormat)
+        OnGetCellFormat(*this, col, row, CellDrawState(col, row), typ, format);
+    const int width = rect.width() - format.BarCount * format.BarWidth;
+    const QString text = CellsVis(col, row);
+    for (const QString &line : text.split(kLineBreak)) {
+        if (!line.contains(u'\t') && FitCellLine(metrics(), line, width, format.Alignment).cut)
+            return true;
+    }
+    return false;
 }
 
 // ---- column widths -------------------------------------------------------------------
@@ -475,6 +515,10 @@ void TSortGrid::updateHint(const QPoint &pos)
             // The whole column down to the row past the last visible one, titles included,
             // so that the hint stays while the mouse runs along the column.
             m_hintRect = QRect(colX(cell.x()), 0, ColWidths(cell.x()), viewport()->height());
+        }
+        if (IsCellTextCut(cell.x(), cell.y())) {
+            hint = CellsVis(cell.x(), cell.y());
+            m_hintRect = CellRect(cell.x(), cell.y()).adjusted(-1, -1, 1, 1);
         }
         if (OnCellGetHint) {
             m_hintRect = CellRect(cell.x(), cell.y()).adjusted(-1, -1, 1, 1);

@@ -38,6 +38,9 @@ public:
     QRect HintRect() const { return m_hintRect; }
 
     void InitCellFormat(TFormatOptions &formatOptions, int col, int row);
+    // True when a line of the cell does not fit and is drawn as "###" or with an
+    // ellipsis; the hint then shows the whole text.
+    bool IsCellTextCut(int col, int row);
     TGridDrawState CellDrawState(int col, int row) const;
     virtual void AutoSizeColumn(int colAbs, int minWidth);
     virtual void AutoSizeColumns(bool includeFixed, int extra);
@@ -82,6 +85,7 @@ private:
     void applySelectionColors(int col, int row, TGridDrawState state);
     void updateHint(const QPoint &pos);
     void scrollBackIntoEmptySpace();
+    void drawFocusMark(QPainter &painter, const QRect &rect);
     void drawLine(QPainter &painter, const QColor &color, QPoint from, QPoint to);
 
     TVertAlignment m_alignmentVert = taTopJustify;

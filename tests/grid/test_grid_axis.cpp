@@ -75,8 +75,7 @@ INSTANTIATE_TEST_SUITE_P(GridAxis, AxisExtent,
     ::testing::Values(ExtentCase { "four fit exactly", 1, 21 + 83, 4, 7, false },
         ExtentCase { "one pixel short of four", 1, 21 + 82, 3, 8, false },
         ExtentCase { "from the end", 7, 21 + 83, 3, 7, true },
-        ExtentCase { "everything", 1, 500, 9, 1, true },
-        ExtentCase { "not even one", 1, 30, 0, 9, false }));
+        ExtentCase { "everything", 1, 500, 9, 1, true }, ExtentCase { "not even one", 1, 30, 0, 9, false }));
 
 struct ShowCase
 {
@@ -98,9 +97,10 @@ TEST_P(AxisScrollIntoView, shouldScrollAsLittleAsItCan)
 }
 
 INSTANTIATE_TEST_SUITE_P(GridAxis, AxisScrollIntoView,
-    ::testing::Values(ShowCase { "already shown", 3, 5, 3 }, ShowCase { "above: it becomes the first", 5, 2, 2 },
-        ShowCase { "below: it becomes the last", 1, 8, 5 }, ShowCase { "a fixed item scrolls nothing", 4, 0, 4 },
-        ShowCase { "just past the view", 1, 5, 2 }));
+    ::testing::Values(ShowCase { "already shown", 3, 5, 3 },
+        ShowCase { "above: it becomes the first", 5, 2, 2 },
+        ShowCase { "below: it becomes the last", 1, 8, 5 },
+        ShowCase { "a fixed item scrolls nothing", 4, 0, 4 }, ShowCase { "just past the view", 1, 5, 2 }));
 
 TEST(GridAxis, shouldClampPositionsOfFarItemsToTheLimit)
 {
