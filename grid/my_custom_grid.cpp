@@ -1,6 +1,8 @@
 #include "grid/my_custom_grid.h"
 
+#include "grid/inplace_edit.h"
 #include "grid/sparse_cells.h"
+#include "grid/text_entry.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -313,12 +315,18 @@ void TMyCustomGrid::moveCurrent(int col, int row, bool moveAnchor, bool show)
         col = span;
     if (!SelectCell(col, row))
         return;
+    const bool moved = QPoint(col, row) != m_current;
+    const bool editorFocused = EditorMode() && m_editor->hasFocus();
+    if (moved)
+        HideEditor();
     m_current = QPoint(col, row);
     if (moveAnchor || !(m_options & (goRangeSelect | goRowSelect)))
         m_anchor = m_current;
     if (show)
         ScrollIntoView(col, row);
     InvalidateGrid();
+    if (moved && (m_options & goAlwaysShowEditor) && (hasFocus() || editorFocused))
+        ShowEditor();
     CurrentCellMoved();
 }
 
@@ -439,6 +447,8 @@ void TMyCustomGrid::InvalidateCell(int col, int row)
 void TMyCustomGrid::InvalidateGrid()
 {
     viewport()->update();
+    // Everything that moves cells asks for a repaint: the editor follows its cell.
+    placeEditor();
 }
 
 // ---- hooks ---------------------------------------------------------------------------
@@ -686,6 +696,14 @@ void TMyCustomGrid::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
     InvalidateGrid();
+    focusMaybeLeft(event->reason());
+}
+
+void TMyCustomGrid::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        InvalidateGrid();
 }
 
 // ---- mouse ---------------------------------------------------------------------------
@@ -748,8 +766,14 @@ void TMyCustomGrid::mousePressEvent(QMouseEvent *event)
     if (cell.x() < FixedCols() || cell.y() < FixedRows())
         return;
     const bool extend = (event->modifiers() & Qt::ShiftModifier) && (m_options & goRangeSelect);
+    const bool onCurrent = cell == m_current;
     m_spanReturnCol = -1;
     moveCurrent(cell.x(), cell.y(), !extend, true);
+    // A click on the cell that is already current opens its editor.
+    if (onCurrent && !extend && !EditorMode() && CanEditShow()) {
+        ShowEditor();
+        return;
+    }
     m_mouseMode = MouseMode::Selecting;
 }
 
@@ -811,10 +835,55 @@ void TMyCustomGrid::mouseReleaseEvent(QMouseEvent *event)
 
 // ---- keyboard ------------------------------------------------------------------------
 
+namespace {
+
+// The character a key event types, as the grid's KeyPress sees it; null for none.
+QChar typedChar(const QKeyEvent &event)
+{
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QChar((event.modifiers() & Qt::ControlModifier) ? TextEntry::kLineFeed : TextEntry::kEnter);
+    case Qt::Key_Backspace:
+        return QChar(TextEntry::kBackspace);
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return QChar(TextEntry::kTab);
+    case Qt::Key_Escape:
+        return QChar(TextEntry::kEscape);
+    default:
+        break;
+    }
+    const QString text = event.text();
+    if (text.size() == 1 && text[0].isPrint())
+        return text[0];
+    return {};
+}
+
+} // namespace
+
 void TMyCustomGrid::keyPressEvent(QKeyEvent *event)
 {
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const bool extend = (event->modifiers() & Qt::ShiftModifier) && (m_options & goRangeSelect);
+    m_keyUsed = false;
+    int key = event->key();
+    KeyDown(key, event->modifiers());
+    if (key == 0) {
+        m_keyUsed = true;
+    } else {
+        QChar ch = typedChar(*event);
+        if (!ch.isNull())
+            KeyPress(ch);
+    }
+    if (m_keyUsed)
+        event->accept();
+    else
+        QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TMyCustomGrid::KeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    const bool ctrl = shift & Qt::ControlModifier;
+    const bool extend = (shift & Qt::ShiftModifier) && (m_options & goRangeSelect);
     const int page = std::max(1, VisibleRowCount());
     const int col = m_current.x();
     const int row = m_current.y();
@@ -823,7 +892,7 @@ void TMyCustomGrid::keyPressEvent(QKeyEvent *event)
         moveCurrent(std::clamp(c, FixedCols(), ColCount() - 1), std::clamp(r, FixedRows(), RowCount() - 1),
             !extend, true);
     };
-    switch (event->key()) {
+    switch (key) {
     case Qt::Key_Up:
         moveVertically(row - 1, extend);
         break;
@@ -864,27 +933,181 @@ void TMyCustomGrid::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        if (!(m_options & goTabs)) {
-            QAbstractScrollArea::keyPressEvent(event);
+        if (!(m_options & goTabs))
             return;
-        }
-        if (event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier)) {
-            if (col + 1 < ColCount())
-                moveCurrent(col + 1, row, true, true);
-            else if (row + 1 < RowCount())
-                moveCurrent(FixedCols(), row + 1, true, true);
-        } else {
-            if (col - 1 >= FixedCols())
-                moveCurrent(col - 1, row, true, true);
-            else if (row - 1 >= FixedRows())
-                moveCurrent(ColCount() - 1, row - 1, true, true);
-        }
+        MoveToNeighbourCell(key == Qt::Key_Tab && !(shift & Qt::ShiftModifier));
+        break;
+    case Qt::Key_F2:
+        if (!CanEditShow())
+            return;
+        ShowEditor();
         break;
     default:
-        QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    event->accept();
+    m_keyUsed = true;
+}
+
+void TMyCustomGrid::MoveToNeighbourCell(bool forward)
+{
+    const int col = m_current.x();
+    const int row = m_current.y();
+    if (forward) {
+        if (col + 1 < ColCount())
+            moveCurrent(col + 1, row, true, true);
+        else if (row + 1 < RowCount())
+            moveCurrent(FixedCols(), row + 1, true, true);
+    } else {
+        if (col - 1 >= FixedCols())
+            moveCurrent(col - 1, row, true, true);
+        else if (row - 1 >= FixedRows())
+            moveCurrent(ColCount() - 1, row - 1, true, true);
+    }
+}
+
+void TMyCustomGrid::KeyPress(QChar &key)
+{
+    const char16_t k = key.unicode();
+    if (k == TextEntry::kEnter) {
+        if ((m_options & goAlwaysShowEditor) || !CanEditShow())
+            return;
+        if (EditorMode())
+            HideEditor();
+        else
+            ShowEditor();
+        key = QChar();
+        m_keyUsed = true;
+        return;
+    }
+    if ((k == TextEntry::kBackspace || k >= 32) && !EditorMode() && CanEditShow()) {
+        ShowEditor();
+        if (EditorMode())
+            m_editor->TypeChar(key);
+        key = QChar();
+        m_keyUsed = true;
+    }
+}
+
+// ---- the in-place editor ---------------------------------------------------------------
+
+bool TMyCustomGrid::EditorMode() const
+{
+    return m_editor && m_editor->isVisible();
+}
+
+void TMyCustomGrid::SetEditorMode(bool value)
+{
+    if (value)
+        ShowEditor();
+    else
+        HideEditor();
+}
+
+TInplaceEdit *TMyCustomGrid::CreateEditor(TInplaceEdit *editor, int, int, bool &created)
+{
+    created = editor == nullptr;
+    return editor ? editor : new TInplaceEdit(*this);
+}
+
+bool TMyCustomGrid::CanEditShow() const
+{
+    return (m_options & goEditing) && !(m_options & goRowSelect) && m_current.x() >= FixedCols()
+        && m_current.y() >= FixedRows();
+}
+
+bool TMyCustomGrid::CanEditModify() const
+{
+    return true;
+}
+
+bool TMyCustomGrid::SelectAllOnEditHook() const
+{
+    return true;
+}
+
+QString TMyCustomGrid::GetEditText(int, int)
+{
+    return {};
+}
+
+void TMyCustomGrid::SetEditText(int, int, const QString &) { }
+
+void TMyCustomGrid::ShowEditor()
+{
+    if (!CanEditShow())
+        return;
+    bool created = false;
+    TInplaceEdit *editor = CreateEditor(m_editor, m_current.x(), m_current.y(), created);
+    if (editor != m_editor && m_editor) {
+        m_editor->hide();
+        m_editor->deleteLater();
+    }
+    m_editor = editor;
+    if (created || m_editorCell != m_current || !m_editor->isVisible()) {
+        m_editorCell = m_current;
+        m_editor->UpdateContents();
+        m_editorOriginal = m_editor->Text();
+    }
+    placeEditor();
+    m_editor->show();
+    m_editor->setFocus(Qt::OtherFocusReason);
+    if (SelectAllOnEditHook())
+        m_editor->selectAll();
+    else
+        m_editor->moveCursor(QTextCursor::End);
+}
+
+void TMyCustomGrid::HideEditor()
+{
+    if (!EditorMode())
+        return;
+    const bool hadFocus = m_editor->hasFocus();
+    m_editor->hide();
+    m_editorCell = { -1, -1 };
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
+    InvalidateGrid();
+}
+
+void TMyCustomGrid::placeEditor()
+{
+    if (!m_editor || m_editorCell.x() < 0)
+        return;
+    const QRect rect = CellRect(m_editorCell.x(), m_editorCell.y());
+    if (rect.isEmpty())
+        m_editor->Move(QRect(-rect.width() - 10, -10, 1, 1));
+    else
+        m_editor->Move(rect);
+}
+
+void TMyCustomGrid::editorTextChanged()
+{
+    if (m_editorCell.x() >= 0)
+        SetEditText(m_editorCell.x(), m_editorCell.y(), m_editor->Text());
+}
+
+void TMyCustomGrid::editorCancelled()
+{
+    if (m_editorCell.x() >= 0 && m_editor->Text() != m_editorOriginal)
+        SetEditText(m_editorCell.x(), m_editorCell.y(), m_editorOriginal);
+    HideEditor();
+}
+
+void TMyCustomGrid::focusMaybeLeft(Qt::FocusReason reason)
+{
+    // Focus going to the editor, a pop-up or another window is still ours.
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return;
+    const QWidget *now = QApplication::focusWidget();
+    if (now && (now == this || isAncestorOf(now)))
+        return;
+    DoExit();
+}
+
+void TMyCustomGrid::DoExit()
+{
+    if (!(m_options & goAlwaysShowEditor))
+        HideEditor();
 }
 
 bool TMyCustomGrid::focusNextPrevChild(bool next)

@@ -8,6 +8,7 @@
 #include <QRect>
 
 class QPainter;
+class TInplaceEdit;
 
 // The scrollable grid of rows and columns that every grid of the program builds on:
 // fixed (title) rows and columns at the top and left that never scroll, a current cell
@@ -92,7 +93,56 @@ public:
     void MoveColumn(int fromIndex, int toIndex);
     void MoveRow(int fromIndex, int toIndex);
 
+    // The in-place editor laid over the current cell. Editor mode is whether it is shown;
+    // it shows only where CanEditShow allows (goEditing without goRowSelect).
+    bool EditorMode() const;
+    void SetEditorMode(bool value);
+    void ShowEditor();
+    void HideEditor();
+    TInplaceEdit *InplaceEditor() const { return m_editor; }
+
 protected:
+    friend class TInplaceEdit;
+
+    enum class MouseMode : quint8
+    {
+        None,
+        Selecting,
+        Sizing,
+        Moving
+    };
+
+    // Asked every time the editor is about to be shown, with the editor in use (or none);
+    // returns the editor to use and whether it made a new one. The base makes a TInplaceEdit.
+    virtual TInplaceEdit *CreateEditor(TInplaceEdit *editor, int col, int row, bool &created);
+    virtual bool CanEditShow() const;
+    // Whether the editor may change the cell's text.
+    virtual bool CanEditModify() const;
+    // True: the editor opens with its text selected; false: the caret at the end.
+    virtual bool SelectAllOnEditHook() const;
+    virtual QString GetEditText(int col, int row);
+    virtual void SetEditText(int col, int row, const QString &value);
+    // A key pressed down, before the character it types; setting `key` to 0 drops the key
+    // and its character.
+    virtual void KeyDown(int &key, Qt::KeyboardModifiers shift);
+    // A character typed: printable ones, Backspace 8, Tab 9, Enter 13, Ctrl+Enter 10 and
+    // Escape 27; setting `key` to 0 drops it. Enter switches the editor on and off, and
+    // with goEditing a typed character opens the editor and goes into it.
+    virtual void KeyPress(QChar &key);
+    // The keyboard focus left the grid and its editor.
+    virtual void DoExit();
+    // A column or row is being sized or moved by the mouse (a press that moved nothing
+    // is a click).
+    bool MouseDragging() const
+    {
+        return m_mouseMode == MouseMode::Sizing
+            || (m_mouseMode == MouseMode::Moving && m_moveTo != m_moveFrom);
+    }
+    // Marks the key being handled as used, so that it does not travel on to the parent.
+    void KeyUsed() { m_keyUsed = true; }
+    // Moves to the next (Tab) or the previous (Shift+Tab) cell, wrapping at row ends.
+    void MoveToNeighbourCell(bool forward);
+
     // Replaceable scroll bar handling: the standard one keeps one step per row or column.
     virtual void UpdateScrollPos();
     // Called after the column or row count changed (true) and after size or width changes.
@@ -159,18 +209,11 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
-    enum class MouseMode : quint8
-    {
-        None,
-        Selecting,
-        Sizing,
-        Moving
-    };
-
     GridAxis &axis(Qt::Orientation orientation) { return orientation == Qt::Horizontal ? m_cols : m_rows; }
     int start(Qt::Orientation orientation, int index) const;
     void changeSize(int colCount, int rowCount);
@@ -185,6 +228,11 @@ private:
     int sizingBorderAt(const QPoint &pos, Qt::Orientation orientation) const;
     void onScrollBarAction(Qt::Orientation orientation, int action);
     void onScrollBarValueChanged(Qt::Orientation orientation, int value);
+    void placeEditor();
+    void editorKeyEvent(QKeyEvent *event) { keyPressEvent(event); }
+    void editorTextChanged();
+    void editorCancelled();
+    void focusMaybeLeft(Qt::FocusReason reason);
 
     GridAxis m_cols { 5, 1, 64 };
     GridAxis m_rows { 5, 1, 24 };
@@ -211,4 +259,11 @@ private:
     QPoint m_pressPos;
     int m_wheelRemainder = 0;
     bool m_settingScrollBars = false;
+    bool m_keyUsed = false;
+
+    // Parented to the viewport.
+    TInplaceEdit *m_editor = nullptr;
+    QPoint m_editorCell { -1, -1 };
+    // The cell's text when the editor opened, for Escape.
+    QString m_editorOriginal;
 };

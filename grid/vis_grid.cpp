@@ -204,8 +204,14 @@ void TVisGrid::Clear()
     SetCells(0, 0, QString());
 }
 
+void TVisGrid::StopEditing()
+{
+    HideEditor();
+}
+
 void TVisGrid::SetRowCountEx(int value)
 {
+    StopEditing();
     SetRowCount(value);
     if (!Updating())
         UpdateScrollBars();
@@ -474,4 +480,44 @@ void TVisGrid::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     TMyStringGrid::contextMenuEvent(event);
+}
+
+// ---- the editor and row moves ------------------------------------------------------------
+
+QString TVisGrid::GetEditText(int col, int row)
+{
+    return OfferEditText(col, row, CellsVis(col, row));
+}
+
+void TVisGrid::SetEditText(int col, int row, const QString &value)
+{
+    SetCellsVis(col, row, value);
+    TMyDrawGrid::SetEditText(col, row, value);
+}
+
+void TVisGrid::MoveRowContents(int fromIndex, int toIndex)
+{
+    // Hidden columns keep their texts by row: they move with the rows they belong to.
+    for (HiddenColumn &hidden : m_hidden) {
+        std::map<int, QString> moved;
+        for (auto &[row, text] : hidden.texts)
+            moved.emplace(shiftedIndex(row, fromIndex, toIndex), std::move(text));
+        hidden.texts.swap(moved);
+    }
+    TMyStringGrid::MoveRowContents(fromIndex, toIndex);
+}
+
+void TVisGrid::PermuteRows(int first, const std::vector<int> &sources)
+{
+    std::vector<int> target(sources.size());
+    for (size_t i = 0; i < sources.size(); ++i)
+        target[size_t(sources[i] - first)] = first + int(i);
+    const int end = first + int(sources.size());
+    for (HiddenColumn &hidden : m_hidden) {
+        std::map<int, QString> moved;
+        for (auto &[row, text] : hidden.texts)
+            moved.emplace(row >= first && row < end ? target[size_t(row - first)] : row, std::move(text));
+        hidden.texts.swap(moved);
+    }
+    TMyStringGrid::PermuteRows(first, sources);
 }

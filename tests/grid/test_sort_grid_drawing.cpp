@@ -587,8 +587,9 @@ TEST_P(CellFit, shouldNeverShowANumberAsAnotherOne)
 
     EXPECT_EQ(fit.cut, c.cut) << c.name;
     EXPECT_GE(fit.x, 0) << c.name;
-    if (c.shows != FitCase::Shows::Text || !c.cut)
+    if (c.shows != FitCase::Shows::Text || !c.cut) {
         EXPECT_LE(fit.x + fm.horizontalAdvance(fit.text), width) << c.name;
+    }
     switch (c.shows) {
     case FitCase::Shows::Text:
         EXPECT_EQ(fit.text, text) << c.name;
