@@ -35,7 +35,10 @@ protected:
             m_editor.buttonPressed();
         event->accept();
     }
-    void mouseMoveEvent(QMouseEvent *event) override { m_editor.buttonMoved(event->globalPosition().toPoint()); }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        m_editor.buttonMoved(event->globalPosition().toPoint());
+    }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         m_editor.buttonReleased(event->globalPosition().toPoint(), event->button());

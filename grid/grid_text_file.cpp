@@ -115,11 +115,13 @@ std::vector<QStringList> Read(const QString &fileName, QChar separator)
         if (bytes.endsWith('\n'))
             bytes.chop(1);
         else if (!file.atEnd())
-            fail(fileName, QStringLiteral("wiersz %1 jest dłuższy niż %2 bajtów").arg(lineNumber).arg(kMaxLineBytes));
+            fail(fileName,
+                QStringLiteral("wiersz %1 jest dłuższy niż %2 bajtów").arg(lineNumber).arg(kMaxLineBytes));
         if (bytes.endsWith('\r'))
             bytes.chop(1);
         if (bytes.size() > kMaxLineBytes)
-            fail(fileName, QStringLiteral("wiersz %1 jest dłuższy niż %2 bajtów").arg(lineNumber).arg(kMaxLineBytes));
+            fail(fileName,
+                QStringLiteral("wiersz %1 jest dłuższy niż %2 bajtów").arg(lineNumber).arg(kMaxLineBytes));
         const QString line = decoder.decode(bytes);
         if (decoder.hasError() || bytes.contains('\0'))
             fail(fileName, QStringLiteral("wiersz %1 nie jest tekstem (UTF-8)").arg(lineNumber));

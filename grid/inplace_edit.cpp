@@ -97,8 +97,8 @@ int TInplaceEdit::CaretLineLengthOutsideSelection() const
     const QTextBlock block = document()->findBlock(cursor.position());
     const int blockStart = block.position();
     const int blockEnd = blockStart + block.length() - 1;
-    const int selectedHere
-        = std::max(0, std::min(cursor.selectionEnd(), blockEnd) - std::max(cursor.selectionStart(), blockStart));
+    const int selectedHere = std::max(
+        0, std::min(cursor.selectionEnd(), blockEnd) - std::max(cursor.selectionStart(), blockStart));
     return block.length() - 1 - selectedHere;
 }
 

@@ -787,9 +787,12 @@ void TSortGrid::KeyPress(QChar &key)
         key = QChar(TextEntry::kEnter);
     }
     TVisGrid::KeyPress(key);
-    if (m_editing && (k == TextEntry::kTab || (k == TextEntry::kEnter && !noEnd) || k == TextEntry::kLineFeed)
-        && !EditorMode())
+    if (m_editing
+        && (k == TextEntry::kTab || (k == TextEntry::kEnter && !noEnd) || k == TextEntry::kLineFeed)) {
         EndEditing();
+        if (!(Options() & goAlwaysShowEditor))
+            HideEditor();
+    }
 }
 
 void TSortGrid::DoExit()

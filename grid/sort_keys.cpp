@@ -133,7 +133,8 @@ std::optional<double> ParseTime(const QString &text)
 TSortStyle DetectStyle(const std::vector<QString> &texts)
 {
     const auto all = [&texts](auto parse) {
-        return std::all_of(texts.begin(), texts.end(), [&](const QString &t) { return parse(t).has_value(); });
+        return std::all_of(
+            texts.begin(), texts.end(), [&](const QString &t) { return parse(t).has_value(); });
     };
     if (all(ParseNumber))
         return sortNumber;

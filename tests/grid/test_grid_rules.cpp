@@ -74,7 +74,8 @@ TEST(TextEntry, shouldTakeOnlyAllowedCharactersByTheirCodePageCode)
     options.AllowedChars.set('a');
     options.AllowedChars.set(0xB9); // "ą" in Windows-1250
 
-    const auto accepts = [&](char16_t key) { return TextEntry::Accepts(options, QChar(key), {}, QChar(u',')); };
+    const auto accepts
+        = [&](char16_t key) { return TextEntry::Accepts(options, QChar(key), {}, QChar(u',')); };
 
     EXPECT_TRUE(accepts(u'a'));
     EXPECT_TRUE(accepts(u'ą'));
@@ -220,14 +221,16 @@ TEST(GridTextFile, shouldSplitLinesKeepingEmptyFieldsAndQuotedSeparators)
     } cases[] = { { "a;b;c", "a|b|c" }, { "a;;c;", "a||c|" }, { "", "" }, { ";", "|" },
         { "\"x;y\";z", "x;y|z" }, { "\"say \"\"hi\"\"\";1", "say \"hi\"|1" }, { "a~~b;c", "a\r\nb|c" } };
     for (const auto &c : cases)
-        EXPECT_EQ(GridTextFile::SplitLine(QString::fromUtf8(c.line), u';').join(u'|'), QString::fromUtf8(c.cells))
+        EXPECT_EQ(
+            GridTextFile::SplitLine(QString::fromUtf8(c.line), u';').join(u'|'), QString::fromUtf8(c.cells))
             << c.line;
 }
 
 TEST(GridTextFile, shouldWriteCellsThatReadBackTheSame)
 {
-    const QStringList cells { QStringLiteral("zwykły"), QStringLiteral("z;średnikiem"), QStringLiteral("\"cytat"),
-        QStringLiteral("w \"środku\""), QStringLiteral("dwa\r\nwiersze"), QStringLiteral("sam\nLF"), QString() };
+    const QStringList cells { QStringLiteral("zwykły"), QStringLiteral("z;średnikiem"),
+        QStringLiteral("\"cytat"), QStringLiteral("w \"środku\""), QStringLiteral("dwa\r\nwiersze"),
+        QStringLiteral("sam\nLF"), QString() };
     QStringList encoded;
     for (const QString &c : cells)
         encoded.append(GridTextFile::EncodeCell(c, u';'));
@@ -280,10 +283,12 @@ TEST(GridTextFile, shouldLeaveTheOldFileWholeWhenASaveFails)
     const QString name = dir.filePath(QStringLiteral("tabela.txt"));
     GridTextFile::Write(name, { QStringLiteral("stary;plik") });
 
-    EXPECT_THROW(GridTextFile::Write(dir.filePath(QStringLiteral("brak/tabela.txt")), { QStringLiteral("x") }),
+    EXPECT_THROW(
+        GridTextFile::Write(dir.filePath(QStringLiteral("brak/tabela.txt")), { QStringLiteral("x") }),
         EFileError);
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-    EXPECT_THROW(GridTextFile::Write(dir.filePath(QStringLiteral("folder")), { QStringLiteral("x") }), EFileError);
+    EXPECT_THROW(
+        GridTextFile::Write(dir.filePath(QStringLiteral("folder")), { QStringLiteral("x") }), EFileError);
     GridTextFile::Write(name, { QStringLiteral("nowy;plik"), QStringLiteral("drugi") });
     QFile replaced(name);
     ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
