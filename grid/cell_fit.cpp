@@ -38,7 +38,12 @@ bool LooksLikeNumber(QStringView text)
 
 CellLineFit FitCellLine(const QFontMetrics &metrics, const QString &line, int width, TAlignment alignment)
 {
-    const int textWidth = metrics.horizontalAdvance(line);
+    return FitCellLine(metrics, line, metrics.horizontalAdvance(line), width, alignment);
+}
+
+CellLineFit FitCellLine(
+    const QFontMetrics &metrics, const QString &line, int textWidth, int width, TAlignment alignment)
+{
     const int x = alignedX(width, textWidth, alignment);
     if (x >= 0 && x + textWidth <= width)
         return { line, x, false };

@@ -27,3 +27,6 @@ bool LooksLikeNumber(QStringView text);
 // `width` is the room's width; the offsets follow the cell drawing (2 from the left,
 // 3 from the right).
 CellLineFit FitCellLine(const QFontMetrics &metrics, const QString &line, int width, TAlignment alignment);
+// The same with the line's width already measured, as the cell drawing has it.
+CellLineFit FitCellLine(
+    const QFontMetrics &metrics, const QString &line, int textWidth, int width, TAlignment alignment);

@@ -83,7 +83,8 @@ TEST_P(DropDownHeight, shouldShowAtMostDropDownRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(GridEditors, DropDownHeight,
-    ::testing::Values(RowsCase { 20, 15, 15, true }, RowsCase { 3, 15, 3, false }, RowsCase { 20, 8, 8, true }));
+    ::testing::Values(
+        RowsCase { 20, 15, 15, true }, RowsCase { 3, 15, 3, false }, RowsCase { 20, 8, 8, true }));
 
 TEST(GridEditors, shouldOpenTheListUnderTheCellOrAboveItNearTheScreensBottom)
 {
@@ -201,7 +202,8 @@ TEST(GridEditors, shouldRaiseTheEllipsisEventOncePerClickOrCtrlEnter)
     auto grid = makePickGrid({});
     grid->FocusCell(3, 2, true);
     std::vector<std::tuple<QObject *, int, int>> raised;
-    grid->OnElippsisClicked = [&](TVisGrid &sender, int col, int row) { raised.emplace_back(&sender, col, row); };
+    grid->OnElippsisClicked
+        = [&](TVisGrid &sender, int col, int row) { raised.emplace_back(&sender, col, row); };
 
     QTest::keyClick(grid.get(), Qt::Key_F2);
     TGridInplaceEdit *editor = editorOf(*grid);

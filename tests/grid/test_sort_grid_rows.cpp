@@ -77,12 +77,15 @@ TEST_P(SortByColumn, shouldDetectTheKindAndMoveWholeRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(SortGridRows, SortByColumn,
-    ::testing::Values(SortCase { "numbers", { "10;a", "9;b", "100;c" }, false, sortNumber, "9|10|100", "b|a|c" },
+    ::testing::Values(
+        SortCase { "numbers", { "10;a", "9;b", "100;c" }, false, sortNumber, "9|10|100", "b|a|c" },
         SortCase { "numbers descending", { "10;a", "9;b", "100;c" }, true, sortNumber, "100|10|9", "c|a|b" },
-        SortCase { "an empty cell sorts as text", { "10;a", ";b", "9;c" }, false, sortText, "|10|9", "b|a|c" },
+        SortCase {
+            "an empty cell sorts as text", { "10;a", ";b", "9;c" }, false, sortText, "|10|9", "b|a|c" },
         SortCase { "equal keys keep their order", { "x;1", "y;2", "x;3", "y;4" }, false, sortText, "x|x|y|y",
             "1|3|2|4" },
-        SortCase { "and descending too", { "x;1", "y;2", "x;3", "y;4" }, true, sortText, "y|y|x|x", "2|4|1|3" },
+        SortCase {
+            "and descending too", { "x;1", "y;2", "x;3", "y;4" }, true, sortText, "y|y|x|x", "2|4|1|3" },
         SortCase { "dates", { "20.4.2024;a", "9.1.2024;b", "1.12.2023;c" }, false, sortDateTime,
             "1.12.2023|9.1.2024|20.4.2024", "c|b|a" }));
 
@@ -326,7 +329,8 @@ TEST(SortGridRows, shouldSaveAndLoadATableWithItsSeparatorsAndLineBreaks)
     const QString written = QString::fromUtf8(file.readAll());
 
     EXPECT_EQ(written,
-        QStringLiteral("Nagłówek\r\n;K1;K2;K3;D1;\r\n1;Cement;25;kg;;d\r\n2;Pręt~~żebrowany;1,5;m\r\n3;a\r\n"));
+        QStringLiteral(
+            "Nagłówek\r\n;K1;K2;K3;D1;\r\n1;Cement;25;kg;;d\r\n2;Pręt~~żebrowany;1,5;m\r\n3;a\r\n"));
 
     grid->OnGetCellType = nullptr;
     grid->SaveToFile(name, u';');
@@ -387,7 +391,8 @@ TEST(SortGridRows, shouldDrawTheIndexNumbersAndTheBoxes)
     };
     const QFontMetrics fm(grid->ColumnProps(1).Font);
     const int aa = fm.horizontalAdvance(QStringLiteral("aa"));
-    const int expectedWidth = 4 + aa + fm.horizontalAdvance(QStringLiteral("99.")) + fm.horizontalAdvance(QStringLiteral("9."));
+    const int expectedWidth
+        = 4 + aa + fm.horizontalAdvance(QStringLiteral("99.")) + fm.horizontalAdvance(QStringLiteral("9."));
 
     grab(*grid); // the first paint sets the width
     const QImage image = grab(*grid);
@@ -400,17 +405,23 @@ TEST(SortGridRows, shouldDrawTheIndexNumbersAndTheBoxes)
     };
     const QRect plus = boxAt(1);
     EXPECT_EQ(image.pixelColor(plus.topLeft()), QColor(Qt::black)) << "framed";
-    EXPECT_EQ(image.pixelColor(plus.left() + side / 2, plus.top() + 3), QColor(Qt::black)) << "the plus's stroke";
+    EXPECT_EQ(image.pixelColor(plus.left() + side / 2, plus.top() + 3), QColor(Qt::black))
+        << "the plus's stroke";
     const QRect minus = boxAt(2);
     EXPECT_EQ(image.pixelColor(minus.left() + 3, minus.top() + side / 2), QColor(Qt::black));
-    EXPECT_EQ(image.pixelColor(minus.left() + side / 2, minus.top() + 3), QColor(Qt::white)) << "no vertical stroke";
+    EXPECT_EQ(image.pixelColor(minus.left() + side / 2, minus.top() + 3), QColor(Qt::white))
+        << "no vertical stroke";
     const QRect numbered = grid->CellRect(1, 3);
     EXPECT_EQ(countInk(image, QRect(numbered.left(), numbered.top(), 2 + aa, numbered.height())), 0)
         << "no box with two levels";
     const int firstSlot = numbered.left() + 2 + aa;
     const int secondSlot = firstSlot + fm.horizontalAdvance(QStringLiteral("99."));
-    const auto [first, firstEnd] = inkSpan(image, QRect(firstSlot, numbered.top(), secondSlot - firstSlot, numbered.height()));
+    const auto [first, firstEnd]
+        = inkSpan(image, QRect(firstSlot, numbered.top(), secondSlot - firstSlot, numbered.height()));
     EXPECT_GE(first, firstSlot);
     EXPECT_GE(firstEnd, secondSlot - 4) << "\"12.\" right-aligned in its slot";
-    EXPECT_GT(countInk(image, QRect(secondSlot, numbered.top(), fm.horizontalAdvance(QStringLiteral("9.")), numbered.height())), 0);
+    EXPECT_GT(
+        countInk(image,
+            QRect(secondSlot, numbered.top(), fm.horizontalAdvance(QStringLiteral("9.")), numbered.height())),
+        0);
 }
