@@ -5,17 +5,30 @@
 #include <algorithm>
 #include <cstdlib>
 
-GridAxis::GridAxis(int count, int fixed, int defaultSize)
+GridAxis::GridAxis(int count, int fixed, int defaultSize, Storage storage)
     : m_count(count)
     , m_fixed(fixed)
     , m_defaultSize(defaultSize)
     , m_first(fixed)
+    , m_storage(storage)
     , m_sizesTotal(qint64(count) * defaultSize)
-{ }
+{
+    if (storage == Storage::Dense)
+        m_dense.assign(size_t(count), defaultSize);
+}
 
 void GridAxis::SetCount(int count)
 {
     count = std::max(1, count);
+    if (m_storage == Storage::Dense) {
+        for (int i = count; i < m_count; ++i)
+            m_sizesTotal -= m_dense[size_t(i)];
+        m_sizesTotal += qint64(std::max(0, count - m_count)) * m_defaultSize;
+        m_dense.resize(size_t(count), m_defaultSize);
+        m_count = count;
+        m_fixed = std::min(m_fixed, count - 1);
+        return;
+    }
     if (count < m_count) {
         for (auto it = m_sizes.lower_bound(count); it != m_sizes.end(); it = m_sizes.erase(it))
             m_sizesTotal -= it->second - m_defaultSize;
@@ -29,11 +42,14 @@ void GridAxis::SetDefaultSize(int size)
 {
     m_defaultSize = std::max(0, size);
     m_sizes.clear();
+    std::fill(m_dense.begin(), m_dense.end(), m_defaultSize);
     m_sizesTotal = qint64(m_count) * m_defaultSize;
 }
 
 int GridAxis::Size(int index) const
 {
+    if (m_storage == Storage::Dense)
+        return index >= 0 && index < m_count ? m_dense[size_t(index)] : m_defaultSize;
     if (m_sizes.empty())
         return m_defaultSize;
     const auto it = m_sizes.find(index);
@@ -46,7 +62,9 @@ bool GridAxis::SetSize(int index, int size)
     const int old = Size(index);
     if (old == size)
         return false;
-    if (size == m_defaultSize)
+    if (m_storage == Storage::Dense)
+        m_dense[size_t(index)] = size;
+    else if (size == m_defaultSize)
         m_sizes.erase(index);
     else
         m_sizes[index] = size;
@@ -158,7 +176,17 @@ int GridAxis::BorderNear(int pos, int margin, int limit) const
 
 void GridAxis::Move(int from, int to)
 {
-    if (from == to || m_sizes.empty())
+    if (from == to)
+        return;
+    if (m_storage == Storage::Dense) {
+        const auto first = m_dense.begin();
+        if (from < to)
+            std::rotate(first + from, first + from + 1, first + to + 1);
+        else
+            std::rotate(first + to, first + from, first + from + 1);
+        return;
+    }
+    if (m_sizes.empty())
         return;
     std::map<int, int> moved;
     for (const auto &[index, size] : m_sizes)

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <map>
+#include <vector>
 
 // One axis of a grid, its columns or its rows: how many there are, how many of them are
 // fixed at the start, their sizes with a grid line after each, and which scrolled one is
@@ -12,12 +13,19 @@
 // Positions are in viewport pixels along the axis: the fixed items from 0, then the
 // scrolled ones from First(). `client` is the viewport's extent along the axis.
 //
-// Sizes other than the default are kept sparsely with their running total, so that an
-// axis of a million rows costs what its unusual rows cost.
+// Sizes are kept with their running total, either one per item (columns: few, read for
+// every cell painted) or only those other than the default (rows: an axis of a million
+// rows costs what its unusual rows cost).
 class GridAxis final
 {
 public:
-    explicit GridAxis(int count = 5, int fixed = 1, int defaultSize = 64);
+    enum class Storage : quint8
+    {
+        Dense,
+        Sparse
+    };
+
+    explicit GridAxis(int count = 5, int fixed = 1, int defaultSize = 64, Storage storage = Storage::Sparse);
 
     int Count() const { return m_count; }
     // At least one item; sizes of the items cut off are forgotten, Fixed stays below Count.
@@ -65,6 +73,9 @@ private:
     int m_defaultSize;
     int m_lineWidth = 1;
     int m_first;
+    Storage m_storage;
+    // Dense: one size per item. Sparse: the sizes other than the default.
+    std::vector<int> m_dense;
     std::map<int, int> m_sizes;
     qint64 m_sizesTotal;
 };

@@ -234,7 +234,7 @@ private:
     void editorCancelled();
     void focusMaybeLeft(Qt::FocusReason reason);
 
-    GridAxis m_cols { 5, 1, 64 };
+    GridAxis m_cols { 5, 1, 64, GridAxis::Storage::Dense };
     GridAxis m_rows { 5, 1, 24 };
     int m_gridLineWidth = 1;
     bool m_defaultDrawing = true;

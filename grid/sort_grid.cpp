@@ -402,7 +402,8 @@ void TSortGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect,
                 }
                 painter.setClipping(false);
             } else {
-                const CellLineFit fit = FitCellLine(metrics(), line, width, textRect.width(), m_format.Alignment);
+                const CellLineFit fit
+                    = FitCellLine(metrics(), line, width, textRect.width(), m_format.Alignment);
                 TextRect(painter, clip, textRect.left() + fit.x, cellRect.top() + y, fit.text);
             }
         }

@@ -5,6 +5,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <charconv>
 #include <numeric>
 
 namespace SortKeys {
@@ -96,8 +97,43 @@ int compareKeys(const Key &a, const Key &b, const TSortOptions &options)
 
 std::optional<double> ParseNumber(const QString &text)
 {
-    QString plain = text.trimmed();
     const QLocale locale;
+    const QChar decimal = locale.decimalPoint().at(0);
+    // The common shape (digits, a sign, one decimal separator, blanks between groups) is
+    // read directly: a click sort converts every cell of its column twice.
+    char buffer[64];
+    size_t length = 0;
+    bool plainDigits = true;
+    bool separatorSeen = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u' ' || u == 0x00A0 || u == 0x202F)
+            continue;
+        char ascii = 0;
+        if (u >= u'0' && u <= u'9')
+            ascii = char(u);
+        else if ((u == u'-' || u == u'+') && length == 0)
+            ascii = u == u'-' ? '-' : '+';
+        else if (c == decimal && !separatorSeen)
+            ascii = '.';
+        if (ascii == 0 || length + 1 >= sizeof buffer) {
+            plainDigits = false;
+            break;
+        }
+        separatorSeen = separatorSeen || ascii == '.';
+        buffer[length++] = ascii;
+    }
+    if (plainDigits) {
+        if (length == 0)
+            return std::nullopt;
+        const char *begin = buffer[0] == '+' ? buffer + 1 : buffer;
+        double value = 0;
+        const auto [end, error] = std::from_chars(begin, buffer + length, value);
+        if (error == std::errc() && end == buffer + length)
+            return value;
+        return std::nullopt;
+    }
+    QString plain = text.trimmed();
     plain.remove(u' ');
     plain.remove(QChar(0x00A0));
     plain.remove(QChar(0x202F));

@@ -389,8 +389,8 @@ void TVisGrid::UpdateScrollPos()
 ProportionalScroll::Span TVisGrid::span(Qt::Orientation orientation) const
 {
     const GridAxis &a = Axis(orientation);
-    const int client = clientExtent(orientation);
-    return { a.First(), a.Fixed(), a.Count(), a.VisibleCount(client), a.IsLastVisible(client) };
+    const int visible = a.VisibleCount(clientExtent(orientation));
+    return { a.First(), a.Fixed(), a.Count(), visible, a.First() + visible >= a.Count() };
 }
 
 void TVisGrid::placeThumbs()

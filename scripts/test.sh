@@ -12,7 +12,7 @@ ctest --preset ci -j2
 
 sanitized=(test_dyn_array test_text_number_date test_elementy test_export_reader
            test_material_base_model test_table_export test_material_base_window
-           test_grid_geometry test_grid_rules)
+           test_grid_geometry test_grid_rules test_grid)
 cmake --preset asan
 cmake --build --preset asan --target "${sanitized[@]}"
 pattern="^($(IFS='|'; echo "${sanitized[*]}"))\$"

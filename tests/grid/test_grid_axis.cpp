@@ -117,22 +117,26 @@ TEST(GridAxis, shouldClampPositionsOfFarItemsToTheLimit)
 
 TEST(GridAxis, shouldKeepTheTotalThroughSizeCountAndDefaultChanges)
 {
-    GridAxis axis(10, 1, 20);
-    axis.SetLineWidth(2);
-    axis.SetSize(3, 50);
-    axis.SetSize(8, 0);
-    EXPECT_EQ(axis.TotalExtent(), 10 * 22 + 30 - 20);
+    for (const auto storage : { GridAxis::Storage::Dense, GridAxis::Storage::Sparse }) {
+        const int which = int(storage);
+        GridAxis axis(10, 1, 20, storage);
+        axis.SetLineWidth(2);
+        axis.SetSize(3, 50);
+        axis.SetSize(8, 0);
+        EXPECT_EQ(axis.TotalExtent(), 10 * 22 + 30 - 20) << which;
 
-    axis.SetCount(5); // item 8 is cut off
-    EXPECT_EQ(axis.TotalExtent(), 5 * 22 + 30);
-    axis.SetCount(9); // and comes back in the default size
-    EXPECT_EQ(axis.Size(8), 20);
-    EXPECT_EQ(axis.TotalExtent(), 9 * 22 + 30);
+        axis.SetCount(5); // item 8 is cut off
+        EXPECT_EQ(axis.TotalExtent(), 5 * 22 + 30) << which;
+        axis.SetCount(9); // and comes back in the default size
+        EXPECT_EQ(axis.Size(8), 20) << which;
+        EXPECT_EQ(axis.TotalExtent(), 9 * 22 + 30) << which;
 
-    axis.SetDefaultSize(10);
-    EXPECT_EQ(axis.Size(3), 10);
-    EXPECT_EQ(axis.TotalExtent(), 9 * 12);
-    EXPECT_FALSE(axis.SetSize(4, 10)) << "no change reported";
+        axis.SetDefaultSize(10);
+        EXPECT_EQ(axis.Size(3), 10) << which;
+        EXPECT_EQ(axis.TotalExtent(), 9 * 12) << which;
+        EXPECT_FALSE(axis.SetSize(4, 10)) << "no change reported";
+        EXPECT_EQ(axis.Size(-1), 10) << "outside: the default";
+    }
 }
 
 TEST(GridAxis, shouldKeepFixedItemsBelowTheCount)
@@ -147,13 +151,19 @@ TEST(GridAxis, shouldKeepFixedItemsBelowTheCount)
 
 TEST(GridAxis, shouldMoveSizesWithTheirItems)
 {
-    GridAxis axis = makeAxis(1, { { 2, 30 }, { 5, 40 } });
+    for (const auto storage : { GridAxis::Storage::Dense, GridAxis::Storage::Sparse }) {
+        GridAxis axis(10, 1, 20, storage);
+        axis.SetSize(2, 30);
+        axis.SetSize(5, 40);
 
-    axis.Move(5, 1);
-
-    EXPECT_EQ(axis.Size(1), 40);
-    EXPECT_EQ(axis.Size(3), 30);
-    EXPECT_EQ(axis.Size(5), 20);
+        axis.Move(5, 1);
+        EXPECT_EQ(axis.Size(1), 40) << int(storage);
+        EXPECT_EQ(axis.Size(3), 30) << int(storage);
+        EXPECT_EQ(axis.Size(5), 20) << int(storage);
+        axis.Move(1, 6);
+        EXPECT_EQ(axis.Size(6), 40) << int(storage);
+        EXPECT_EQ(axis.Size(2), 30) << int(storage);
+    }
 }
 
 struct DragCase

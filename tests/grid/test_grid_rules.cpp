@@ -302,3 +302,13 @@ TEST(GridTextFile, shouldLeaveTheOldFileWholeWhenASaveFails)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("stary;plik\r\n"));
 }
+
+TEST(SortKeys, shouldReadNumbersAsTheUserWritesThem)
+{
+    const std::pair<const char *, std::optional<double>> cases[] = { { "12,5", 12.5 }, { "-0,5", -0.5 },
+        { "+3", 3.0 }, { "1 234,50", 1234.5 }, { "22\u00a0698,10", 22698.1 }, { " 7 ", 7.0 },
+        { "abc", std::nullopt }, { "-", std::nullopt }, { "1,2,3", std::nullopt }, { "", std::nullopt },
+        { "12.5", std::nullopt }, { "5-", std::nullopt } };
+    for (const auto &[text, value] : cases)
+        EXPECT_EQ(SortKeys::ParseNumber(QString::fromUtf8(text)), value) << text;
+}
