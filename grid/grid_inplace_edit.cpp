@@ -175,7 +175,7 @@ void TGridInplaceEdit::CloseUp(bool accept)
     m_tracking = false;
     m_pressed = false;
     m_button->update();
-    if (accept && item && SortGrid().CanEditModify()) {
+    if (accept && item && GridAlive() && SortGrid().CanEditModify()) {
         SetText(value);
         selectAll();
     }
@@ -294,6 +294,10 @@ void TGridInplaceEdit::keyPressEvent(QKeyEvent *event)
 
 void TGridInplaceEdit::focusInEvent(QFocusEvent *event)
 {
+    if (!GridAlive()) {
+        QPlainTextEdit::focusInEvent(event);
+        return;
+    }
     const TTextOptions options = SortGrid().CurrentTextOptions();
     setReadOnly(options.ViewOnly || options.ReadOnly);
     if (isReadOnly()) {

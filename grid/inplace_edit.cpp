@@ -27,7 +27,7 @@ TInplaceEdit::TInplaceEdit(TMyCustomGrid &grid)
     setTabChangesFocus(true);
     document()->setDocumentMargin(1);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_settingText)
+        if (!m_settingText && m_gridAlive)
             m_grid.editorTextChanged();
     });
 }
@@ -124,6 +124,8 @@ bool TInplaceEdit::isModifying(const QKeyEvent &event) const
 
 void TInplaceEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (!m_gridAlive)
+        return;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     switch (event->key()) {
     case Qt::Key_Up:
@@ -186,5 +188,6 @@ void TInplaceEdit::insertFromMimeData(const QMimeData *source)
 void TInplaceEdit::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    m_grid.focusMaybeLeft(event->reason());
+    if (m_gridAlive)
+        m_grid.focusMaybeLeft(event->reason());
 }

@@ -18,6 +18,10 @@ public:
     ~TInplaceEdit() override;
 
     TMyCustomGrid &Grid() const { return m_grid; }
+    // The grid is going: from now on the editor tells it nothing (the widget system may
+    // still move the focus out of the editor while the grid's base parts are destroyed).
+    void GridDestroyed() { m_gridAlive = false; }
+    bool GridAlive() const { return m_gridAlive; }
     // The text with the cell's CR LF line breaks.
     QString Text() const;
     void SetText(const QString &text);
@@ -52,4 +56,5 @@ private:
 
     TMyCustomGrid &m_grid;
     bool m_settingText = false;
+    bool m_gridAlive = true;
 };

@@ -53,7 +53,7 @@ TMojEdytor::CellLook TMojEdytor::currentLook()
 
 void TMojEdytor::RefreshFormat()
 {
-    if (m_refreshing || m_sortGrid.VisibleToAbs(m_sortGrid.Col()) < 0)
+    if (!GridAlive() || m_refreshing || m_sortGrid.VisibleToAbs(m_sortGrid.Col()) < 0)
         return;
     const QScopedValueRollback guard(m_refreshing, true);
     const CellLook look = currentLook();
@@ -67,7 +67,7 @@ void TMojEdytor::RefreshFormat()
 
 void TMojEdytor::AdjustRect(QRect &rect)
 {
-    if (m_refreshing || m_sortGrid.VisibleToAbs(m_sortGrid.Col()) < 0)
+    if (!GridAlive() || m_refreshing || m_sortGrid.VisibleToAbs(m_sortGrid.Col()) < 0)
         return;
     const QScopedValueRollback guard(m_refreshing, true);
     rect.setLeft(rect.left() + currentLook().barsWidth);

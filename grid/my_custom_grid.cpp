@@ -51,7 +51,11 @@ TMyCustomGrid::TMyCustomGrid(QWidget *parent)
     RefreshScrollBars(true);
 }
 
-TMyCustomGrid::~TMyCustomGrid() = default;
+TMyCustomGrid::~TMyCustomGrid()
+{
+    if (m_editor)
+        m_editor->GridDestroyed();
+}
 
 // ---- size ----------------------------------------------------------------------------
 

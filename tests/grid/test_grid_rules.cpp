@@ -250,7 +250,7 @@ TEST(GridTextFile, shouldRefuseWhatIsNotATableWithTheFileAndLineNamed)
     const QString binary = dir.filePath(QStringLiteral("obraz.png"));
     QFile b(binary);
     ASSERT_TRUE(b.open(QIODevice::WriteOnly));
-    b.write(QByteArray("a;b\n\x89PNG\x00\xff\xfe", 12));
+    b.write(QByteArray("a;b\n\x89PNG\x00\xff\xfe", 11));
     b.close();
     const QString longLine = dir.filePath(QStringLiteral("dlugi.txt"));
     QFile l(longLine);

@@ -349,7 +349,7 @@ TEST(SortGridRows, shouldLeaveTheGridAsItWasWhenAFileCannotBeLoaded)
     const QString binary = dir.filePath(QStringLiteral("dane.bin"));
     QFile b(binary);
     ASSERT_TRUE(b.open(QIODevice::WriteOnly));
-    b.write(QByteArray("\x00\x01\xff\xfe binary", 13));
+    b.write(QByteArray("\x00\x01\xff\xfe binary", 11));
     b.close();
     const QString longLine = dir.filePath(QStringLiteral("dlugi.txt"));
     QFile l(longLine);
