@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLocale>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -177,6 +179,56 @@ void BM_WheelStepAndPaint(benchmark::State &state)
     }
 }
 BENCHMARK(BM_WheelStepAndPaint)->Unit(benchmark::kMicrosecond);
+
+// A click on a title of a grid of 100,000 rows whose texts the grid holds: the handler
+// sorts by the column (numbers detected), one index sort and one move of whole rows.
+// Directions alternate, so that every click really reorders.
+void BM_ClickSort100k(benchmark::State &state)
+{
+    constexpr int kSortRows = 100'000;
+    constexpr int kSortColumns = 6;
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    TSortGrid grid;
+    grid.SetUpdateState(true);
+    grid.SetAbsColCount(kSortColumns);
+    grid.SetRowCountEx(kSortRows + 1);
+    grid.SetDefaultRowHeight(20);
+    for (int c = 0; c < kSortColumns; ++c)
+        grid.SetCellsAbs(c, 0, QStringLiteral("Kolumna %1").arg(c));
+    for (int r = 1; r <= kSortRows; ++r) {
+        const int key = int((quint64(r) * 2654435761u) % 1'000'003u);
+        grid.SetCellsAbs(0, r, QString::number(r) + QLatin1Char('.'));
+        grid.SetCellsAbs(1, r, QLocale().toString(key / 100.0, 'f', 2));
+        grid.SetCellsAbs(2, r, kNames[size_t(r) % kNames.size()]);
+        grid.SetCellsAbs(3, r, QStringLiteral("%1.%2.2024").arg(1 + r % 28).arg(1 + r % 12));
+        grid.SetCellsAbs(4, r, QString::number(r % 977));
+        grid.SetCellsAbs(5, r, QStringLiteral("szt"));
+    }
+    grid.SetUpdateState(false);
+    grid.SetClickSorting(true);
+    grid.OnClickSort
+        = [](TSortGrid &sender, int col, int, TSortOptions &options) { sender.SortByColumn(col, options); };
+    grid.resize(1280, 900);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    grid.setFocus();
+    QApplication::processEvents();
+    const QPoint title = grid.CellRect(1, 0).center();
+    bool right = false;
+    for (auto _ : state) {
+        const Qt::MouseButton button = right ? Qt::RightButton : Qt::LeftButton;
+        QMouseEvent press(
+            QEvent::MouseButtonPress, QPointF(title), QPointF(title), button, button, Qt::NoModifier);
+        QMouseEvent release(
+            QEvent::MouseButtonRelease, QPointF(title), QPointF(title), button, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid.viewport(), &press);
+        QApplication::sendEvent(grid.viewport(), &release);
+        right = !right;
+    }
+    state.SetLabel(
+        QStringLiteral("first row after the last click: %1").arg(grid.CellsAbs(1, 1)).toStdString());
+}
+BENCHMARK(BM_ClickSort100k)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

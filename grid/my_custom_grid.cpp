@@ -1,6 +1,8 @@
 #include "grid/my_custom_grid.h"
 
+#include "grid/inplace_edit.h"
 #include "grid/sparse_cells.h"
+#include "grid/text_entry.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -29,8 +31,7 @@ TMyCustomGrid::TMyCustomGrid(QWidget *parent)
     , m_color(palette().color(QPalette::Base))
     , m_options(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect)
 {
-    m_colWidths.assign(size_t(m_colCount), m_defaultColWidth);
-    m_rowHeightsTotal = qint64(m_rowCount) * m_defaultRowHeight;
+    updateLineWidths();
     setFocusPolicy(Qt::StrongFocus);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     viewport()->setMouseTracking(true);
@@ -50,40 +51,34 @@ TMyCustomGrid::TMyCustomGrid(QWidget *parent)
     RefreshScrollBars(true);
 }
 
-TMyCustomGrid::~TMyCustomGrid() = default;
+TMyCustomGrid::~TMyCustomGrid()
+{
+    if (m_editor)
+        m_editor->GridDestroyed();
+}
 
 // ---- size ----------------------------------------------------------------------------
 
 void TMyCustomGrid::SetColCount(int value)
 {
-    changeSize(value, m_rowCount);
+    changeSize(value, RowCount());
 }
 
 void TMyCustomGrid::SetRowCount(int value)
 {
-    changeSize(m_colCount, value);
+    changeSize(ColCount(), value);
 }
 
 void TMyCustomGrid::changeSize(int colCount, int rowCount)
 {
     colCount = std::max(1, colCount);
     rowCount = std::max(1, rowCount);
-    if (colCount == m_colCount && rowCount == m_rowCount)
+    const int oldCols = ColCount();
+    const int oldRows = RowCount();
+    if (colCount == oldCols && rowCount == oldRows)
         return;
-    const int oldCols = m_colCount;
-    const int oldRows = m_rowCount;
-
-    m_colWidths.resize(size_t(colCount), m_defaultColWidth);
-    if (rowCount < m_rowCount)
-        m_rowHeights.erase(m_rowHeights.lower_bound(rowCount), m_rowHeights.end());
-    m_colCount = colCount;
-    m_rowCount = rowCount;
-    m_fixedCols = std::min(m_fixedCols, colCount - 1);
-    m_fixedRows = std::min(m_fixedRows, rowCount - 1);
-    m_rowHeightsTotal = qint64(rowCount) * m_defaultRowHeight;
-    for (const auto &[row, height] : m_rowHeights)
-        m_rowHeightsTotal += height - m_defaultRowHeight;
-
+    m_cols.SetCount(colCount);
+    m_rows.SetCount(rowCount);
     clampCurrentAndTopLeft();
     SizeChanged(oldCols, oldRows);
     RefreshScrollBars(true);
@@ -92,27 +87,26 @@ void TMyCustomGrid::changeSize(int colCount, int rowCount)
 
 void TMyCustomGrid::SetFixedCols(int value)
 {
-    if (value < 0)
-        throwOutOfRange();
-    if (value >= m_colCount)
-        throw EInvalidGridOperation("Fixed column count must be less than column count");
-    if (value == m_fixedCols)
-        return;
-    m_fixedCols = value;
-    clampCurrentAndTopLeft();
-    RefreshScrollBars(false);
-    InvalidateGrid();
+    setFixedCount(Qt::Horizontal, value);
 }
 
 void TMyCustomGrid::SetFixedRows(int value)
 {
+    setFixedCount(Qt::Vertical, value);
+}
+
+void TMyCustomGrid::setFixedCount(Qt::Orientation orientation, int value)
+{
+    GridAxis &a = axis(orientation);
     if (value < 0)
         throwOutOfRange();
-    if (value >= m_rowCount)
-        throw EInvalidGridOperation("Fixed row count must be less than row count");
-    if (value == m_fixedRows)
+    if (value >= a.Count())
+        throw EInvalidGridOperation(orientation == Qt::Horizontal
+                ? "Fixed column count must be less than column count"
+                : "Fixed row count must be less than row count");
+    if (value == a.Fixed())
         return;
-    m_fixedRows = value;
+    a.SetFixed(value);
     clampCurrentAndTopLeft();
     RefreshScrollBars(false);
     InvalidateGrid();
@@ -122,14 +116,18 @@ void TMyCustomGrid::clampCurrentAndTopLeft()
 {
     const auto clampCell = [this](QPoint p) {
         return QPoint(
-            std::clamp(p.x(), m_fixedCols, m_colCount - 1), std::clamp(p.y(), m_fixedRows, m_rowCount - 1));
+            std::clamp(p.x(), FixedCols(), ColCount() - 1), std::clamp(p.y(), FixedRows(), RowCount() - 1));
     };
     m_current = clampCell(m_current);
     m_anchor = clampCell(m_anchor);
-    const QPoint oldTopLeft = m_topLeft;
-    m_topLeft = QPoint(std::clamp(m_topLeft.x(), m_fixedCols, MaxLeftCol()),
-        std::clamp(m_topLeft.y(), m_fixedRows, MaxTopRow()));
-    if (m_topLeft != oldTopLeft) {
+    bool moved = false;
+    for (const auto orientation : { Qt::Horizontal, Qt::Vertical }) {
+        GridAxis &a = axis(orientation);
+        const int first = std::clamp(a.First(), a.Fixed(), a.MaxFirst(clientExtent(orientation)));
+        moved = moved || first != a.First();
+        a.SetFirst(first);
+    }
+    if (moved) {
         UpdateScrollPos();
         TopLeftChanged();
     }
@@ -137,8 +135,7 @@ void TMyCustomGrid::clampCurrentAndTopLeft()
 
 void TMyCustomGrid::SetDefaultColWidth(int value)
 {
-    m_defaultColWidth = std::max(0, value);
-    std::fill(m_colWidths.begin(), m_colWidths.end(), m_defaultColWidth);
+    m_cols.SetDefaultSize(value);
     ColWidthsChanged();
     RefreshScrollBars(false);
     InvalidateGrid();
@@ -146,9 +143,7 @@ void TMyCustomGrid::SetDefaultColWidth(int value)
 
 void TMyCustomGrid::SetDefaultRowHeight(int value)
 {
-    m_defaultRowHeight = std::max(0, value);
-    m_rowHeights.clear();
-    m_rowHeightsTotal = qint64(m_rowCount) * m_defaultRowHeight;
+    m_rows.SetDefaultSize(value);
     RowHeightsChanged();
     RefreshScrollBars(false);
     InvalidateGrid();
@@ -157,62 +152,31 @@ void TMyCustomGrid::SetDefaultRowHeight(int value)
 void TMyCustomGrid::SetGridLineWidth(int value)
 {
     m_gridLineWidth = std::max(0, value);
+    updateLineWidths();
     RefreshScrollBars(false);
     InvalidateGrid();
 }
 
-int TMyCustomGrid::ColWidths(int col) const
-{
-    if (col < 0 || col >= m_colCount)
-        return m_defaultColWidth;
-    return m_colWidths[size_t(col)];
-}
-
 void TMyCustomGrid::SetColWidths(int col, int width)
 {
-    if (col < 0 || col >= m_colCount)
+    if (col < 0 || col >= ColCount())
         throwOutOfRange();
-    width = std::max(0, width);
-    if (m_colWidths[size_t(col)] == width)
+    if (!m_cols.SetSize(col, width))
         return;
-    m_colWidths[size_t(col)] = width;
     ColWidthsChanged();
     RefreshScrollBars(false);
     InvalidateGrid();
 }
 
-int TMyCustomGrid::RowHeights(int row) const
-{
-    if (m_rowHeights.empty())
-        return m_defaultRowHeight;
-    const auto it = m_rowHeights.find(row);
-    return it == m_rowHeights.end() ? m_defaultRowHeight : it->second;
-}
-
 void TMyCustomGrid::SetRowHeights(int row, int height)
 {
-    if (row < 0 || row >= m_rowCount)
+    if (row < 0 || row >= RowCount())
         throwOutOfRange();
-    height = std::max(0, height);
-    const int old = RowHeights(row);
-    if (old == height)
+    if (!m_rows.SetSize(row, height))
         return;
-    if (height == m_defaultRowHeight)
-        m_rowHeights.erase(row);
-    else
-        m_rowHeights[row] = height;
-    m_rowHeightsTotal += height - old;
     RowHeightsChanged();
     RefreshScrollBars(false);
     InvalidateGrid();
-}
-
-qint64 TMyCustomGrid::TotalColExtent() const
-{
-    qint64 sum = 0;
-    for (const int w : m_colWidths)
-        sum += w + colLineWidth();
-    return sum;
 }
 
 // ---- looks ---------------------------------------------------------------------------
@@ -258,151 +222,35 @@ void TMyCustomGrid::SetOptions(TGridOptions value)
     m_options = value;
     if (!(m_options & goRangeSelect))
         m_anchor = m_current;
+    updateLineWidths();
     RefreshScrollBars(false);
     InvalidateGrid();
 }
 
 // ---- geometry ------------------------------------------------------------------------
 
-int TMyCustomGrid::colLineWidth() const
+void TMyCustomGrid::updateLineWidths()
 {
-    return (m_options & (goVertLine | goFixedVertLine)) ? m_gridLineWidth : 0;
+    m_cols.SetLineWidth((m_options & (goVertLine | goFixedVertLine)) ? m_gridLineWidth : 0);
+    m_rows.SetLineWidth((m_options & (goHorzLine | goFixedHorzLine)) ? m_gridLineWidth : 0);
 }
 
-int TMyCustomGrid::rowLineWidth() const
+int TMyCustomGrid::clientExtent(Qt::Orientation orientation) const
 {
-    return (m_options & (goHorzLine | goFixedHorzLine)) ? m_gridLineWidth : 0;
+    return orientation == Qt::Horizontal ? viewport()->width() : viewport()->height();
 }
 
-int TMyCustomGrid::fixedWidth() const
+int TMyCustomGrid::start(Qt::Orientation orientation, int index) const
 {
-    int sum = 0;
-    for (int c = 0; c < m_fixedCols; ++c)
-        sum += ColWidths(c) + colLineWidth();
-    return sum;
-}
-
-int TMyCustomGrid::fixedHeight() const
-{
-    int sum = 0;
-    for (int r = 0; r < m_fixedRows; ++r)
-        sum += RowHeights(r) + rowLineWidth();
-    return sum;
-}
-
-int TMyCustomGrid::colX(int col) const
-{
-    const int lw = colLineWidth();
-    if (col < m_fixedCols) {
-        int x = 0;
-        for (int c = 0; c < col; ++c)
-            x += ColWidths(c) + lw;
-        return x;
-    }
-    int x = fixedWidth();
-    for (int c = m_topLeft.x(); c < col; ++c)
-        x += ColWidths(c) + lw;
-    for (int c = col; c < m_topLeft.x(); ++c)
-        x -= ColWidths(c) + lw;
-    return x;
-}
-
-int TMyCustomGrid::rowY(int row) const
-{
-    const int lw = rowLineWidth();
-    if (row < m_fixedRows) {
-        int y = 0;
-        for (int r = 0; r < row; ++r)
-            y += RowHeights(r) + lw;
-        return y;
-    }
-    // Only rows near the top one are ever asked for; far rows are clamped to "off screen".
-    const int limit = viewport()->height() + 1;
-    int y = fixedHeight();
-    for (int r = m_topLeft.y(); r < row && y <= limit; ++r)
-        y += RowHeights(r) + lw;
-    for (int r = row; r < m_topLeft.y() && y >= -limit; ++r)
-        y -= RowHeights(r) + lw;
-    return y;
-}
-
-int TMyCustomGrid::VisibleRowCount() const
-{
-    const int height = viewport()->height();
-    const int lw = rowLineWidth();
-    int y = fixedHeight();
-    int n = 0;
-    for (int r = m_topLeft.y(); r < m_rowCount; ++r) {
-        const int h = RowHeights(r);
-        if (y + h > height)
-            break;
-        ++n;
-        y += h + lw;
-    }
-    return n;
-}
-
-int TMyCustomGrid::VisibleColCount() const
-{
-    const int width = viewport()->width();
-    const int lw = colLineWidth();
-    int x = fixedWidth();
-    int n = 0;
-    for (int c = m_topLeft.x(); c < m_colCount; ++c) {
-        const int w = ColWidths(c);
-        if (x + w > width)
-            break;
-        ++n;
-        x += w + lw;
-    }
-    return n;
-}
-
-int TMyCustomGrid::MaxTopRow() const
-{
-    const int avail = viewport()->height() - fixedHeight();
-    const int lw = rowLineWidth();
-    int used = 0;
-    int top = m_rowCount - 1;
-    for (int r = m_rowCount - 1; r >= m_fixedRows; --r) {
-        if (used + RowHeights(r) > avail)
-            break;
-        used += RowHeights(r) + lw;
-        top = r;
-    }
-    return std::max(m_fixedRows, top);
-}
-
-int TMyCustomGrid::MaxLeftCol() const
-{
-    const int avail = viewport()->width() - fixedWidth();
-    const int lw = colLineWidth();
-    int used = 0;
-    int left = m_colCount - 1;
-    for (int c = m_colCount - 1; c >= m_fixedCols; --c) {
-        if (used + ColWidths(c) > avail)
-            break;
-        used += ColWidths(c) + lw;
-        left = c;
-    }
-    return std::max(m_fixedCols, left);
-}
-
-bool TMyCustomGrid::IsLastRowVisible() const
-{
-    return m_topLeft.y() + VisibleRowCount() >= m_rowCount;
-}
-
-bool TMyCustomGrid::IsLastColVisible() const
-{
-    return m_topLeft.x() + VisibleColCount() >= m_colCount;
+    // Only items near the first shown one are ever asked for; far ones are "off screen".
+    return Axis(orientation).Start(index, clientExtent(orientation) + 1);
 }
 
 QRect TMyCustomGrid::CellRect(int col, int row) const
 {
-    if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
+    if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount())
         return {};
-    if ((col >= m_fixedCols && col < m_topLeft.x()) || (row >= m_fixedRows && row < m_topLeft.y()))
+    if ((col >= FixedCols() && col < LeftCol()) || (row >= FixedRows() && row < TopRow()))
         return {};
     const QRect rect(colX(col), rowY(row), ColWidths(col), RowHeights(row));
     if (rect.left() >= viewport()->width() || rect.top() >= viewport()->height())
@@ -410,48 +258,10 @@ QRect TMyCustomGrid::CellRect(int col, int row) const
     return rect;
 }
 
-int TMyCustomGrid::hitColumn(int x) const
-{
-    if (x < 0)
-        return -1;
-    const int lw = colLineWidth();
-    int left = 0;
-    for (int c = 0; c < m_fixedCols; ++c) {
-        left += ColWidths(c) + lw;
-        if (x < left)
-            return c;
-    }
-    for (int c = m_topLeft.x(); c < m_colCount && left <= x; ++c) {
-        left += ColWidths(c) + lw;
-        if (x < left)
-            return c;
-    }
-    return -1;
-}
-
-int TMyCustomGrid::hitRow(int y) const
-{
-    if (y < 0)
-        return -1;
-    const int lw = rowLineWidth();
-    int top = 0;
-    for (int r = 0; r < m_fixedRows; ++r) {
-        top += RowHeights(r) + lw;
-        if (y < top)
-            return r;
-    }
-    for (int r = m_topLeft.y(); r < m_rowCount && top <= y; ++r) {
-        top += RowHeights(r) + lw;
-        if (y < top)
-            return r;
-    }
-    return -1;
-}
-
 QPoint TMyCustomGrid::MouseCoord(int x, int y) const
 {
-    int col = hitColumn(x);
-    const int row = hitRow(y);
+    int col = m_cols.Hit(x);
+    const int row = m_rows.Hit(y);
     if (col < 0 || row < 0)
         return { -1, -1 };
     const int span = SpanColumn();
@@ -480,7 +290,7 @@ void TMyCustomGrid::FocusCell(int col, int row, bool moveAnchor)
 TGridRect TMyCustomGrid::Selection() const
 {
     if (m_options & goRowSelect)
-        return { m_fixedCols, std::min(m_anchor.y(), m_current.y()), m_colCount - 1,
+        return { FixedCols(), std::min(m_anchor.y(), m_current.y()), ColCount() - 1,
             std::max(m_anchor.y(), m_current.y()) };
     if (m_options & goRangeSelect)
         return { std::min(m_anchor.x(), m_current.x()), std::min(m_anchor.y(), m_current.y()),
@@ -490,7 +300,7 @@ TGridRect TMyCustomGrid::Selection() const
 
 void TMyCustomGrid::SetSelection(const TGridRect &value)
 {
-    const auto valid = [this](int c, int r) { return c >= 0 && r >= 0 && c < m_colCount && r < m_rowCount; };
+    const auto valid = [this](int c, int r) { return c >= 0 && r >= 0 && c < ColCount() && r < RowCount(); };
     if (!valid(value.Left, value.Top) || !valid(value.Right, value.Bottom))
         throwOutOfRange();
     m_anchor = QPoint(value.Left, value.Top);
@@ -500,35 +310,41 @@ void TMyCustomGrid::SetSelection(const TGridRect &value)
 
 void TMyCustomGrid::moveCurrent(int col, int row, bool moveAnchor, bool show)
 {
-    if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
+    if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount())
         throwOutOfRange();
-    col = std::max(col, m_fixedCols);
-    row = std::max(row, m_fixedRows);
+    col = std::max(col, FixedCols());
+    row = std::max(row, FixedRows());
     const int span = SpanColumn();
     if (span >= 0 && IsRowSpanned(row))
         col = span;
     if (!SelectCell(col, row))
         return;
+    const bool moved = QPoint(col, row) != m_current;
+    const bool editorFocused = EditorMode() && m_editor->hasFocus();
+    if (moved)
+        HideEditor();
     m_current = QPoint(col, row);
     if (moveAnchor || !(m_options & (goRangeSelect | goRowSelect)))
         m_anchor = m_current;
     if (show)
         ScrollIntoView(col, row);
     InvalidateGrid();
+    if (moved && (m_options & goAlwaysShowEditor) && (hasFocus() || editorFocused))
+        ShowEditor();
     CurrentCellMoved();
 }
 
 void TMyCustomGrid::moveVertically(int targetRow, bool extend)
 {
-    targetRow = std::clamp(targetRow, m_fixedRows, m_rowCount - 1);
+    targetRow = std::clamp(targetRow, FixedRows(), RowCount() - 1);
     const int span = SpanColumn();
     if (extend && span >= 0 && m_current.x() != span && IsRowSpanned(targetRow)) {
         // An extended selection keeps its column, so it passes over spanned rows.
         const int step = targetRow < m_current.y() ? -1 : 1;
         int r = targetRow;
-        while (r >= m_fixedRows && r < m_rowCount && IsRowSpanned(r))
+        while (r >= FixedRows() && r < RowCount() && IsRowSpanned(r))
             r += step;
-        targetRow = (r >= m_fixedRows && r < m_rowCount) ? r : m_current.y();
+        targetRow = (r >= FixedRows() && r < RowCount()) ? r : m_current.y();
         moveCurrent(m_current.x(), targetRow, false, true);
         return;
     }
@@ -538,7 +354,7 @@ void TMyCustomGrid::moveVertically(int targetRow, bool extend)
             m_spanReturnCol = m_current.x();
         col = span;
     } else if (m_spanReturnCol >= 0) {
-        col = std::min(m_spanReturnCol, m_colCount - 1);
+        col = std::min(m_spanReturnCol, ColCount() - 1);
         m_spanReturnCol = -1;
     }
     moveCurrent(col, targetRow, !extend, true);
@@ -546,21 +362,30 @@ void TMyCustomGrid::moveVertically(int targetRow, bool extend)
 
 void TMyCustomGrid::SetTopRow(int value)
 {
-    MoveTopLeft(m_topLeft.x(), value);
+    MoveTopLeft(LeftCol(), value);
 }
 
 void TMyCustomGrid::SetLeftCol(int value)
 {
-    MoveTopLeft(value, m_topLeft.y());
+    MoveTopLeft(value, TopRow());
+}
+
+void TMyCustomGrid::SetFirst(Qt::Orientation orientation, int first)
+{
+    if (orientation == Qt::Horizontal)
+        MoveTopLeft(first, TopRow());
+    else
+        MoveTopLeft(LeftCol(), first);
 }
 
 void TMyCustomGrid::MoveTopLeft(int leftCol, int topRow)
 {
-    leftCol = std::clamp(leftCol, m_fixedCols, m_colCount - 1);
-    topRow = std::clamp(topRow, m_fixedRows, m_rowCount - 1);
-    if (leftCol == m_topLeft.x() && topRow == m_topLeft.y())
+    leftCol = std::clamp(leftCol, FixedCols(), ColCount() - 1);
+    topRow = std::clamp(topRow, FixedRows(), RowCount() - 1);
+    if (leftCol == LeftCol() && topRow == TopRow())
         return;
-    m_topLeft = QPoint(leftCol, topRow);
+    m_cols.SetFirst(leftCol);
+    m_rows.SetFirst(topRow);
     InvalidateGrid();
     UpdateScrollPos();
     TopLeftChanged();
@@ -568,80 +393,52 @@ void TMyCustomGrid::MoveTopLeft(int leftCol, int topRow)
 
 void TMyCustomGrid::ScrollIntoView(int col, int row)
 {
-    int top = m_topLeft.y();
-    if (row >= m_fixedRows) {
-        if (row < top) {
-            top = row;
-        } else if (row >= top + VisibleRowCount()) {
-            const int avail = viewport()->height() - fixedHeight();
-            int used = RowHeights(row);
-            top = row;
-            while (top - 1 >= m_fixedRows && used + RowHeights(top - 1) + rowLineWidth() <= avail) {
-                used += RowHeights(top - 1) + rowLineWidth();
-                --top;
-            }
-        }
-    }
-    int left = m_topLeft.x();
-    if (col >= m_fixedCols) {
-        if (col < left) {
-            left = col;
-        } else if (col >= left + VisibleColCount()) {
-            const int avail = viewport()->width() - fixedWidth();
-            int used = ColWidths(col);
-            left = col;
-            while (left - 1 >= m_fixedCols && used + ColWidths(left - 1) + colLineWidth() <= avail) {
-                used += ColWidths(left - 1) + colLineWidth();
-                --left;
-            }
-        }
-    }
-    MoveTopLeft(left, top);
+    MoveTopLeft(m_cols.FirstShowing(col, clientExtent(Qt::Horizontal)),
+        m_rows.FirstShowing(row, clientExtent(Qt::Vertical)));
 }
 
 void TMyCustomGrid::MoveColumn(int fromIndex, int toIndex)
 {
-    if (fromIndex < 0 || toIndex < 0 || fromIndex >= m_colCount || toIndex >= m_colCount)
+    moveLine(Qt::Horizontal, fromIndex, toIndex);
+}
+
+void TMyCustomGrid::MoveRow(int fromIndex, int toIndex)
+{
+    moveLine(Qt::Vertical, fromIndex, toIndex);
+}
+
+void TMyCustomGrid::moveLine(Qt::Orientation orientation, int fromIndex, int toIndex)
+{
+    const int count = Axis(orientation).Count();
+    if (fromIndex < 0 || toIndex < 0 || fromIndex >= count || toIndex >= count)
         throwOutOfRange();
     if (fromIndex == toIndex)
         return;
-    ShiftColumn(fromIndex, toIndex);
-    // The current cell travels with its column.
-    m_current.setX(shiftedIndex(m_current.x(), fromIndex, toIndex));
-    m_anchor.setX(shiftedIndex(m_anchor.x(), fromIndex, toIndex));
-    ColumnMoved(fromIndex, toIndex);
+    axis(orientation).Move(fromIndex, toIndex);
+    // The current cell and the anchor travel with their column or row.
+    if (orientation == Qt::Horizontal) {
+        MoveColumnContents(fromIndex, toIndex);
+        m_current.setX(shiftedIndex(m_current.x(), fromIndex, toIndex));
+        m_anchor.setX(shiftedIndex(m_anchor.x(), fromIndex, toIndex));
+    } else {
+        MoveRowContents(fromIndex, toIndex);
+        m_current.setY(shiftedIndex(m_current.y(), fromIndex, toIndex));
+        m_anchor.setY(shiftedIndex(m_anchor.y(), fromIndex, toIndex));
+    }
+    InvalidateGrid();
+    if (orientation == Qt::Horizontal)
+        ColumnMoved(fromIndex, toIndex);
+    else
+        RowMoved(fromIndex, toIndex);
 }
 
 void TMyCustomGrid::ShiftColumn(int fromIndex, int toIndex)
 {
     if (fromIndex == toIndex)
         return;
-    const auto first = m_colWidths.begin();
-    if (fromIndex < toIndex)
-        std::rotate(first + fromIndex, first + fromIndex + 1, first + toIndex + 1);
-    else
-        std::rotate(first + toIndex, first + fromIndex, first + fromIndex + 1);
+    m_cols.Move(fromIndex, toIndex);
     MoveColumnContents(fromIndex, toIndex);
     InvalidateGrid();
-}
-
-void TMyCustomGrid::MoveRow(int fromIndex, int toIndex)
-{
-    if (fromIndex < 0 || toIndex < 0 || fromIndex >= m_rowCount || toIndex >= m_rowCount)
-        throwOutOfRange();
-    if (fromIndex == toIndex)
-        return;
-    if (!m_rowHeights.empty()) {
-        std::map<int, int> moved;
-        for (const auto &[row, height] : m_rowHeights)
-            moved[shiftedIndex(row, fromIndex, toIndex)] = height;
-        m_rowHeights.swap(moved);
-    }
-    MoveRowContents(fromIndex, toIndex);
-    m_current.setY(shiftedIndex(m_current.y(), fromIndex, toIndex));
-    m_anchor.setY(shiftedIndex(m_anchor.y(), fromIndex, toIndex));
-    InvalidateGrid();
-    RowMoved(fromIndex, toIndex);
 }
 
 void TMyCustomGrid::InvalidateCell(int col, int row)
@@ -654,6 +451,8 @@ void TMyCustomGrid::InvalidateCell(int col, int row)
 void TMyCustomGrid::InvalidateGrid()
 {
     viewport()->update();
+    // Everything that moves cells asks for a repaint: the editor follows its cell.
+    placeEditor();
 }
 
 // ---- hooks ---------------------------------------------------------------------------
@@ -699,14 +498,14 @@ void TMyCustomGrid::RefreshScrollBars(bool countChanged)
 void TMyCustomGrid::UpdateScrollBarsStandard()
 {
     m_settingScrollBars = true;
-    QScrollBar *vbar = verticalScrollBar();
-    vbar->setRange(0, MaxTopRow() - m_fixedRows);
-    vbar->setPageStep(std::max(1, VisibleRowCount()));
-    vbar->setSingleStep(1);
-    QScrollBar *hbar = horizontalScrollBar();
-    hbar->setRange(0, MaxLeftCol() - m_fixedCols);
-    hbar->setPageStep(std::max(1, VisibleColCount()));
-    hbar->setSingleStep(1);
+    for (const auto orientation : { Qt::Vertical, Qt::Horizontal }) {
+        const GridAxis &a = Axis(orientation);
+        QScrollBar *bar = orientation == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
+        const int client = clientExtent(orientation);
+        bar->setRange(0, a.MaxFirst(client) - a.Fixed());
+        bar->setPageStep(std::max(1, a.VisibleCount(client)));
+        bar->setSingleStep(1);
+    }
     m_settingScrollBars = false;
     UpdateScrollPos();
 }
@@ -716,8 +515,8 @@ void TMyCustomGrid::UpdateScrollPos()
     if (!UsesStandardScrollBars())
         return;
     m_settingScrollBars = true;
-    verticalScrollBar()->setValue(m_topLeft.y() - m_fixedRows);
-    horizontalScrollBar()->setValue(m_topLeft.x() - m_fixedCols);
+    verticalScrollBar()->setValue(TopRow() - FixedRows());
+    horizontalScrollBar()->setValue(LeftCol() - FixedCols());
     m_settingScrollBars = false;
 }
 
@@ -730,10 +529,7 @@ void TMyCustomGrid::onScrollBarValueChanged(Qt::Orientation orientation, int val
 {
     if (m_settingScrollBars || !UsesStandardScrollBars())
         return;
-    if (orientation == Qt::Vertical)
-        MoveTopLeft(m_topLeft.x(), m_fixedRows + value);
-    else
-        MoveTopLeft(m_fixedCols + value, m_topLeft.y());
+    SetFirst(orientation, Axis(orientation).Fixed() + value);
 }
 
 void TMyCustomGrid::scrollContentsBy(int, int)
@@ -743,11 +539,10 @@ void TMyCustomGrid::scrollContentsBy(int, int)
 
 void TMyCustomGrid::WheelSteps(Qt::KeyboardModifiers, int steps, bool horizontal)
 {
+    const Qt::Orientation orientation = horizontal ? Qt::Horizontal : Qt::Vertical;
+    const GridAxis &a = Axis(orientation);
     const int lines = steps * QApplication::wheelScrollLines();
-    if (horizontal)
-        MoveTopLeft(std::min(m_topLeft.x() - lines, MaxLeftCol()), m_topLeft.y());
-    else
-        MoveTopLeft(m_topLeft.x(), std::min(m_topLeft.y() - lines, MaxTopRow()));
+    SetFirst(orientation, std::min(a.First() - lines, a.MaxFirst(clientExtent(orientation))));
 }
 
 void TMyCustomGrid::wheelEvent(QWheelEvent *event)
@@ -774,27 +569,28 @@ void TMyCustomGrid::paintEvent(QPaintEvent *)
     const int fixedRight = fixedWidth();
     const int lw = rowLineWidth();
     int y = 0;
-    for (int r = 0; r < m_fixedRows && y < client.height(); ++r) {
+    for (int r = 0; r < FixedRows() && y < client.height(); ++r) {
         drawRow(painter, r, y, RowHeights(r), fixedRight, client.width());
         y += RowHeights(r) + lw;
     }
-    for (int r = m_topLeft.y(); r < m_rowCount && y < client.height(); ++r) {
+    for (int r = TopRow(); r < RowCount() && y < client.height(); ++r) {
         drawRow(painter, r, y, RowHeights(r), fixedRight, client.width());
         y += RowHeights(r) + lw;
     }
 
-    if (m_mouseMode == MouseMode::ColMoving && m_moveTo >= 0 && m_moveTo != m_moveFrom) {
-        const int x = m_moveTo > m_moveFrom ? colX(m_moveTo) + ColWidths(m_moveTo) : colX(m_moveTo);
-        painter.fillRect(QRect(x - 1, 0, 3, fixedHeight()), palette().color(QPalette::Highlight));
-    } else if (m_mouseMode == MouseMode::RowMoving && m_moveTo >= 0 && m_moveTo != m_moveFrom) {
-        const int ly = m_moveTo > m_moveFrom ? rowY(m_moveTo) + RowHeights(m_moveTo) : rowY(m_moveTo);
-        painter.fillRect(QRect(0, ly - 1, fixedWidth(), 3), palette().color(QPalette::Highlight));
+    if (m_mouseMode == MouseMode::Moving && m_moveTo >= 0 && m_moveTo != m_moveFrom) {
+        // A bar across the fixed area where the dragged column or row will land.
+        const Qt::Orientation o = m_dragOrientation;
+        const int at = start(o, m_moveTo) + (m_moveTo > m_moveFrom ? Axis(o).Size(m_moveTo) : 0) - 1;
+        const int across = Axis(o == Qt::Horizontal ? Qt::Vertical : Qt::Horizontal).FixedExtent();
+        painter.fillRect(o == Qt::Horizontal ? QRect(at, 0, 3, across) : QRect(0, at, across, 3),
+            palette().color(QPalette::Highlight));
     }
 }
 
 void TMyCustomGrid::drawRow(QPainter &painter, int row, int y, int height, int fixedRight, int clientWidth)
 {
-    const bool fixedRow = row < m_fixedRows;
+    const bool fixedRow = row < FixedRows();
     const int vlw = colLineWidth();
     const int hlw = rowLineWidth();
     const TGridRect selection = Selection();
@@ -803,7 +599,7 @@ void TMyCustomGrid::drawRow(QPainter &painter, int row, int y, int height, int f
     const QColor lineColor = GridColors::silver();
 
     const auto drawOne = [&](int col, const QRect &rect) {
-        const bool fixed = fixedRow || col < m_fixedCols;
+        const bool fixed = fixedRow || col < FixedCols();
         // Lines first, as the cell's own drawing may reach into them.
         const bool vert = fixed ? bool(m_options & goFixedVertLine) : bool(m_options & goVertLine);
         const bool horz = fixed ? bool(m_options & goFixedHorzLine) : bool(m_options & goHorzLine);
@@ -849,29 +645,29 @@ void TMyCustomGrid::drawRow(QPainter &painter, int row, int y, int height, int f
     };
 
     int x = 0;
-    for (int c = 0; c < m_fixedCols && x < clientWidth; ++c) {
+    for (int c = 0; c < FixedCols() && x < clientWidth; ++c) {
         drawOne(c, QRect(x, y, ColWidths(c), height));
         x += ColWidths(c) + vlw;
     }
-    if (m_colCount <= m_fixedCols || fixedRight >= clientWidth)
+    if (ColCount() <= FixedCols() || fixedRight >= clientWidth)
         return;
 
     if (IsRowSpanned(row)) {
-        int spanLeft = colX(m_fixedCols);
+        int spanLeft = colX(FixedCols());
         int spanWidth = 0;
-        for (int c = m_fixedCols; c < m_colCount; ++c)
+        for (int c = FixedCols(); c < ColCount(); ++c)
             spanWidth += ColWidths(c) + vlw;
         spanWidth -= vlw;
         const int left = std::max(spanLeft, fixedRight);
         const int right = std::min(spanLeft + spanWidth, clientWidth + 1);
         if (right > left) {
             const int span = SpanColumn();
-            drawOne(span >= 0 ? span : m_fixedCols, QRect(left, y, right - left, height));
+            drawOne(span >= 0 ? span : FixedCols(), QRect(left, y, right - left, height));
         }
         return;
     }
     x = fixedRight;
-    for (int c = m_topLeft.x(); c < m_colCount && x < clientWidth; ++c) {
+    for (int c = LeftCol(); c < ColCount() && x < clientWidth; ++c) {
         drawOne(c, QRect(x, y, ColWidths(c), height));
         x += ColWidths(c) + vlw;
     }
@@ -904,32 +700,39 @@ void TMyCustomGrid::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
     InvalidateGrid();
+    focusMaybeLeft(event->reason());
+}
+
+void TMyCustomGrid::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        InvalidateGrid();
 }
 
 // ---- mouse ---------------------------------------------------------------------------
 
+namespace {
+
+int along(const QPoint &pos, Qt::Orientation orientation)
+{
+    return orientation == Qt::Horizontal ? pos.x() : pos.y();
+}
+
+Qt::Orientation across(Qt::Orientation orientation)
+{
+    return orientation == Qt::Horizontal ? Qt::Vertical : Qt::Horizontal;
+}
+
+} // namespace
+
 int TMyCustomGrid::sizingBorderAt(const QPoint &pos, Qt::Orientation orientation) const
 {
-    if (orientation == Qt::Horizontal) {
-        if (pos.y() >= fixedHeight())
-            return -1;
-        const int col = hitColumn(pos.x() + kSizingMargin);
-        if (col >= 0) {
-            const int right = colX(col) + ColWidths(col);
-            if (std::abs(pos.x() - right) <= kSizingMargin)
-                return col;
-        }
-        const int left = hitColumn(pos.x() - kSizingMargin);
-        if (left >= 0 && std::abs(pos.x() - (colX(left) + ColWidths(left))) <= kSizingMargin)
-            return left;
+    // Columns are sized in the title rows, rows in the fixed columns.
+    if (along(pos, across(orientation)) >= Axis(across(orientation)).FixedExtent())
         return -1;
-    }
-    if (pos.x() >= fixedWidth())
-        return -1;
-    const int row = hitRow(pos.y() - kSizingMargin);
-    if (row >= 0 && std::abs(pos.y() - (rowY(row) + RowHeights(row))) <= kSizingMargin)
-        return row;
-    return -1;
+    return Axis(orientation)
+        .BorderNear(along(pos, orientation), kSizingMargin, clientExtent(orientation) + 1);
 }
 
 void TMyCustomGrid::mousePressEvent(QMouseEvent *event)
@@ -941,42 +744,40 @@ void TMyCustomGrid::mousePressEvent(QMouseEvent *event)
     setFocus(Qt::MouseFocusReason);
     const QPoint pos = event->position().toPoint();
     m_pressPos = pos;
-    if (m_options & goColSizing) {
-        const int col = sizingBorderAt(pos, Qt::Horizontal);
-        if (col >= 0) {
-            m_mouseMode = MouseMode::ColSizing;
-            m_sizingIndex = col;
-            m_sizingOrigin = pos.x() - ColWidths(col);
-            return;
-        }
-    }
-    if (m_options & goRowSizing) {
-        const int row = sizingBorderAt(pos, Qt::Vertical);
-        if (row >= 0) {
-            m_mouseMode = MouseMode::RowSizing;
-            m_sizingIndex = row;
-            m_sizingOrigin = pos.y() - RowHeights(row);
+    for (const auto orientation : { Qt::Horizontal, Qt::Vertical }) {
+        if (!(m_options & (orientation == Qt::Horizontal ? goColSizing : goRowSizing)))
+            continue;
+        const int index = sizingBorderAt(pos, orientation);
+        if (index >= 0) {
+            m_mouseMode = MouseMode::Sizing;
+            m_dragOrientation = orientation;
+            m_sizingIndex = index;
+            m_sizingOrigin = along(pos, orientation) - Axis(orientation).Size(index);
             return;
         }
     }
     const QPoint cell = MouseCoord(pos.x(), pos.y());
     if (cell.x() < 0)
         return;
-    if (cell.y() < m_fixedRows && cell.x() >= m_fixedCols && (m_options & goColMoving)) {
-        m_mouseMode = MouseMode::ColMoving;
-        m_moveFrom = m_moveTo = cell.x();
+    const bool inTitles = cell.y() < FixedRows() && cell.x() >= FixedCols();
+    const bool inFixedCols = cell.x() < FixedCols() && cell.y() >= FixedRows();
+    if ((inTitles && (m_options & goColMoving)) || (inFixedCols && (m_options & goRowMoving))) {
+        m_mouseMode = MouseMode::Moving;
+        m_dragOrientation = inTitles ? Qt::Horizontal : Qt::Vertical;
+        m_moveFrom = m_moveTo = inTitles ? cell.x() : cell.y();
         return;
     }
-    if (cell.x() < m_fixedCols && cell.y() >= m_fixedRows && (m_options & goRowMoving)) {
-        m_mouseMode = MouseMode::RowMoving;
-        m_moveFrom = m_moveTo = cell.y();
-        return;
-    }
-    if (cell.x() < m_fixedCols || cell.y() < m_fixedRows)
+    if (cell.x() < FixedCols() || cell.y() < FixedRows())
         return;
     const bool extend = (event->modifiers() & Qt::ShiftModifier) && (m_options & goRangeSelect);
+    const bool onCurrent = cell == m_current;
     m_spanReturnCol = -1;
     moveCurrent(cell.x(), cell.y(), !extend, true);
+    // A click on the cell that is already current opens its editor.
+    if (onCurrent && !extend && !EditorMode() && CanEditShow()) {
+        ShowEditor();
+        return;
+    }
     m_mouseMode = MouseMode::Selecting;
 }
 
@@ -995,44 +796,26 @@ void TMyCustomGrid::mouseMoveEvent(QMouseEvent *event)
             viewport()->unsetCursor();
         break;
     }
-    case MouseMode::ColSizing:
-        SetColWidths(m_sizingIndex, pos.x() - m_sizingOrigin);
+    case MouseMode::Sizing:
+        if (m_dragOrientation == Qt::Horizontal)
+            SetColWidths(m_sizingIndex, pos.x() - m_sizingOrigin);
+        else
+            SetRowHeights(m_sizingIndex, pos.y() - m_sizingOrigin);
         break;
-    case MouseMode::RowSizing:
-        SetRowHeights(m_sizingIndex, pos.y() - m_sizingOrigin);
-        break;
-    case MouseMode::ColMoving: {
-        const int col = hitColumn(std::clamp(pos.x(), fixedWidth(), viewport()->width() - 1));
-        if (col >= m_fixedCols && col != m_moveTo) {
-            m_moveTo = col;
-            InvalidateGrid();
-        }
-        break;
-    }
-    case MouseMode::RowMoving: {
-        const int row = hitRow(std::clamp(pos.y(), fixedHeight(), viewport()->height() - 1));
-        if (row >= m_fixedRows && row != m_moveTo) {
-            m_moveTo = row;
+    case MouseMode::Moving: {
+        const GridAxis &a = Axis(m_dragOrientation);
+        const int client = clientExtent(m_dragOrientation);
+        const int index = a.Hit(std::clamp(along(pos, m_dragOrientation), a.FixedExtent(), client - 1));
+        if (index >= a.Fixed() && index != m_moveTo) {
+            m_moveTo = index;
             InvalidateGrid();
         }
         break;
     }
     case MouseMode::Selecting: {
         // Past an edge the selection scrolls one cell at a time.
-        int col = hitColumn(std::clamp(pos.x(), fixedWidth(), viewport()->width() - 1));
-        int row = hitRow(std::clamp(pos.y(), fixedHeight(), viewport()->height() - 1));
-        if (pos.y() >= viewport()->height())
-            row = std::min(m_rowCount - 1, m_topLeft.y() + VisibleRowCount());
-        else if (pos.y() < fixedHeight())
-            row = std::max(m_fixedRows, m_topLeft.y() - 1);
-        if (pos.x() >= viewport()->width())
-            col = std::min(m_colCount - 1, m_topLeft.x() + VisibleColCount());
-        else if (pos.x() < fixedWidth())
-            col = std::max(m_fixedCols, m_topLeft.x() - 1);
-        if (col < 0)
-            col = m_colCount - 1;
-        if (row < 0)
-            row = m_rowCount - 1;
+        const int col = m_cols.DragTarget(pos.x(), clientExtent(Qt::Horizontal));
+        const int row = m_rows.DragTarget(pos.y(), clientExtent(Qt::Vertical));
         if (col != m_current.x() || row != m_current.y())
             moveCurrent(col, row, !(m_options & goRangeSelect), true);
         break;
@@ -1045,31 +828,75 @@ void TMyCustomGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     const MouseMode mode = m_mouseMode;
     m_mouseMode = MouseMode::None;
-    if (mode == MouseMode::ColMoving && m_moveTo >= 0 && m_moveTo != m_moveFrom)
-        MoveColumn(m_moveFrom, m_moveTo);
-    else if (mode == MouseMode::RowMoving && m_moveTo >= 0 && m_moveTo != m_moveFrom)
-        MoveRow(m_moveFrom, m_moveTo);
-    if (mode == MouseMode::ColMoving || mode == MouseMode::RowMoving)
+    if (mode == MouseMode::Moving) {
+        if (m_moveTo >= 0 && m_moveTo != m_moveFrom)
+            moveLine(m_dragOrientation, m_moveFrom, m_moveTo);
         InvalidateGrid();
+    }
     m_moveFrom = m_moveTo = -1;
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
 // ---- keyboard ------------------------------------------------------------------------
 
+namespace {
+
+// The character a key event types, as the grid's KeyPress sees it; null for none.
+QChar typedChar(const QKeyEvent &event)
+{
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QChar((event.modifiers() & Qt::ControlModifier) ? TextEntry::kLineFeed : TextEntry::kEnter);
+    case Qt::Key_Backspace:
+        return QChar(TextEntry::kBackspace);
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return QChar(TextEntry::kTab);
+    case Qt::Key_Escape:
+        return QChar(TextEntry::kEscape);
+    default:
+        break;
+    }
+    const QString text = event.text();
+    if (text.size() == 1 && text[0].isPrint())
+        return text[0];
+    return {};
+}
+
+} // namespace
+
 void TMyCustomGrid::keyPressEvent(QKeyEvent *event)
 {
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const bool extend = (event->modifiers() & Qt::ShiftModifier) && (m_options & goRangeSelect);
+    m_keyUsed = false;
+    int key = event->key();
+    KeyDown(key, event->modifiers());
+    if (key == 0) {
+        m_keyUsed = true;
+    } else {
+        QChar ch = typedChar(*event);
+        if (!ch.isNull())
+            KeyPress(ch);
+    }
+    if (m_keyUsed)
+        event->accept();
+    else
+        QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TMyCustomGrid::KeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    const bool ctrl = shift & Qt::ControlModifier;
+    const bool extend = (shift & Qt::ShiftModifier) && (m_options & goRangeSelect);
     const int page = std::max(1, VisibleRowCount());
     const int col = m_current.x();
     const int row = m_current.y();
     const auto moveTo = [&](int c, int r) {
         m_spanReturnCol = -1;
-        moveCurrent(std::clamp(c, m_fixedCols, m_colCount - 1), std::clamp(r, m_fixedRows, m_rowCount - 1),
+        moveCurrent(std::clamp(c, FixedCols(), ColCount() - 1), std::clamp(r, FixedRows(), RowCount() - 1),
             !extend, true);
     };
-    switch (event->key()) {
+    switch (key) {
     case Qt::Key_Up:
         moveVertically(row - 1, extend);
         break;
@@ -1077,60 +904,214 @@ void TMyCustomGrid::keyPressEvent(QKeyEvent *event)
         moveVertically(row + 1, extend);
         break;
     case Qt::Key_PageUp:
-        MoveTopLeft(m_topLeft.x(), m_topLeft.y() - page);
+        MoveTopLeft(LeftCol(), TopRow() - page);
         moveVertically(row - page, extend);
         break;
     case Qt::Key_PageDown:
-        MoveTopLeft(m_topLeft.x(), std::min(m_topLeft.y() + page, MaxTopRow()));
+        MoveTopLeft(LeftCol(), std::min(TopRow() + page, MaxTopRow()));
         moveVertically(row + page, extend);
         break;
     case Qt::Key_Left:
         if (m_options & goRowSelect)
-            SetLeftCol(m_topLeft.x() - 1);
+            SetLeftCol(LeftCol() - 1);
         else
             moveTo(col - 1, row);
         break;
     case Qt::Key_Right:
         if (m_options & goRowSelect)
-            SetLeftCol(std::min(m_topLeft.x() + 1, MaxLeftCol()));
+            SetLeftCol(std::min(LeftCol() + 1, MaxLeftCol()));
         else
             moveTo(col + 1, row);
         break;
     case Qt::Key_Home:
         if (ctrl)
-            moveTo(m_fixedCols, m_fixedRows);
+            moveTo(FixedCols(), FixedRows());
         else
-            moveTo(m_fixedCols, row);
+            moveTo(FixedCols(), row);
         break;
     case Qt::Key_End:
         if (ctrl)
-            moveTo(m_colCount - 1, m_rowCount - 1);
+            moveTo(ColCount() - 1, RowCount() - 1);
         else
-            moveTo(m_colCount - 1, row);
+            moveTo(ColCount() - 1, row);
         break;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        if (!(m_options & goTabs)) {
-            QAbstractScrollArea::keyPressEvent(event);
+        if (!(m_options & goTabs))
             return;
-        }
-        if (event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier)) {
-            if (col + 1 < m_colCount)
-                moveCurrent(col + 1, row, true, true);
-            else if (row + 1 < m_rowCount)
-                moveCurrent(m_fixedCols, row + 1, true, true);
-        } else {
-            if (col - 1 >= m_fixedCols)
-                moveCurrent(col - 1, row, true, true);
-            else if (row - 1 >= m_fixedRows)
-                moveCurrent(m_colCount - 1, row - 1, true, true);
-        }
+        MoveToNeighbourCell(key == Qt::Key_Tab && !(shift & Qt::ShiftModifier));
+        break;
+    case Qt::Key_F2:
+        if (!CanEditShow())
+            return;
+        ShowEditor();
         break;
     default:
-        QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    event->accept();
+    m_keyUsed = true;
+}
+
+void TMyCustomGrid::MoveToNeighbourCell(bool forward)
+{
+    const int col = m_current.x();
+    const int row = m_current.y();
+    if (forward) {
+        if (col + 1 < ColCount())
+            moveCurrent(col + 1, row, true, true);
+        else if (row + 1 < RowCount())
+            moveCurrent(FixedCols(), row + 1, true, true);
+    } else {
+        if (col - 1 >= FixedCols())
+            moveCurrent(col - 1, row, true, true);
+        else if (row - 1 >= FixedRows())
+            moveCurrent(ColCount() - 1, row - 1, true, true);
+    }
+}
+
+void TMyCustomGrid::KeyPress(QChar &key)
+{
+    const char16_t k = key.unicode();
+    if (k == TextEntry::kEnter) {
+        if ((m_options & goAlwaysShowEditor) || !CanEditShow())
+            return;
+        if (EditorMode())
+            HideEditor();
+        else
+            ShowEditor();
+        key = QChar();
+        m_keyUsed = true;
+        return;
+    }
+    if ((k == TextEntry::kBackspace || k >= 32) && !EditorMode() && CanEditShow()) {
+        ShowEditor();
+        if (EditorMode())
+            m_editor->TypeChar(key);
+        key = QChar();
+        m_keyUsed = true;
+    }
+}
+
+// ---- the in-place editor ---------------------------------------------------------------
+
+bool TMyCustomGrid::EditorMode() const
+{
+    return m_editor && m_editor->isVisible();
+}
+
+void TMyCustomGrid::SetEditorMode(bool value)
+{
+    if (value)
+        ShowEditor();
+    else
+        HideEditor();
+}
+
+TInplaceEdit *TMyCustomGrid::CreateEditor(TInplaceEdit *editor, int, int, bool &created)
+{
+    created = editor == nullptr;
+    return editor ? editor : new TInplaceEdit(*this);
+}
+
+bool TMyCustomGrid::CanEditShow() const
+{
+    return (m_options & goEditing) && !(m_options & goRowSelect) && m_current.x() >= FixedCols()
+        && m_current.y() >= FixedRows();
+}
+
+bool TMyCustomGrid::CanEditModify() const
+{
+    return true;
+}
+
+bool TMyCustomGrid::SelectAllOnEditHook() const
+{
+    return true;
+}
+
+QString TMyCustomGrid::GetEditText(int, int)
+{
+    return {};
+}
+
+void TMyCustomGrid::SetEditText(int, int, const QString &) { }
+
+void TMyCustomGrid::ShowEditor()
+{
+    if (!CanEditShow())
+        return;
+    bool created = false;
+    TInplaceEdit *editor = CreateEditor(m_editor, m_current.x(), m_current.y(), created);
+    if (editor != m_editor && m_editor) {
+        m_editor->hide();
+        m_editor->deleteLater();
+    }
+    m_editor = editor;
+    if (created || m_editorCell != m_current || !m_editor->isVisible()) {
+        m_editorCell = m_current;
+        m_editor->UpdateContents();
+        m_editorOriginal = m_editor->Text();
+    }
+    placeEditor();
+    m_editor->show();
+    m_editor->setFocus(Qt::OtherFocusReason);
+    if (SelectAllOnEditHook())
+        m_editor->selectAll();
+    else
+        m_editor->moveCursor(QTextCursor::End);
+}
+
+void TMyCustomGrid::HideEditor()
+{
+    if (!EditorMode())
+        return;
+    const bool hadFocus = m_editor->hasFocus();
+    m_editor->hide();
+    m_editorCell = { -1, -1 };
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
+    InvalidateGrid();
+}
+
+void TMyCustomGrid::placeEditor()
+{
+    if (!m_editor || m_editorCell.x() < 0)
+        return;
+    const QRect rect = CellRect(m_editorCell.x(), m_editorCell.y());
+    if (rect.isEmpty())
+        m_editor->Move(QRect(-rect.width() - 10, -10, 1, 1));
+    else
+        m_editor->Move(rect);
+}
+
+void TMyCustomGrid::editorTextChanged()
+{
+    if (m_editorCell.x() >= 0)
+        SetEditText(m_editorCell.x(), m_editorCell.y(), m_editor->Text());
+}
+
+void TMyCustomGrid::editorCancelled()
+{
+    if (m_editorCell.x() >= 0 && m_editor->Text() != m_editorOriginal)
+        SetEditText(m_editorCell.x(), m_editorCell.y(), m_editorOriginal);
+    HideEditor();
+}
+
+void TMyCustomGrid::focusMaybeLeft(Qt::FocusReason reason)
+{
+    // Focus going to the editor, a pop-up or another window is still ours.
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return;
+    const QWidget *now = QApplication::focusWidget();
+    if (now && (now == this || isAncestorOf(now)))
+        return;
+    DoExit();
+}
+
+void TMyCustomGrid::DoExit()
+{
+    if (!(m_options & goAlwaysShowEditor))
+        HideEditor();
 }
 
 bool TMyCustomGrid::focusNextPrevChild(bool next)

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "grid/grid_axis.h"
 #include "grid/grid_types.h"
 
 #include <QAbstractScrollArea>
 #include <QPoint>
 #include <QRect>
 
-#include <map>
-#include <vector>
-
 class QPainter;
+class TInplaceEdit;
 
 // The scrollable grid of rows and columns that every grid of the program builds on:
 // fixed (title) rows and columns at the top and left that never scroll, a current cell
@@ -29,26 +28,26 @@ public:
     explicit TMyCustomGrid(QWidget *parent = nullptr);
     ~TMyCustomGrid() override;
 
-    int ColCount() const { return m_colCount; }
+    int ColCount() const { return m_cols.Count(); }
     void SetColCount(int value);
-    int RowCount() const { return m_rowCount; }
+    int RowCount() const { return m_rows.Count(); }
     void SetRowCount(int value);
-    int FixedCols() const { return m_fixedCols; }
+    int FixedCols() const { return m_cols.Fixed(); }
     void SetFixedCols(int value);
-    int FixedRows() const { return m_fixedRows; }
+    int FixedRows() const { return m_rows.Fixed(); }
     void SetFixedRows(int value);
 
-    int DefaultColWidth() const { return m_defaultColWidth; }
+    int DefaultColWidth() const { return m_cols.DefaultSize(); }
     // Gives every column the new width, as the classic grid does.
     void SetDefaultColWidth(int value);
-    int DefaultRowHeight() const { return m_defaultRowHeight; }
+    int DefaultRowHeight() const { return m_rows.DefaultSize(); }
     // Gives every row the new height; cheap for any row count.
     void SetDefaultRowHeight(int value);
     int GridLineWidth() const { return m_gridLineWidth; }
     void SetGridLineWidth(int value);
-    int ColWidths(int col) const;
+    int ColWidths(int col) const { return m_cols.Size(col); }
     void SetColWidths(int col, int width);
-    int RowHeights(int row) const;
+    int RowHeights(int row) const { return m_rows.Size(row); }
     void SetRowHeights(int row, int height);
 
     bool DefaultDrawing() const { return m_defaultDrawing; }
@@ -74,13 +73,13 @@ public:
     TGridRect Selection() const;
     void SetSelection(const TGridRect &value);
 
-    int TopRow() const { return m_topLeft.y(); }
+    int TopRow() const { return m_rows.First(); }
     void SetTopRow(int value);
-    int LeftCol() const { return m_topLeft.x(); }
+    int LeftCol() const { return m_cols.First(); }
     void SetLeftCol(int value);
     // Scrolled rows and columns that are shown whole.
-    int VisibleRowCount() const;
-    int VisibleColCount() const;
+    int VisibleRowCount() const { return m_rows.VisibleCount(clientExtent(Qt::Vertical)); }
+    int VisibleColCount() const { return m_cols.VisibleCount(clientExtent(Qt::Horizontal)); }
 
     // Rectangle of a cell in viewport coordinates; empty when no part of it is shown.
     QRect CellRect(int col, int row) const;
@@ -94,7 +93,56 @@ public:
     void MoveColumn(int fromIndex, int toIndex);
     void MoveRow(int fromIndex, int toIndex);
 
+    // The in-place editor laid over the current cell. Editor mode is whether it is shown;
+    // it shows only where CanEditShow allows (goEditing without goRowSelect).
+    bool EditorMode() const;
+    void SetEditorMode(bool value);
+    void ShowEditor();
+    void HideEditor();
+    TInplaceEdit *InplaceEditor() const { return m_editor; }
+
 protected:
+    friend class TInplaceEdit;
+
+    enum class MouseMode : quint8
+    {
+        None,
+        Selecting,
+        Sizing,
+        Moving
+    };
+
+    // Asked every time the editor is about to be shown, with the editor in use (or none);
+    // returns the editor to use and whether it made a new one. The base makes a TInplaceEdit.
+    virtual TInplaceEdit *CreateEditor(TInplaceEdit *editor, int col, int row, bool &created);
+    virtual bool CanEditShow() const;
+    // Whether the editor may change the cell's text.
+    virtual bool CanEditModify() const;
+    // True: the editor opens with its text selected; false: the caret at the end.
+    virtual bool SelectAllOnEditHook() const;
+    virtual QString GetEditText(int col, int row);
+    virtual void SetEditText(int col, int row, const QString &value);
+    // A key pressed down, before the character it types; setting `key` to 0 drops the key
+    // and its character.
+    virtual void KeyDown(int &key, Qt::KeyboardModifiers shift);
+    // A character typed: printable ones, Backspace 8, Tab 9, Enter 13, Ctrl+Enter 10 and
+    // Escape 27; setting `key` to 0 drops it. Enter switches the editor on and off, and
+    // with goEditing a typed character opens the editor and goes into it.
+    virtual void KeyPress(QChar &key);
+    // The keyboard focus left the grid and its editor.
+    virtual void DoExit();
+    // A column or row is being sized or moved by the mouse (a press that moved nothing
+    // is a click).
+    bool MouseDragging() const
+    {
+        return m_mouseMode == MouseMode::Sizing
+            || (m_mouseMode == MouseMode::Moving && m_moveTo != m_moveFrom);
+    }
+    // Marks the key being handled as used, so that it does not travel on to the parent.
+    void KeyUsed() { m_keyUsed = true; }
+    // Moves to the next (Tab) or the previous (Shift+Tab) cell, wrapping at row ends.
+    void MoveToNeighbourCell(bool forward);
+
     // Replaceable scroll bar handling: the standard one keeps one step per row or column.
     virtual void UpdateScrollPos();
     // Called after the column or row count changed (true) and after size or width changes.
@@ -125,20 +173,28 @@ protected:
 
     // Moves a column's width and contents without reporting a column move.
     void ShiftColumn(int fromIndex, int toIndex);
-    int MaxTopRow() const;
-    int MaxLeftCol() const;
-    bool IsLastRowVisible() const;
-    bool IsLastColVisible() const;
+    // The columns (Qt::Horizontal) or the rows (Qt::Vertical) and the viewport's extent along them.
+    const GridAxis &Axis(Qt::Orientation orientation) const
+    {
+        return orientation == Qt::Horizontal ? m_cols : m_rows;
+    }
+    int clientExtent(Qt::Orientation orientation) const;
+    // Makes `first` the first scrolled column or row shown.
+    void SetFirst(Qt::Orientation orientation, int first);
+    int MaxTopRow() const { return m_rows.MaxFirst(clientExtent(Qt::Vertical)); }
+    int MaxLeftCol() const { return m_cols.MaxFirst(clientExtent(Qt::Horizontal)); }
+    bool IsLastRowVisible() const { return m_rows.IsLastVisible(clientExtent(Qt::Vertical)); }
+    bool IsLastColVisible() const { return m_cols.IsLastVisible(clientExtent(Qt::Horizontal)); }
     // Sum of all row heights (with a grid line each) and of all column widths.
-    qint64 TotalRowExtent() const { return m_rowHeightsTotal + qint64(m_rowCount) * rowLineWidth(); }
-    qint64 TotalColExtent() const;
-    int colLineWidth() const;
-    int rowLineWidth() const;
-    int fixedWidth() const;
-    int fixedHeight() const;
+    qint64 TotalRowExtent() const { return m_rows.TotalExtent(); }
+    qint64 TotalColExtent() const { return m_cols.TotalExtent(); }
+    int colLineWidth() const { return m_cols.LineWidth(); }
+    int rowLineWidth() const { return m_rows.LineWidth(); }
+    int fixedWidth() const { return m_cols.FixedExtent(); }
+    int fixedHeight() const { return m_rows.FixedExtent(); }
     // Where a column or row begins in the viewport, scrolled ones counted from LeftCol/TopRow.
-    int colX(int col) const;
-    int rowY(int row) const;
+    int colX(int col) const { return start(Qt::Horizontal, col); }
+    int rowY(int row) const { return start(Qt::Vertical, row); }
     void MoveTopLeft(int leftCol, int topRow);
     void ScrollIntoView(int col, int row);
     void UpdateScrollBarsStandard();
@@ -153,46 +209,34 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
-    enum class MouseMode : quint8
-    {
-        None,
-        Selecting,
-        ColSizing,
-        RowSizing,
-        ColMoving,
-        RowMoving
-    };
-
+    GridAxis &axis(Qt::Orientation orientation) { return orientation == Qt::Horizontal ? m_cols : m_rows; }
+    int start(Qt::Orientation orientation, int index) const;
     void changeSize(int colCount, int rowCount);
+    void setFixedCount(Qt::Orientation orientation, int value);
+    void updateLineWidths();
     void moveCurrent(int col, int row, bool moveAnchor, bool show);
     void moveVertically(int targetRow, bool extend);
+    void moveLine(Qt::Orientation orientation, int fromIndex, int toIndex);
     void clampCurrentAndTopLeft();
-    void drawLines(QPainter &painter, const QRect &area, int firstCol, int lastColRight, int firstRow,
-        int lastRowBottom) const;
     void drawRow(QPainter &painter, int row, int y, int height, int fixedRight, int clientWidth);
     void drawFixedEdges(QPainter &painter, const QRect &rect) const;
     int sizingBorderAt(const QPoint &pos, Qt::Orientation orientation) const;
-    int hitColumn(int x) const;
-    int hitRow(int y) const;
     void onScrollBarAction(Qt::Orientation orientation, int action);
     void onScrollBarValueChanged(Qt::Orientation orientation, int value);
+    void placeEditor();
+    void editorKeyEvent(QKeyEvent *event) { keyPressEvent(event); }
+    void editorTextChanged();
+    void editorCancelled();
+    void focusMaybeLeft(Qt::FocusReason reason);
 
-    int m_colCount = 5;
-    int m_rowCount = 5;
-    int m_fixedCols = 1;
-    int m_fixedRows = 1;
-    int m_defaultColWidth = 64;
-    int m_defaultRowHeight = 24;
+    GridAxis m_cols { 5, 1, 64, GridAxis::Storage::Dense };
+    GridAxis m_rows { 5, 1, 24 };
     int m_gridLineWidth = 1;
-    std::vector<int> m_colWidths;
-    // Rows of a height other than the default; the total is kept so that no operation
-    // has to walk all rows.
-    std::map<int, int> m_rowHeights;
-    qint64 m_rowHeightsTotal = 0;
     bool m_defaultDrawing = true;
     QColor m_fixedColor;
     QColor m_color;
@@ -202,11 +246,12 @@ private:
 
     QPoint m_current { 1, 1 };
     QPoint m_anchor { 1, 1 };
-    QPoint m_topLeft { 1, 1 };
     // Column the current cell came from when it entered a spanned row.
     int m_spanReturnCol = -1;
 
     MouseMode m_mouseMode = MouseMode::None;
+    // The orientation being sized or moved by mouse.
+    Qt::Orientation m_dragOrientation = Qt::Horizontal;
     int m_sizingIndex = -1;
     int m_sizingOrigin = 0;
     int m_moveFrom = -1;
@@ -214,4 +259,11 @@ private:
     QPoint m_pressPos;
     int m_wheelRemainder = 0;
     bool m_settingScrollBars = false;
+    bool m_keyUsed = false;
+
+    // Parented to the viewport.
+    TInplaceEdit *m_editor = nullptr;
+    QPoint m_editorCell { -1, -1 };
+    // The cell's text when the editor opened, for Escape.
+    QString m_editorOriginal;
 };

@@ -40,3 +40,21 @@ void TMyDrawGrid::RowMoved(int fromIndex, int toIndex)
     if (OnRowMoved)
         OnRowMoved(*this, fromIndex, toIndex);
 }
+
+QString TMyDrawGrid::OfferEditText(int col, int row, QString value)
+{
+    if (OnGetEditText)
+        OnGetEditText(*this, col, row, value);
+    return value;
+}
+
+QString TMyDrawGrid::GetEditText(int col, int row)
+{
+    return OfferEditText(col, row, QString());
+}
+
+void TMyDrawGrid::SetEditText(int col, int row, const QString &value)
+{
+    if (OnSetEditText)
+        OnSetEditText(*this, col, row, value);
+}

@@ -21,6 +21,8 @@ public:
     std::function<void(TMyDrawGrid &Sender)> OnTopLeftChanged;
     std::function<void(TMyDrawGrid &Sender, int FromIndex, int ToIndex)> OnColumnMoved;
     std::function<void(TMyDrawGrid &Sender, int FromIndex, int ToIndex)> OnRowMoved;
+    std::function<void(TMyDrawGrid &Sender, int Col, int Row, QString &Value)> OnGetEditText;
+    std::function<void(TMyDrawGrid &Sender, int Col, int Row, const QString &Value)> OnSetEditText;
 
 protected:
     void DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state) override;
@@ -28,4 +30,8 @@ protected:
     void TopLeftChanged() override;
     void ColumnMoved(int fromIndex, int toIndex) override;
     void RowMoved(int fromIndex, int toIndex) override;
+    QString GetEditText(int col, int row) override;
+    void SetEditText(int col, int row, const QString &value) override;
+    // The editor's text for a cell as OnGetEditText leaves it.
+    QString OfferEditText(int col, int row, QString value);
 };

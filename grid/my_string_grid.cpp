@@ -134,3 +134,20 @@ void TMyStringGrid::MoveRowContents(int fromIndex, int toIndex)
     m_cells.moveRow(fromIndex, toIndex);
     TMyDrawGrid::MoveRowContents(fromIndex, toIndex);
 }
+
+QString TMyStringGrid::GetEditText(int col, int row)
+{
+    return OfferEditText(col, row, Cells(col, row));
+}
+
+void TMyStringGrid::SetEditText(int col, int row, const QString &value)
+{
+    SetCells(col, row, value);
+    TMyDrawGrid::SetEditText(col, row, value);
+}
+
+void TMyStringGrid::PermuteRows(int first, const std::vector<int> &sources)
+{
+    m_cells.permuteRows(first, sources);
+    manyCellsChanged();
+}

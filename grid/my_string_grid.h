@@ -36,6 +36,11 @@ protected:
     void SizeChanged(int oldColCount, int oldRowCount) override;
     void MoveColumnContents(int fromIndex, int toIndex) override;
     void MoveRowContents(int fromIndex, int toIndex) override;
+    QString GetEditText(int col, int row) override;
+    void SetEditText(int col, int row, const QString &value) override;
+    // Row first + i takes the texts and objects of row sources[i] (a permutation of the
+    // rows from first on).
+    virtual void PermuteRows(int first, const std::vector<int> &sources);
 
     // Texts a column holds, by row; for setting a column aside while it is hidden.
     std::map<int, QString> StoredColumnTexts(int col) const { return m_cells.columnTexts(col); }

@@ -1,9 +1,14 @@
 #include "grid/sort_grid.h"
 
+#include "grid/cell_fit.h"
+#include "grid/grid_inplace_edit.h"
+#include "grid/grid_text_file.h"
 #include "grid/wrapped_text.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QHelpEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -14,6 +19,7 @@
 namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
+constexpr int kFocusMarkWidth = 2;
 
 // Reuses the brush's data: cells are drawn by the thousand.
 void setSolid(QBrush &brush, const QColor &color)
@@ -160,9 +166,62 @@ void TSortGrid::TextRect(QPainter &painter, const QRect &clip, int x, int y, con
     painter.setClipping(false);
 }
 
-void TSortGrid::DrawIndexNumber(QPainter &painter, const QRect &clip, int x, int y, const QString &text)
+void TSortGrid::readIndexColumn(int col, int row, QString &text, int &typ)
 {
-    TextRect(painter, clip, x, y, text);
+    const int colAbs = VisibleToAbs(col);
+    if (!OnKolumnaIndeksowa || ColumnProps(colAbs).EditStyle != 1 || row < FixedRows()) {
+        text = CellsVis(col, row);
+        return;
+    }
+    m_indexNr.Clear();
+    m_indexParametry.Clear();
+    m_indexBox = false;
+    m_indexBoxState = 0;
+    QString extra;
+    OnKolumnaIndeksowa(*this, colAbs, row, m_indexNr, m_indexParametry, extra, m_indexBox, m_indexBoxState);
+    text = extra;
+    if (m_indexNr.Count() >= 1 && m_indexNr.Count() <= m_indexParametry.Count() + 1) {
+        typ = ctIndexNumber;
+        text = QStringLiteral("1");
+    }
+}
+
+void TSortGrid::DrawIndexNumber(QPainter &painter, const QRect &clip, int, int y, const QString &)
+{
+    const QFontMetrics &fm = metrics();
+    const int boxRoom = m_indexBox ? fm.horizontalAdvance(QStringLiteral("aa")) : 0;
+    const auto slotWidth = [&](int j) {
+        return fm.horizontalAdvance(QString::number(m_indexParametry.Value(j)) + QLatin1Char('.'));
+    };
+    // The column is as wide as its slots, at every paint, as the numbering may change.
+    int width = 4 + boxRoom;
+    for (int j = 0; j < m_indexParametry.Count(); ++j)
+        width += slotWidth(j);
+    painter.fillRect(clip, m_canvas.Brush);
+    const int left = clip.left();
+    if (m_indexNr.Count() == 1 && m_indexBoxState != 0 && m_indexBox) {
+        const int side = (3 * boxRoom) / 4;
+        const QRect box(left + 2, clip.top() + (clip.height() - side) / 2, side, side);
+        painter.fillRect(box, Qt::white);
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        const int middleY = box.top() + side / 2;
+        const int middleX = box.left() + side / 2;
+        if (m_indexBoxState != 3)
+            painter.drawLine(box.left() + 2, middleY, box.right() - 2, middleY);
+        if (m_indexBoxState == 2)
+            painter.drawLine(middleX, box.top() + 2, middleX, box.bottom() - 2);
+    }
+    int x = left + 2 + boxRoom;
+    for (int j = 0; j + 1 < m_indexNr.Count(); ++j) {
+        const int slot = slotWidth(j);
+        const QString number = QString::number(m_indexNr.Value(j + 1)) + QLatin1Char('.');
+        const int numberX = x + slot - fm.horizontalAdvance(number);
+        TextRect(painter, QRect(x, clip.top(), slot, clip.height()), numberX, y, number);
+        x += slot;
+    }
+    m_indexColumnWidth = width;
 }
 
 void TSortGrid::drawLine(QPainter &painter, const QColor &color, QPoint from, QPoint to)
@@ -194,7 +253,8 @@ void TSortGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect,
         col = SpanColumn();
 
     InitCellFormat(m_format, col, row);
-    const QString text = CellsVis(col, row);
+    QString text;
+    readIndexColumn(col, row, text, typ);
 
     const auto afterFormat = [&] {
         applySelectionColors(col, row, state);
@@ -215,6 +275,9 @@ void TSortGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect,
         return true;
     };
     readCellFormat();
+    // A spanned row under an open editor is the editor's.
+    if ((typ == ctSpanRow || typ == ctSpanRowAlt) && EditorMode() && row == Row())
+        return;
 
     QVarLengthArray<QString, 1> lines;
     if (text.contains(kLineBreak)) {
@@ -308,6 +371,8 @@ void TSortGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect,
                 cellRect.bottomRight());
             if (typ == ctIndexNumber) {
                 DrawIndexNumber(painter, clip, textRect.left() + x, cellRect.top() + y, line);
+                if (ColWidthsAbs(VisibleToAbs(col)) != m_indexColumnWidth)
+                    SetColWidthsAbs(VisibleToAbs(col), m_indexColumnWidth);
                 break;
             }
             if (typ == ctWrapped) {
@@ -337,7 +402,9 @@ void TSortGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect,
                 }
                 painter.setClipping(false);
             } else {
-                TextRect(painter, clip, textRect.left() + x, cellRect.top() + y, line);
+                const CellLineFit fit
+                    = FitCellLine(metrics(), line, width, textRect.width(), m_format.Alignment);
+                TextRect(painter, clip, textRect.left() + fit.x, cellRect.top() + y, fit.text);
             }
         }
     }
@@ -346,6 +413,8 @@ void TSortGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect,
         TVisGrid::DrawCell(painter, col, row, cellRect, state);
         return;
     }
+    if (state & gdFocused)
+        drawFocusMark(painter, rect);
 
     if (!(state & gdFixed) && m_format.BevelStyle != cbNone) {
         if (Options() & goFixedVertLine) {
@@ -367,6 +436,41 @@ void TSortGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect,
     if ((Options() & goFixedVertLine) && m_format.RightLine)
         drawLine(painter, silverGrid ? GridColors::gray() : m_format.RightLineColor, cellRect.topRight(),
             cellRect.bottomRight());
+}
+
+void TSortGrid::drawFocusMark(QPainter &painter, const QRect &rect)
+{
+    // A frame as spreadsheets draw it, so that the cell that takes the keys shows in any
+    // colours, highlighted or not.
+    const QColor color = palette().color(QPalette::Text);
+    const int w = kFocusMarkWidth;
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), w), color);
+    painter.fillRect(QRect(rect.left(), rect.bottom() - w + 1, rect.width(), w), color);
+    painter.fillRect(QRect(rect.left(), rect.top(), w, rect.height()), color);
+    painter.fillRect(QRect(rect.right() - w + 1, rect.top(), w, rect.height()), color);
+}
+
+bool TSortGrid::IsCellTextCut(int col, int row)
+{
+    const QRect rect = CellRect(col, row);
+    if (rect.isEmpty() || VisibleToAbs(col) < 0 || Objects(col, row) == 2 || IsRowSpanned(row))
+        return false;
+    int typ = ctNormal;
+    if (col >= FixedCols() && OnGetCellType)
+        OnGetCellType(*this, col, row, typ);
+    if (typ != ctNormal)
+        return false;
+    TFormatOptions format;
+    InitCellFormat(format, col, row);
+    if (OnGetCellFormat)
+        OnGetCellFormat(*this, col, row, CellDrawState(col, row), typ, format);
+    const int width = rect.width() - format.BarCount * format.BarWidth;
+    const QString text = CellsVis(col, row);
+    for (const QString &line : text.split(kLineBreak)) {
+        if (!line.contains(u'\t') && FitCellLine(metrics(), line, width, format.Alignment).cut)
+            return true;
+    }
+    return false;
 }
 
 // ---- column widths -------------------------------------------------------------------
@@ -428,30 +532,24 @@ void TSortGrid::resizeEvent(QResizeEvent *event)
 
 void TSortGrid::scrollBackIntoEmptySpace()
 {
-    if (TopRow() > FixedRows() && IsLastRowVisible()) {
-        const int last = RowCount() - 1;
-        int space = viewport()->height() - (rowY(last) + RowHeights(last) + rowLineWidth());
-        int top = TopRow();
-        while (top - 1 >= FixedRows() && RowHeights(top - 1) + rowLineWidth() <= space) {
-            space -= RowHeights(top - 1) + rowLineWidth();
-            --top;
-        }
-        SetTopRow(top);
-    }
-    if (LeftCol() > FixedCols() && IsLastColVisible()) {
-        const int last = ColCount() - 1;
-        int space = viewport()->width() - (colX(last) + ColWidths(last) + colLineWidth());
-        int left = LeftCol();
-        while (left - 1 >= FixedCols() && ColWidths(left - 1) + colLineWidth() <= space) {
-            space -= ColWidths(left - 1) + colLineWidth();
-            --left;
-        }
-        SetLeftCol(left);
+    // Space opened past the last row or column is filled with those scrolled out before.
+    for (const auto orientation : { Qt::Vertical, Qt::Horizontal }) {
+        const GridAxis &a = Axis(orientation);
+        const int client = clientExtent(orientation);
+        if (a.First() > a.Fixed() && a.IsLastVisible(client))
+            SetFirst(orientation, std::min(a.First(), a.MaxFirst(client)));
     }
 }
 
 void TSortGrid::mousePressEvent(QMouseEvent *event)
 {
+    const QPoint at = event->position().toPoint();
+    const TTextOptions options = CurrentTextOptions();
+    if (MouseCoord(at.x(), at.y()) == QPoint(Col(), Row()) && !options.ReadOnly && !EditorMode()) {
+        EditCell(Col(), Row());
+        if (!m_editing)
+            return;
+    }
     if (event->button() == Qt::RightButton) {
         const QPoint pos = event->position().toPoint();
         const QPoint cell = MouseCoord(pos.x(), pos.y());
@@ -489,6 +587,10 @@ void TSortGrid::updateHint(const QPoint &pos)
             // so that the hint stays while the mouse runs along the column.
             m_hintRect = QRect(colX(cell.x()), 0, ColWidths(cell.x()), viewport()->height());
         }
+        if (IsCellTextCut(cell.x(), cell.y())) {
+            hint = CellsVis(cell.x(), cell.y());
+            m_hintRect = CellRect(cell.x(), cell.y()).adjusted(-1, -1, 1, 1);
+        }
         if (OnCellGetHint) {
             m_hintRect = CellRect(cell.x(), cell.y()).adjusted(-1, -1, 1, 1);
             OnCellGetHint(*this, cell.x(), cell.y(), hint, m_hintRect);
@@ -510,4 +612,416 @@ bool TSortGrid::viewportEvent(QEvent *event)
         return true;
     }
     return TVisGrid::viewportEvent(event);
+}
+
+// ---- edits -------------------------------------------------------------------------------
+
+TTextOptions TSortGrid::CurrentTextOptions()
+{
+    const int colAbs = VisibleToAbs(Col());
+    TTextOptions options
+        = colAbs >= 0 ? static_cast<const TTextOptions &>(ColumnProps(colAbs)) : TTextOptions();
+    if (OnTextType)
+        OnTextType(*this, Col(), Row(), options);
+    return options;
+}
+
+void TSortGrid::EditCell(int, int)
+{
+    StartEditing();
+}
+
+void TSortGrid::StartEditing()
+{
+    if (m_editing)
+        return;
+    bool stopIt = false;
+    if (OnCellEditing)
+        OnCellEditing(*this, Col(), Row(), stopIt);
+    m_editing = !stopIt;
+}
+
+void TSortGrid::EndEditing()
+{
+    const TTextOptions options = CurrentTextOptions();
+    if (options.TextType == 0 || options.TextType == 1) {
+        const QString text = CellsVis(Col(), Row());
+        const QString tidy = TextEntry::TidyNumber(text);
+        if (tidy != text) {
+            SetCellsVis(Col(), Row(), tidy);
+            if (EditorMode())
+                InplaceEditor()->UpdateContents();
+        }
+    }
+    m_editing = false;
+    if (OnCellEdited)
+        OnCellEdited(*this, Col(), Row());
+}
+
+void TSortGrid::StopEditing()
+{
+    if (m_editing)
+        EndEditing();
+    TVisGrid::StopEditing();
+}
+
+TInplaceEdit *TSortGrid::CreateEditor(TInplaceEdit *editor, int, int, bool &created)
+{
+    created = false;
+    if (dynamic_cast<TGridInplaceEdit *>(editor))
+        return editor;
+    created = true;
+    return new TGridInplaceEdit(*this);
+}
+
+bool TSortGrid::CanEditShow() const
+{
+    // A read-only cell shows no editor at all: nothing in it can be edited.
+    return TVisGrid::CanEditShow() && !const_cast<TSortGrid *>(this)->CurrentTextOptions().ReadOnly;
+}
+
+bool TSortGrid::CanEditModify() const
+{
+    const TTextOptions options = const_cast<TSortGrid *>(this)->CurrentTextOptions();
+    return !options.ReadOnly && !options.ViewOnly;
+}
+
+bool TSortGrid::SelectAllOnEditHook() const
+{
+    return const_cast<TSortGrid *>(this)->CurrentTextOptions().SelectAllOnEdit;
+}
+
+bool TSortGrid::SelectCell(int col, int row)
+{
+    if (!TVisGrid::SelectCell(col, row))
+        return false;
+    if (m_editing && (col != Col() || row != Row()))
+        EndEditing();
+    return true;
+}
+
+TextEntry::Typing TSortGrid::currentTyping() const
+{
+    if (EditorMode())
+        return { InplaceEditor()->TextOutsideSelection(),
+            InplaceEditor()->CaretLineLengthOutsideSelection() };
+    // Typing opens the editor with all selected, or with the caret at the end.
+    if (SelectAllOnEditHook())
+        return {};
+    const QString text = CellsVis(Col(), Row());
+    return { text, int(text.size() - std::max(qsizetype(0), text.lastIndexOf(kLineBreak) + 2)) };
+}
+
+int TSortGrid::currentLineCount() const
+{
+    if (EditorMode())
+        return InplaceEditor()->document()->blockCount();
+    return int(CellsVis(Col(), Row()).count(kLineBreak)) + 1;
+}
+
+void TSortGrid::KeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    const TTextOptions options = CurrentTextOptions();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    m_enterOpenedEdit = false;
+    if (key == Qt::Key_F2 || enter) {
+        if (options.ReadOnly) {
+            key = 0;
+            return;
+        }
+        if (!EditorMode()) {
+            const bool wasOpen = m_editing;
+            EditCell(Col(), Row());
+            if (!m_editing) {
+                key = 0;
+                return;
+            }
+            m_enterOpenedEdit = enter && !wasOpen;
+        }
+    }
+    if ((Options() & goRangeSelect) && (shift & Qt::ShiftModifier)) {
+        if (key == Qt::Key_Left || key == Qt::Key_Right
+            || (options.ViewOnly && (key == Qt::Key_Up || key == Qt::Key_Down))) {
+            key = 0;
+            return;
+        }
+    }
+    TVisGrid::KeyDown(key, shift);
+}
+
+void TSortGrid::KeyPress(QChar &key)
+{
+    const char16_t k = key.unicode();
+    const bool edits = k == TextEntry::kBackspace || k == TextEntry::kEnter || k >= 32;
+    const bool willStart = (Options() & goEditing) && edits && !m_editing;
+    const bool noEnd = m_enterOpenedEdit || (willStart && k == TextEntry::kEnter);
+    m_enterOpenedEdit = false;
+
+    const TTextOptions options = CurrentTextOptions();
+    const bool typing = k == TextEntry::kBackspace || k >= 32;
+    if (typing && (options.ViewOnly || options.ReadOnly)) {
+        // Looking is all such a cell allows; the keys that move and close still work.
+        KeyUsed();
+        return;
+    }
+    if (k != TextEntry::kBackspace && k != TextEntry::kTab && k != TextEntry::kEnter
+        && k != TextEntry::kEscape && k != TextEntry::kLineFeed) {
+        if (!TextEntry::Accepts(options, key, currentTyping(), QLocale().decimalPoint().at(0))) {
+            key = QChar();
+            KeyUsed();
+            return;
+        }
+    }
+    // Asked before the editor opens, so that a refused edit shows no editor.
+    if (willStart) {
+        StartEditing();
+        if (!m_editing) {
+            key = QChar();
+            KeyUsed();
+            return;
+        }
+    }
+    if (k == TextEntry::kEnter || k == TextEntry::kLineFeed) {
+        if (k == TextEntry::kEnter && EditorMode()
+            && TextEntry::AllowsAnotherLine(options, currentLineCount()))
+            return; // a new line in the editor
+        key = QChar(TextEntry::kEnter);
+    }
+    TVisGrid::KeyPress(key);
+    if (m_editing
+        && (k == TextEntry::kTab || (k == TextEntry::kEnter && !noEnd) || k == TextEntry::kLineFeed)) {
+        EndEditing();
+        if (!(Options() & goAlwaysShowEditor))
+            HideEditor();
+    }
+}
+
+void TSortGrid::DoExit()
+{
+    TVisGrid::DoExit();
+    if (m_editing)
+        EndEditing();
+}
+
+// ---- rows --------------------------------------------------------------------------------
+
+template <typename Action> void TSortGrid::withoutAlwaysShowEditor(Action action)
+{
+    const TGridOptions options = Options();
+    SetOptions(options & ~TGridOptions(goAlwaysShowEditor));
+    action();
+    SetOptions(options);
+}
+
+void TSortGrid::clearRow(int row)
+{
+    for (int colAbs = 0; colAbs < AbsColCount(); ++colAbs)
+        SetCellsAbs(colAbs, row, QString(), false);
+    for (int col = 0; col < ColCount(); ++col)
+        SetObjects(col, row, 0);
+}
+
+void TSortGrid::GotoCell(int col, int row)
+{
+    col = std::clamp(col, FixedCols(), ColCount() - 1);
+    row = std::clamp(row, FixedRows(), RowCount() - 1);
+    FocusCell(col, row, true);
+    if (m_editing)
+        EndEditing();
+}
+
+void TSortGrid::InsertRow(int at)
+{
+    if (at < 0 || at > RowCount())
+        throw EInvalidGridOperation(kGridIndexOutOfRange);
+    SetRowCountEx(RowCount() + 1);
+    withoutAlwaysShowEditor([&] { TVisGrid::MoveRow(RowCount() - 1, at); });
+    clearRow(at);
+    FocusCell(Col(), std::max(at, FixedRows()), true);
+    if (OnRowInsert)
+        OnRowInsert(*this, at);
+}
+
+void TSortGrid::DeleteRow(int at)
+{
+    if (at < 0 || at >= RowCount())
+        throw EInvalidGridOperation(kGridIndexOutOfRange);
+    if (RowCount() <= 1)
+        return;
+    StopEditing();
+    clearRow(at);
+    withoutAlwaysShowEditor([&] {
+        TVisGrid::MoveRow(at, RowCount() - 1);
+        SetRowCount(RowCount() - 1);
+    });
+    if (OnRowDelete)
+        OnRowDelete(*this, at);
+}
+
+void TSortGrid::MoveRow(int fromIndex, int toIndex)
+{
+    withoutAlwaysShowEditor([&] { TVisGrid::MoveRow(fromIndex, toIndex); });
+}
+
+void TSortGrid::ExchangeRows(int a, int b)
+{
+    if (a < b) {
+        MoveRow(b, a);
+        MoveRow(a + 1, b);
+    } else if (b < a) {
+        MoveRow(a, b);
+        MoveRow(b + 1, a);
+    }
+}
+
+bool TSortGrid::LocateText(const QString &text, int &col, int &row)
+{
+    for (int c = 0; c < ColCount(); ++c) {
+        for (int r = 0; r < RowCount(); ++r) {
+            if (CellsVis(c, r).compare(text, Qt::CaseInsensitive) == 0) {
+                col = c;
+                row = r;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// ---- sorting -----------------------------------------------------------------------------
+
+TSortStyle TSortGrid::DetectSortStyle(int col)
+{
+    std::vector<QString> texts;
+    texts.reserve(size_t(std::max(0, RowCount() - FixedRows())));
+    for (int row = FixedRows(); row < RowCount(); ++row)
+        texts.push_back(CellsVis(col, row));
+    return SortKeys::DetectStyle(texts);
+}
+
+void TSortGrid::SortColumn(int col, const TSortOptions &sortOptions)
+{
+    m_sortEntries.clear();
+    const int first = FixedRows();
+    m_sortEntries.reserve(size_t(std::max(0, RowCount() - first)));
+    for (int row = first; row < RowCount(); ++row)
+        m_sortEntries.push_back({ CellsVis(col, row), row });
+    SortKeys::SortEntries(m_sortEntries, sortOptions);
+
+    std::vector<int> sources;
+    sources.reserve(m_sortEntries.size());
+    int currentRow = Row();
+    for (size_t i = 0; i < m_sortEntries.size(); ++i) {
+        sources.push_back(m_sortEntries[i].Row);
+        if (m_sortEntries[i].Row == Row())
+            currentRow = first + int(i);
+    }
+    PermuteRows(first, sources);
+    GotoCell(Col(), currentRow);
+}
+
+void TSortGrid::SortByColumn(int col, TSortOptions sortOptions)
+{
+    if (EditorMode() || RowCount() - FixedRows() < 2)
+        return;
+    if (sortOptions.SortStyle == sortDetect)
+        sortOptions.SortStyle = DetectSortStyle(col);
+    if (OnBeginSort)
+        OnBeginSort(*this, col, sortOptions);
+    SortColumn(col, sortOptions);
+    if (OnEndSort)
+        OnEndSort(*this, col);
+}
+
+bool TSortGrid::SortKept()
+{
+    if (RowCount() - FixedRows() == int(m_sortEntries.size()))
+        return true;
+    m_sortEntries.clear();
+    return false;
+}
+
+void TSortGrid::Unsort()
+{
+    if (!SortKept() || m_sortEntries.empty())
+        return;
+    const int first = FixedRows();
+    std::vector<int> sources(m_sortEntries.size());
+    for (size_t i = 0; i < m_sortEntries.size(); ++i)
+        sources[size_t(m_sortEntries[i].Row - first)] = first + int(i);
+    const int cameFrom = Row() >= first ? m_sortEntries[size_t(Row() - first)].Row : Row();
+    PermuteRows(first, sources);
+    m_sortEntries.clear();
+    GotoCell(Col(), cameFrom);
+}
+
+void TSortGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QPoint cell = MouseCoord(pos.x(), pos.y());
+    const bool keys = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (hasFocus() && m_clickSorting && !MouseDragging() && FixedRows() > 0 && !keys && cell.x() >= 0
+        && cell.y() < FixedRows()) {
+        TSortOptions options;
+        options.Descending = event->button() == Qt::RightButton;
+        options.CaseSensitive = m_caseSensitive;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        if (OnClickSort)
+            OnClickSort(*this, cell.x(), cell.y(), options);
+    }
+    TVisGrid::mouseReleaseEvent(event);
+}
+
+// ---- text files --------------------------------------------------------------------------
+
+void TSortGrid::SaveToFile(
+    const QString &fileName, QChar separator, TSortGrid *appendGrid, const QString &headerLine)
+{
+    QStringList lines;
+    if (!headerLine.isEmpty())
+        lines.append(headerLine);
+    for (int row = 0; row < RowCount(); ++row) {
+        int lastCol = ColCount() - 1;
+        if (OnGetCellType && SpanColumn() >= 0) {
+            int typ = ctNormal;
+            OnGetCellType(*this, FixedCols(), row, typ);
+            if (typ == ctSpanRow || typ == ctSpanRowAlt)
+                lastCol = std::min(lastCol, SpanColumn());
+        }
+        QStringList cells;
+        for (int col = 0; col <= lastCol; ++col)
+            cells.append(GridTextFile::EncodeCell(CellsVis(col, row), separator));
+        QString line = cells.join(separator);
+        if (appendGrid && row < appendGrid->RowCount()) {
+            for (int col = 0; col < appendGrid->ColCount(); ++col) {
+                if (!line.isEmpty())
+                    line += separator;
+                line += GridTextFile::EncodeCell(appendGrid->CellsVis(col, row), separator);
+            }
+        }
+        lines.append(line);
+    }
+    GridTextFile::Write(fileName, lines);
+}
+
+void TSortGrid::LoadFromFile(const QString &fileName, QChar separator)
+{
+    // Read everything first: a file that cannot be read leaves the grid as it was.
+    const std::vector<QStringList> rows = GridTextFile::Read(fileName, separator);
+    StopEditing();
+    SetUpdateState(true);
+    Clear();
+    SetRowCountEx(std::max(1, int(rows.size())));
+    int columns = FixedCols() + 1;
+    for (const QStringList &fields : rows)
+        columns = std::max(columns, int(fields.size()));
+    SetAbsColCount(columns);
+    for (size_t row = 0; row < rows.size(); ++row) {
+        const QStringList &fields = rows[row];
+        for (int col = 0; col < fields.size(); ++col)
+            SetCells(col, int(row), fields[col]);
+    }
+    m_sortEntries.clear();
+    SetUpdateState(false);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/dyn_array.h"
 #include "grid/format_options.h"
+#include "grid/sort_keys.h"
+#include "grid/text_entry.h"
 #include "grid/vis_grid.h"
 
 #include <QFontMetrics>
@@ -12,7 +15,9 @@
 // owner (plain, spanned row, index numbering, word-wrapped), formatted per cell and per
 // line through events that change the drawing objects in place, multi-line cells with
 // tab-split sub-columns, colour bars, bevels and extra lines, cell and column hints,
-// per-column and per-cell pop-up menus and column widths from contents.
+// per-column and per-cell pop-up menus and column widths from contents; typed entry with
+// per-column limits, edits with start and end events, row operations, sorting by a column
+// with an undo, delimited text files and the numbered index column.
 class TSortGrid : public TVisGrid
 {
     Q_OBJECT
@@ -37,7 +42,51 @@ public:
     int HintRow() const { return m_hintRow; }
     QRect HintRect() const { return m_hintRect; }
 
+    bool CaseSensitive() const { return m_caseSensitive; }
+    void SetCaseSensitive(bool value) { m_caseSensitive = value; }
+    // A click in a title row raises OnClickSort (descending for the right button).
+    bool ClickSorting() const { return m_clickSorting; }
+    void SetClickSorting(bool value) { m_clickSorting = value; }
+
+    // An edit of the current cell is open, between StartEditing and EndEditing (apart from
+    // whether the editor is shown).
+    bool Editing() const { return m_editing; }
+    virtual void EditCell(int col, int row);
+    virtual void StartEditing();
+    virtual void EndEditing();
+    void StopEditing() override;
+    // The current column's entry limits as OnTextType leaves them.
+    TTextOptions CurrentTextOptions();
+
+    virtual void GotoCell(int col, int row);
+    virtual void InsertRow(int at);
+    virtual void DeleteRow(int at);
+    void MoveRow(int fromIndex, int toIndex);
+    virtual void ExchangeRows(int a, int b);
+    // The first cell, column by column from the left and each from the top, whose text
+    // equals `text` ignoring case.
+    virtual bool LocateText(const QString &text, int &col, int &row);
+
+    virtual void SortColumn(int col, const TSortOptions &sortOptions);
+    virtual TSortStyle DetectSortStyle(int col);
+    // Nothing while the editor is shown or with fewer than two data rows.
+    virtual void SortByColumn(int col, TSortOptions sortOptions);
+    // True while the rows of the last sort are still there to be put back.
+    virtual bool SortKept();
+    virtual void Unsort();
+
+    // Reads a delimited text file into the grid; raises EFileError and leaves the grid as
+    // it was when the file cannot be read.
+    virtual void LoadFromFile(const QString &fileName, QChar separator);
+    // Writes the grid's rows (and those of `appendGrid` after them) through a temporary
+    // file; raises EFileError.
+    virtual void SaveToFile(const QString &fileName, QChar separator, TSortGrid *appendGrid = nullptr,
+        const QString &headerLine = {});
+
     void InitCellFormat(TFormatOptions &formatOptions, int col, int row);
+    // True when a line of the cell does not fit and is drawn as "###" or with an
+    // ellipsis; the hint then shows the whole text.
+    bool IsCellTextCut(int col, int row);
     TGridDrawState CellDrawState(int col, int row) const;
     virtual void AutoSizeColumn(int colAbs, int minWidth);
     virtual void AutoSizeColumns(bool includeFixed, int extra);
@@ -56,10 +105,35 @@ public:
     // Not raised while SetAbsColCount changes the column count.
     std::function<void(TSortGrid &Sender, int OldColCount, int OldRowCount)> OnSizeChanged;
 
+    std::function<void(TSortGrid &Sender, int Col, int Row, TTextOptions &TextOptions)> OnTextType;
+    // Setting StopIt refuses the edit.
+    std::function<void(TSortGrid &Sender, int Col, int Row, bool &StopIt)> OnCellEditing;
+    std::function<void(TSortGrid &Sender, int Col, int Row)> OnCellEdited;
+    // The handler sorts, for instance with SortByColumn.
+    std::function<void(TSortGrid &Sender, int Col, int Row, TSortOptions &SortOptions)> OnClickSort;
+    std::function<void(TSortGrid &Sender, int Col, TSortOptions &SortOptions)> OnBeginSort;
+    std::function<void(TSortGrid &Sender, int Col)> OnEndSort;
+    std::function<void(TSortGrid &Sender, int Index)> OnRowInsert;
+    std::function<void(TSortGrid &Sender, int Index)> OnRowDelete;
+    // For the data cells of an index column (EditStyle 1): Nr holds a leading element and
+    // then the number of each level, Parametry the widest number of each level.
+    std::function<void(TSortGrid &Sender, int ColAbs, int Row, TIntArray &Nr, TIntArray &Parametry,
+        QString &NrDodatkowy, bool &MiejsceDlaKrzyzyka, int &StanKrzyzyka)>
+        OnKolumnaIndeksowa;
+
 protected:
     void DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state) override;
     // Draws a cell of type ctIndexNumber; the numbering itself belongs to the index column.
     virtual void DrawIndexNumber(QPainter &painter, const QRect &clip, int x, int y, const QString &text);
+    TInplaceEdit *CreateEditor(TInplaceEdit *editor, int col, int row, bool &created) override;
+    bool CanEditShow() const override;
+    bool CanEditModify() const override;
+    bool SelectAllOnEditHook() const override;
+    bool SelectCell(int col, int row) override;
+    void KeyDown(int &key, Qt::KeyboardModifiers shift) override;
+    void KeyPress(QChar &key) override;
+    void DoExit() override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void RowHeightsChanged() override;
     void SizeChanged(int oldColCount, int oldRowCount) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -78,10 +152,21 @@ private:
         GridFont Font;
     };
 
+    friend class TMojEdytor;
+    friend class TGridInplaceEdit;
+
     const QFontMetrics &metrics();
+    // What typing would start from in the current cell (editor shown or not).
+    TextEntry::Typing currentTyping() const;
+    int currentLineCount() const;
+    void clearRow(int row);
+    // Runs a row move or delete with goAlwaysShowEditor out of the options.
+    template <typename Action> void withoutAlwaysShowEditor(Action action);
+    void readIndexColumn(int col, int row, QString &text, int &typ);
     void applySelectionColors(int col, int row, TGridDrawState state);
     void updateHint(const QPoint &pos);
     void scrollBackIntoEmptySpace();
+    void drawFocusMark(QPainter &painter, const QRect &rect);
     void drawLine(QPainter &painter, const QColor &color, QPoint from, QPoint to);
 
     TVertAlignment m_alignmentVert = taTopJustify;
@@ -90,6 +175,19 @@ private:
     int m_hintCol = -1;
     int m_hintRow = -1;
     QRect m_hintRect;
+
+    bool m_caseSensitive = false;
+    bool m_clickSorting = false;
+    bool m_editing = false;
+    // The Enter being handled opened the edit, so it must not end it.
+    bool m_enterOpenedEdit = false;
+    TSortedList m_sortEntries;
+    // The numbering of the index cell being drawn.
+    TIntArray m_indexNr { 4, 4, 0 };
+    TIntArray m_indexParametry { 4, 4, 0 };
+    bool m_indexBox = false;
+    int m_indexBoxState = 0;
+    int m_indexColumnWidth = 0;
 
     Canvas m_canvas;
     TFormatOptions m_format;

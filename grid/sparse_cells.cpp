@@ -108,6 +108,21 @@ void SparseCells::moveRow(int from, int to)
     }
 }
 
+void SparseCells::permuteRows(int first, const std::vector<int> &sources)
+{
+    std::vector<int> target(sources.size());
+    for (size_t i = 0; i < sources.size(); ++i)
+        target[size_t(sources[i] - first)] = first + int(i);
+    const int end = first + int(sources.size());
+    std::vector<decltype(m_rows)::node_type> nodes;
+    for (auto it = m_rows.lower_bound(first); it != m_rows.end() && it->first < end;)
+        nodes.push_back(m_rows.extract(it++));
+    for (auto &node : nodes) {
+        node.key() = target[size_t(node.key() - first)];
+        m_rows.insert(std::move(node));
+    }
+}
+
 void SparseCells::truncateRows(int rowCount)
 {
     m_rows.erase(m_rows.lower_bound(rowCount), m_rows.end());

@@ -30,6 +30,9 @@ public:
     void truncateRows(int rowCount);
     void truncateColumns(int colCount);
     void clear() { m_rows.clear(); }
+    // Row first + i takes what row sources[i] held, for every i; the sources are a
+    // permutation of first .. first + sources.size() - 1.
+    void permuteRows(int first, const std::vector<int> &sources);
 
     // The stored texts of a column, by row (only the rows that hold text).
     std::map<int, QString> columnTexts(int col) const;

@@ -5,22 +5,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <cmath>
-#include <numeric>
-
-namespace {
-
-// The proportional scroll bars run from 1 to 100, the page being the shown share in per cent.
-constexpr int kBarMin = 1;
-constexpr int kBarMax = 100;
-
-// Largest thumb position for a page: the classic bar's max - page + 1, never below min.
-int lastThumbPosition(int page)
-{
-    return std::max(kBarMin, kBarMax - std::max(page - 1, 0));
-}
-
-} // namespace
+#include <cstdlib>
 
 void TVisGrid::HiddenColumn::resize(int rowCount)
 {
@@ -113,43 +98,24 @@ void TVisGrid::rebuildLayout()
             std::make_unique<TAtrybutyKolumny>(font(), palette(), m_alignmentHorz, ColWidths(col)));
     }
     m_attributes.resize(size_t(n));
-    m_visible.assign(size_t(n), true);
-    m_order.resize(size_t(n));
-    std::iota(m_order.begin(), m_order.end(), 0);
-    rebuildMaps();
-}
-
-void TVisGrid::rebuildMaps()
-{
-    const size_t n = size_t(m_absColCount);
-    m_visToAbs.assign(n, -1);
-    m_absToVis.assign(n, -1);
-    for (size_t i = 0; i < n; ++i)
-        m_visToAbs[size_t(m_order[i])] = int(i);
-    std::erase_if(m_visToAbs, [this](int colAbs) { return !m_visible[size_t(colAbs)]; });
-    for (size_t k = 0; k < m_visToAbs.size(); ++k)
-        m_absToVis[size_t(m_visToAbs[k])] = int(k);
+    m_map.Reset(n);
 }
 
 int TVisGrid::VisibleToAbs(int col) const
 {
-    if (col < 0 || size_t(col) >= m_visToAbs.size())
-        return -1;
-    return m_visToAbs[size_t(col)];
+    return m_map.ToAbs(col);
 }
 
 int TVisGrid::AbsToVisible(int colAbs) const
 {
-    if (colAbs < 0 || size_t(colAbs) >= m_absToVis.size())
-        return -1;
-    return m_absToVis[size_t(colAbs)];
+    return m_map.ToVisible(colAbs);
 }
 
 bool TVisGrid::ColVisible(int colAbs) const
 {
     if (colAbs < 0 || colAbs >= m_absColCount)
         throw EInvalidGridOperation(kGridIndexOutOfRange);
-    return m_visible[size_t(colAbs)];
+    return m_map.IsVisible(colAbs);
 }
 
 void TVisGrid::SetColVisible(int colAbs, bool visible)
@@ -159,7 +125,7 @@ void TVisGrid::SetColVisible(int colAbs, bool visible)
     TColumnProperties &props = ColumnProps(colAbs);
     HiddenColumn &hidden = m_hidden[size_t(colAbs)];
     if (!visible) {
-        const int b = m_absToVis[size_t(colAbs)];
+        const int b = m_map.ToVisible(colAbs);
         // The last scrolled column stays: a grid needs one.
         if (b >= FixedCols() && ColCount() - FixedCols() <= 1)
             return;
@@ -170,14 +136,12 @@ void TVisGrid::SetColVisible(int colAbs, bool visible)
         DeleteColumn(b);
         const int wanted = (current >= b && b >= FixedCols()) ? current - 1 : current;
         const int col = std::clamp(wanted, FixedCols(), ColCount() - 1);
-        m_visible[size_t(colAbs)] = false;
-        rebuildMaps();
+        m_map.SetVisible(colAbs, false);
         if (col != Col())
             FocusCell(col, Row(), true);
     } else {
-        m_visible[size_t(colAbs)] = true;
-        rebuildMaps();
-        const int b = m_absToVis[size_t(colAbs)];
+        m_map.SetVisible(colAbs, true);
+        const int b = m_map.ToVisible(colAbs);
         const int current = Col();
         InsertColumn(b);
         if (current >= b)
@@ -240,8 +204,14 @@ void TVisGrid::Clear()
     SetCells(0, 0, QString());
 }
 
+void TVisGrid::StopEditing()
+{
+    HideEditor();
+}
+
 void TVisGrid::SetRowCountEx(int value)
 {
+    StopEditing();
     SetRowCount(value);
     if (!Updating())
         UpdateScrollBars();
@@ -250,23 +220,7 @@ void TVisGrid::SetRowCountEx(int value)
 
 void TVisGrid::ColumnMoved(int fromIndex, int toIndex)
 {
-    const int f = VisibleToAbs(fromIndex);
-    const int t = VisibleToAbs(toIndex);
-    if (f >= 0 && t >= 0) {
-        const int oldF = m_order[size_t(f)];
-        const int oldT = m_order[size_t(t)];
-        for (int i = 0; i < m_absColCount; ++i) {
-            int &order = m_order[size_t(i)];
-            if (i == f)
-                continue;
-            if (oldF > oldT && order >= oldT && order <= oldF)
-                ++order;
-            else if (oldF < oldT && order >= oldF && order <= oldT)
-                --order;
-        }
-        m_order[size_t(f)] = oldT;
-        rebuildMaps();
-    }
+    m_map.Moved(fromIndex, toIndex);
     TMyStringGrid::ColumnMoved(fromIndex, toIndex);
 }
 
@@ -275,8 +229,8 @@ void TVisGrid::ColWidthsChanged()
     if (m_shiftingColumns)
         return;
     int lastChanged = -1;
-    for (int k = 0; k < ColCount() && size_t(k) < m_visToAbs.size(); ++k) {
-        TColumnProperties &props = m_attributes[size_t(m_visToAbs[size_t(k)])]->Properties;
+    for (int k = 0; k < ColCount() && k < m_map.VisibleCount(); ++k) {
+        TColumnProperties &props = m_attributes[size_t(m_map.ToAbs(k))]->Properties;
         if (props.Width != ColWidths(k)) {
             props.Width = ColWidths(k);
             lastChanged = k;
@@ -327,7 +281,7 @@ QString TVisGrid::CellsAbs(int colAbs, int row, bool useEvents) const
 {
     if (colAbs < 0 || colAbs >= m_absColCount || row < 0 || row >= RowCount())
         return {};
-    const int col = m_absToVis[size_t(colAbs)];
+    const int col = m_map.ToVisible(colAbs);
     if (col >= 0)
         return CellsVis(col, row, useEvents);
     if (useEvents && OnGetCellContent && contentByEvents(colAbs)) {
@@ -348,7 +302,7 @@ void TVisGrid::SetCellsAbs(int colAbs, int row, const QString &text, bool useEve
 {
     if (colAbs < 0 || colAbs >= m_absColCount || row < 0 || row >= RowCount())
         return;
-    const int col = m_absToVis[size_t(colAbs)];
+    const int col = m_map.ToVisible(colAbs);
     if (col >= 0) {
         SetCellsVis(col, row, text, useEvents);
         return;
@@ -408,19 +362,17 @@ void TVisGrid::UpdateScrollBars()
         return;
     {
         const QScopedValueRollback guard(m_inScrollUpdate, true);
-        const auto setBar = [](QScrollBar *bar, bool shown, qint64 client, qint64 total) {
-            int page = 100;
-            if (shown && total > 0)
-                page = int(std::min<qint64>(100, 100 * client / total));
-            bar->setRange(kBarMin, lastThumbPosition(page));
+        const TScrollStyle bars = ScrollBars();
+        for (const auto orientation : { Qt::Vertical, Qt::Horizontal }) {
+            QScrollBar *bar = orientation == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
+            const bool shown
+                = bars == ssBoth || bars == (orientation == Qt::Vertical ? ssVertical : ssHorizontal);
+            const int page
+                = ProportionalScroll::Page(clientExtent(orientation), Axis(orientation).TotalExtent(), shown);
+            bar->setRange(ProportionalScroll::kMin, ProportionalScroll::LastThumbPosition(page));
             bar->setPageStep(page);
             bar->setSingleStep(1);
-        };
-        const TScrollStyle bars = ScrollBars();
-        setBar(verticalScrollBar(), bars == ssVertical || bars == ssBoth, viewport()->height(),
-            TotalRowExtent());
-        setBar(horizontalScrollBar(), bars == ssHorizontal || bars == ssBoth, viewport()->width(),
-            TotalColExtent());
+        }
     }
     placeThumbs();
 }
@@ -434,84 +386,65 @@ void TVisGrid::UpdateScrollPos()
     placeThumbs();
 }
 
+ProportionalScroll::Span TVisGrid::span(Qt::Orientation orientation) const
+{
+    const GridAxis &a = Axis(orientation);
+    const int visible = a.VisibleCount(clientExtent(orientation));
+    return { a.First(), a.Fixed(), a.Count(), visible, a.First() + visible >= a.Count() };
+}
+
 void TVisGrid::placeThumbs()
 {
-    const auto place = [](QScrollBar *bar, bool lastVisible, int first, int fixed, int count) {
-        if (bar->isSliderDown())
-            return;
-        const int position = lastVisible
-            ? kBarMax + kBarMin - bar->pageStep()
-            : int(std::ceil(double(first - fixed) / double(count + 1) * (kBarMax - kBarMin + 1)));
-        bar->setValue(position);
-    };
-    place(verticalScrollBar(), IsLastRowVisible(), TopRow(), FixedRows(), RowCount());
-    place(horizontalScrollBar(), IsLastColVisible(), LeftCol(), FixedCols(), ColCount());
-}
-
-int TVisGrid::rowFromThumb(int position) const
-{
-    return int(std::ceil(double(RowCount() + 1) * (position - kBarMin) / (kBarMax - kBarMin))) + FixedRows();
-}
-
-int TVisGrid::colFromThumb(int position) const
-{
-    return int(std::ceil(double(ColCount() + 1) * (position - kBarMin) / (kBarMax - kBarMin))) + FixedCols();
+    for (const auto orientation : { Qt::Vertical, Qt::Horizontal }) {
+        QScrollBar *bar = orientation == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
+        if (!bar->isSliderDown())
+            bar->setValue(ProportionalScroll::ThumbPosition(span(orientation), bar->pageStep()));
+    }
 }
 
 void TVisGrid::scrollTo(Qt::Orientation orientation, int target)
 {
-    if (orientation == Qt::Vertical) {
-        target = std::min({ target, RowCount() - VisibleRowCount(), RowCount() - 1 });
-        SetTopRow(std::max(target, FixedRows()));
-    } else {
-        target = std::min({ target, ColCount() - VisibleColCount(), ColCount() - 1 });
-        SetLeftCol(std::max(target, FixedCols()));
-    }
+    SetFirst(orientation, ProportionalScroll::Clamp(target, span(orientation)));
 }
 
 void TVisGrid::ScrollBarAction(Qt::Orientation orientation, int action)
 {
+    using ProportionalScroll::Action;
     if (!m_proportionalScrollBars || m_inScrollUpdate)
         return;
-    const bool vertical = orientation == Qt::Vertical;
-    QScrollBar *bar = vertical ? verticalScrollBar() : horizontalScrollBar();
-    const int first = vertical ? FixedRows() : FixedCols();
-    const int count = vertical ? RowCount() : ColCount();
-    const int current = vertical ? TopRow() : LeftCol();
-    const int visible = vertical ? VisibleRowCount() : VisibleColCount();
-    const bool lastVisible = vertical ? IsLastRowVisible() : IsLastColVisible();
-
-    int target = -1;
+    QScrollBar *bar = orientation == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
+    std::optional<Action> what;
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub:
-        if (current - 1 >= first)
-            target = current - 1;
+        what = Action::LineBack;
         break;
     case QAbstractSlider::SliderSingleStepAdd:
-        if (!lastVisible)
-            target = current + 1;
+        what = Action::LineForward;
         break;
     case QAbstractSlider::SliderPageStepSub:
-        target = current - std::max(1, visible);
+        what = Action::PageBack;
         break;
     case QAbstractSlider::SliderPageStepAdd:
-        target = current + std::max(1, visible);
+        what = Action::PageForward;
         break;
     case QAbstractSlider::SliderToMinimum:
-        target = first;
+        what = Action::ToStart;
         break;
     case QAbstractSlider::SliderToMaximum:
-        target = count - 1;
+        what = Action::ToEnd;
         break;
     case QAbstractSlider::SliderMove:
         if (!bar->isSliderDown() || (Options() & goThumbTracking))
-            target = vertical ? rowFromThumb(bar->sliderPosition()) : colFromThumb(bar->sliderPosition());
+            what = Action::Thumb;
         break;
     default:
         break;
     }
-    if (target >= 0)
-        scrollTo(orientation, target);
+    if (what) {
+        if (const std::optional<int> target
+            = ProportionalScroll::Target(*what, span(orientation), bar->sliderPosition()))
+            scrollTo(orientation, *target);
+    }
     // The thumb shows where the grid stands, not where the bar's own step would put it.
     placeThumbs();
 }
@@ -520,11 +453,9 @@ void TVisGrid::ScrollBarReleased(Qt::Orientation orientation)
 {
     if (!m_proportionalScrollBars)
         return;
-    const bool vertical = orientation == Qt::Vertical;
-    QScrollBar *bar = vertical ? verticalScrollBar() : horizontalScrollBar();
+    QScrollBar *bar = orientation == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
     if (!(Options() & goThumbTracking))
-        scrollTo(orientation,
-            vertical ? rowFromThumb(bar->sliderPosition()) : colFromThumb(bar->sliderPosition()));
+        scrollTo(orientation, ProportionalScroll::FirstFromThumb(bar->sliderPosition(), span(orientation)));
     placeThumbs();
 }
 
@@ -536,21 +467,9 @@ void TVisGrid::WheelSteps(Qt::KeyboardModifiers modifiers, int steps, bool horiz
         TMyStringGrid::WheelSteps(modifiers, steps, horizontal);
         return;
     }
-    for (int i = 0; i < std::abs(steps); ++i) {
-        if (rows) {
-            const int top = TopRow();
-            if (steps > 0)
-                SetTopRow(std::max(FixedRows(), top - 1));
-            else if (top + 1 <= RowCount() - VisibleRowCount())
-                SetTopRow(top + 1);
-        } else {
-            const int left = LeftCol();
-            if (steps > 0)
-                SetLeftCol(std::max(FixedCols(), left - 1));
-            else if (left + 1 <= ColCount() - VisibleColCount())
-                SetLeftCol(left + 1);
-        }
-    }
+    const Qt::Orientation orientation = rows ? Qt::Vertical : Qt::Horizontal;
+    for (int i = 0; i < std::abs(steps); ++i)
+        SetFirst(orientation, ProportionalScroll::WheelStep(span(orientation), steps > 0));
 }
 
 void TVisGrid::contextMenuEvent(QContextMenuEvent *event)
@@ -561,4 +480,44 @@ void TVisGrid::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     TMyStringGrid::contextMenuEvent(event);
+}
+
+// ---- the editor and row moves ------------------------------------------------------------
+
+QString TVisGrid::GetEditText(int col, int row)
+{
+    return OfferEditText(col, row, CellsVis(col, row));
+}
+
+void TVisGrid::SetEditText(int col, int row, const QString &value)
+{
+    SetCellsVis(col, row, value);
+    TMyDrawGrid::SetEditText(col, row, value);
+}
+
+void TVisGrid::MoveRowContents(int fromIndex, int toIndex)
+{
+    // Hidden columns keep their texts by row: they move with the rows they belong to.
+    for (HiddenColumn &hidden : m_hidden) {
+        std::map<int, QString> moved;
+        for (auto &[row, text] : hidden.texts)
+            moved.emplace(shiftedIndex(row, fromIndex, toIndex), std::move(text));
+        hidden.texts.swap(moved);
+    }
+    TMyStringGrid::MoveRowContents(fromIndex, toIndex);
+}
+
+void TVisGrid::PermuteRows(int first, const std::vector<int> &sources)
+{
+    std::vector<int> target(sources.size());
+    for (size_t i = 0; i < sources.size(); ++i)
+        target[size_t(sources[i] - first)] = first + int(i);
+    const int end = first + int(sources.size());
+    for (HiddenColumn &hidden : m_hidden) {
+        std::map<int, QString> moved;
+        for (auto &[row, text] : hidden.texts)
+            moved.emplace(row >= first && row < end ? target[size_t(row - first)] : row, std::move(text));
+        hidden.texts.swap(moved);
+    }
+    TMyStringGrid::PermuteRows(first, sources);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "grid/column_map.h"
 #include "grid/column_properties.h"
 #include "grid/my_string_grid.h"
+#include "grid/proportional_scroll.h"
 
 #include <QMenu>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -19,6 +22,8 @@
 // Set up the columns after SetAbsColCount: titles in row 0 through SetCellsAbs, then
 // ColumnProps, then visibility. Frame bulk changes with SetUpdateState(true) ... (false);
 // leaving the update state updates the scroll bars once.
+class TInplaceEdit;
+
 class TVisGrid : public TMyStringGrid
 {
     Q_OBJECT
@@ -37,6 +42,9 @@ public:
     void SetDefaultHint(const QString &hint);
     bool ProportionalScrollBars() const { return m_proportionalScrollBars; }
     void SetProportionalScrollBars(bool value);
+    // Most rows a pick list shows at once.
+    int DropDownRows() const { return m_dropDownRows; }
+    void SetDropDownRows(int value) { m_dropDownRows = std::max(1, value); }
 
     // The menu a right click shows (not owned).
     QMenu *PopupMenu() const { return m_popupMenu; }
@@ -71,7 +79,10 @@ public:
     int AbsColCount() const { return m_absColCount; }
     // Re-creates the column layout: n columns, all shown, in their natural order.
     void SetAbsColCount(int value);
+    // Ends an open edit first.
     void SetRowCountEx(int value);
+    // Ends an open edit and switches the editor off.
+    virtual void StopEditing();
 
     // Column shifting in the visible grid.
     virtual void InsertColumn(int at);
@@ -91,6 +102,11 @@ public:
         OnGetCellContent;
     std::function<void(TVisGrid &Sender, int ColAbs, int Row, const QString &Content, bool &Handled)>
         OnSetCellContent;
+    // Raised by a pick-list editor (the Sender) for the current cell: the lines left in
+    // Picklist become the list's items.
+    std::function<void(TInplaceEdit &Sender, int Col, int Row, QStringList &Picklist)> OnPicklistDropdown;
+    // Raised by an ellipsis editor's button (or Ctrl+Enter) for the current cell.
+    std::function<void(TVisGrid &Sender, int Col, int Row)> OnElippsisClicked;
 
 protected:
     void ColumnMoved(int fromIndex, int toIndex) override;
@@ -102,6 +118,10 @@ protected:
     void ScrollBarReleased(Qt::Orientation orientation) override;
     void WheelSteps(Qt::KeyboardModifiers modifiers, int steps, bool horizontal) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    QString GetEditText(int col, int row) override;
+    void SetEditText(int col, int row, const QString &value) override;
+    void MoveRowContents(int fromIndex, int toIndex) override;
+    void PermuteRows(int first, const std::vector<int> &sources) override;
 
     // True while SetAbsColCount changes the column count (the size event stays quiet).
     bool SettingAbsColCount() const { return m_settingAbsColCount; }
@@ -117,10 +137,8 @@ private:
     };
 
     void rebuildLayout();
-    void rebuildMaps();
     bool contentByEvents(int colAbs) const;
-    int rowFromThumb(int position) const;
-    int colFromThumb(int position) const;
+    ProportionalScroll::Span span(Qt::Orientation orientation) const;
     void scrollTo(Qt::Orientation orientation, int target);
     void placeThumbs();
 
@@ -131,13 +149,11 @@ private:
     QString m_hint;
     bool m_showHint = true;
     bool m_proportionalScrollBars = true;
+    int m_dropDownRows = 8;
 
     int m_absColCount = 0;
     std::vector<std::unique_ptr<TAtrybutyKolumny>> m_attributes;
-    std::vector<bool> m_visible;
-    std::vector<int> m_order;
-    std::vector<int> m_visToAbs;
-    std::vector<int> m_absToVis;
+    ColumnMap m_map;
     std::vector<HiddenColumn> m_hidden;
 
     bool m_settingAbsColCount = false;

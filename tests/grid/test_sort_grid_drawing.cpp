@@ -1,6 +1,7 @@
 // How the sort grid draws its cells, checked on pixels of the grabbed viewport.
 #include "grid_test_support.h"
 
+#include "grid/cell_fit.h"
 #include "grid/wrapped_text.h"
 
 #include <QFontMetrics>
@@ -33,6 +34,8 @@ std::unique_ptr<TSortGrid> makeGrid(int absCols, int rows)
 {
     auto grid = makeSortGrid(absCols, rows);
     grid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine);
+    // Without focus: the focus mark would cover the current cell's edges.
+    grid->clearFocus();
     return grid;
 }
 
@@ -488,3 +491,157 @@ INSTANTIATE_TEST_SUITE_P(SortGridDrawing, SelectionColours,
         SelectionCase { "focus drawn selected", goDrawFocusSelected, true },
         SelectionCase { "range selection", goRangeSelect, true },
         SelectionCase { "row selection", goRowSelect, true }));
+
+// ---- cut texts and the focus mark --------------------------------------------------------
+
+namespace {
+
+const QString kBigTotal = QStringLiteral("22 698 517 688,10");
+
+std::unique_ptr<TSortGrid> makeNumberGrid()
+{
+    auto grid = makeGrid(4, 4);
+    for (int colAbs = 1; colAbs < 4; ++colAbs) {
+        grid->SetColWidthsAbs(colAbs, 60);
+        grid->ColumnProps(colAbs).Alignment = taRightJustify;
+    }
+    return grid;
+}
+
+QImage cellImage(const QImage &image, const QRect &cell)
+{
+    return image.copy(cell);
+}
+
+} // namespace
+
+TEST(SortGridDrawing, shouldDrawANumberTooWideForItsCellAsHashesFillingIt)
+{
+    auto grid = makeNumberGrid();
+    const QFontMetrics fm(grid->ColumnProps(1).Font);
+    const QString hashes(std::max(1, (60 - 5) / fm.horizontalAdvance(u'#')), u'#');
+    grid->SetCellsAbs(1, 1, kBigTotal);
+    grid->SetCellsAbs(2, 1, hashes);
+    grid->SetCellsAbs(3, 1, QStringLiteral("688,10"));
+
+    const QImage image = grab(*grid);
+
+    EXPECT_EQ(cellImage(image, grid->CellRect(1, 1)), cellImage(image, grid->CellRect(2, 1)))
+        << "the cut total looks like a cell of hashes";
+    EXPECT_TRUE(grid->IsCellTextCut(1, 1));
+    EXPECT_FALSE(grid->IsCellTextCut(2, 1));
+    EXPECT_FALSE(grid->IsCellTextCut(3, 1));
+    const QRect fitting = grid->CellRect(3, 1);
+    EXPECT_GE(inkSpan(image, fitting).second, fitting.right() - 6)
+        << "a number that fits stays right-aligned";
+}
+
+TEST(SortGridDrawing, shouldShowTheWholeCutTextInTheHint)
+{
+    auto grid = makeNumberGrid();
+    grid->SetDefaultHint(QStringLiteral("domyślna"));
+    grid->SetCellsAbs(1, 1, kBigTotal);
+    grid->SetCellsAbs(1, 2, QStringLiteral("12,50"));
+
+    sendMouse(grid->viewport(), QEvent::MouseMove, grid->CellRect(1, 1).center(), Qt::NoButton);
+    const QString overCut = grid->Hint();
+    const QRect cutRect = grid->HintRect();
+    sendMouse(grid->viewport(), QEvent::MouseMove, grid->CellRect(1, 2).center(), Qt::NoButton);
+
+    EXPECT_EQ(overCut, kBigTotal);
+    EXPECT_EQ(cutRect, grid->CellRect(1, 1).adjusted(-1, -1, 1, 1));
+    EXPECT_EQ(grid->Hint(), QStringLiteral("domyślna"));
+}
+
+struct FitCase
+{
+    const char *name;
+    const char *text;
+    TAlignment alignment;
+    int widthInChars;
+    bool cut;
+    // What is drawn: the text itself, hashes, or the text's start and an ellipsis.
+    enum class Shows
+    {
+        Text,
+        Hashes,
+        StartAndEllipsis
+    } shows;
+};
+
+class CellFit : public ::testing::TestWithParam<FitCase>
+{
+};
+
+TEST_P(CellFit, shouldNeverShowANumberAsAnotherOne)
+{
+    const FitCase &c = GetParam();
+    application();
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(12);
+    const QFontMetrics fm(font);
+    const int width = fm.horizontalAdvance(QString(c.widthInChars, u'x')) + 5;
+    const QString text = QString::fromUtf8(c.text);
+
+    const CellLineFit fit = FitCellLine(fm, text, width, c.alignment);
+
+    EXPECT_EQ(fit.cut, c.cut) << c.name;
+    EXPECT_GE(fit.x, 0) << c.name;
+    if (c.shows != FitCase::Shows::Text || !c.cut) {
+        EXPECT_LE(fit.x + fm.horizontalAdvance(fit.text), width) << c.name;
+    }
+    switch (c.shows) {
+    case FitCase::Shows::Text:
+        EXPECT_EQ(fit.text, text) << c.name;
+        break;
+    case FitCase::Shows::Hashes:
+        EXPECT_EQ(fit.text, QString(c.widthInChars, u'#')) << c.name;
+        break;
+    case FitCase::Shows::StartAndEllipsis:
+        EXPECT_TRUE(fit.text.endsWith(QChar(0x2026))) << c.name;
+        EXPECT_TRUE(text.startsWith(fit.text.chopped(1))) << c.name;
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SortGridDrawing, CellFit,
+    ::testing::Values(FitCase { "fits", "688,10", taRightJustify, 10, false, FitCase::Shows::Text },
+        FitCase { "total too wide", "22 698 517 688,10", taRightJustify, 10, true, FitCase::Shows::Hashes },
+        FitCase { "six-digit id with its dot", "123456.", taRightJustify, 5, true, FitCase::Shows::Hashes },
+        FitCase { "left-aligned number", "-1 234,5", taLeftJustify, 4, true, FitCase::Shows::Hashes },
+        FitCase { "centred date", "12.3.2024", taCenter, 6, true, FitCase::Shows::Hashes },
+        FitCase { "right-aligned name", "Cement portlandzki", taRightJustify, 10, true,
+            FitCase::Shows::StartAndEllipsis },
+        FitCase { "left-aligned name is cut at the edge", "Cement portlandzki", taLeftJustify, 10, true,
+            FitCase::Shows::Text }));
+
+TEST(SortGridDrawing, shouldFrameTheFocusedCellInTheDefaultStyle)
+{
+    for (const bool focused : { false, true }) {
+        auto grid = makeSortGrid(4, 4);
+        grid->FocusCell(2, 2, true);
+        grid->clearFocus();
+        if (focused) {
+            QApplication::setActiveWindow(grid.get());
+            grid->setFocus();
+            QApplication::processEvents();
+            ASSERT_TRUE(grid->hasFocus());
+        }
+
+        const QImage image = grab(*grid);
+
+        const QRect cell = grid->CellRect(2, 2);
+        const QColor mark = stored(grid->palette().color(QPalette::Text));
+        const int framePixels = countPixels(image, QRect(cell.left(), cell.top(), cell.width(), 2), mark)
+            + countPixels(image, QRect(cell.left(), cell.bottom() - 1, cell.width(), 2), mark)
+            + countPixels(image, QRect(cell.left(), cell.top() + 2, 2, cell.height() - 4), mark)
+            + countPixels(image, QRect(cell.right() - 1, cell.top() + 2, 2, cell.height() - 4), mark);
+        const int perimeter = 2 * 2 * cell.width() + 2 * 2 * (cell.height() - 4);
+        if (focused)
+            EXPECT_EQ(framePixels, perimeter) << "a closed frame";
+        else
+            EXPECT_EQ(framePixels, 0);
+        const QRect other = grid->CellRect(1, 1);
+        EXPECT_EQ(countPixels(image, QRect(other.left(), other.top(), other.width(), 2), mark), 0);
+    }
+}
