@@ -1,6 +1,9 @@
 #pragma once
 
+#include "archive/document_archive.h"
+#include "archive/tzip.h"
 #include "platform/desktop.h"
+#include "shell/archive_windows.h"
 #include "shell/document_kind.h"
 #include "shell/document_link.h"
 
@@ -86,6 +89,12 @@ public:
     // The shell was minimised: the document window goes just below the visible desktop.
     void AppEventsMinimize();
 
+    // The "Pliki" menu: the document archive.
+    void menuArchiwizujClick();
+    void menuOdtworzZArchiwumClick();
+    void menuNoweDokumentyClick();
+    TZip &ZipArchiwum() { return m_zipArchiwum; }
+
     // Runs a command as every button and menu item does: an error that leaves it ends it
     // and its message is shown in an error box.
     void runCommand(const std::function<void()> &command);
@@ -127,6 +136,9 @@ private:
     DocumentLink m_link;
     QString m_appDir;
     ShowMaterialBaseFunction m_showMaterialBase;
+    TZip m_zipArchiwum;
+    ArchiveWindows m_archiveWindows;
+    DocumentArchive m_documentArchive;
 
     QFrame *m_panel1 = nullptr;
     QToolButton *m_btnUtworzBaze = nullptr;
