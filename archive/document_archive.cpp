@@ -81,10 +81,10 @@ void stopIfCancelled(const TZip &zip, const QString &text)
 
 const QStringList &DocumentArchive::DocumentFiles()
 {
-    static const QStringList files { u"dane_pz.tbl"_s, u"dane_rw.tbl"_s, u"dane_zw.tbl"_s, u"dlakogo_pz.tbl"_s,
-        u"dlakogo_rw.tbl"_s, u"dlakogo_zw.tbl"_s, u"materialy_pz.tbl"_s, u"materialy_rw.tbl"_s,
-        u"materialy_zw.tbl"_s, u"pz.tbl"_s, u"rw.tbl"_s, u"zw.tbl"_s, u"skad_pz.tbl"_s, u"skad_rw.tbl"_s,
-        u"skad_zw.tbl"_s };
+    static const QStringList files { u"dane_pz.tbl"_s, u"dane_rw.tbl"_s, u"dane_zw.tbl"_s,
+        u"dlakogo_pz.tbl"_s, u"dlakogo_rw.tbl"_s, u"dlakogo_zw.tbl"_s, u"materialy_pz.tbl"_s,
+        u"materialy_rw.tbl"_s, u"materialy_zw.tbl"_s, u"pz.tbl"_s, u"rw.tbl"_s, u"zw.tbl"_s, u"skad_pz.tbl"_s,
+        u"skad_rw.tbl"_s, u"skad_zw.tbl"_s };
     return files;
 }
 
@@ -121,8 +121,8 @@ QString DocumentArchive::commentText(const QString &format) const
     // locale's, without the time zone that Qt's long format adds.
     QString timeFormat = QLocale::system().timeFormat(QLocale::LongFormat);
     timeFormat.remove(u't').replace(u"  "_s, u" "_s);
-    const QString stamp
-        = now.date().toString(u"d.M.yyyy"_s) + u' ' + QLocale::system().toString(now.time(), timeFormat.trimmed());
+    const QString stamp = now.date().toString(u"d.M.yyyy"_s) + u' '
+        + QLocale::system().toString(now.time(), timeFormat.trimmed());
     const QString values[] = { kProgramName, kProgramVersion, stamp };
     QString text;
     int next = 0;
@@ -149,8 +149,12 @@ void DocumentArchive::makeArchiveFolder() const
 
 bool DocumentArchive::isSafetyCopy(const QString &path) const
 {
-    struct stat chosen {};
-    struct stat safety {};
+    struct stat chosen
+    {
+    };
+    struct stat safety
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &chosen) == 0
         && ::stat(QFile::encodeName(safetyCopyPath()).constData(), &safety) == 0)
         return chosen.st_dev == safety.st_dev && chosen.st_ino == safety.st_ino;
@@ -202,8 +206,9 @@ void DocumentArchive::verifyDocumentsArchive(const QString &path)
         else if (found->second.size != digest.size || found->second.crc != digest.crc)
             problem = u"plik „%1” różni się od dokumentu na dysku"_s.arg(name);
         if (!problem.isEmpty())
-            throw UserError(u"Sprawdzenie archiwum „%1” nie powiodło się: %2.\nŻaden dokument nie został usunięty."_s
-                                .arg(path, problem));
+            throw UserError(
+                u"Sprawdzenie archiwum „%1” nie powiodło się: %2.\nŻaden dokument nie został usunięty."_s.arg(
+                    path, problem));
     }
 }
 
@@ -247,8 +252,9 @@ QStringList DocumentArchive::restoreArchive(const QString &path)
             others.append(entry.FileName);
     }
     if (!anyDocument)
-        throw UserError(u"Archiwum „%1” nie zawiera żadnego pliku dokumentów.\nDokumenty nie zostały zmienione."_s
-                            .arg(path));
+        throw UserError(
+            u"Archiwum „%1” nie zawiera żadnego pliku dokumentów.\nDokumenty nie zostały zmienione."_s.arg(
+                path));
 
     m_zip.ExtrBaseDir = QDir(m_appDir).absolutePath();
     m_zip.ExtrOptions = 3;
@@ -325,7 +331,8 @@ void DocumentArchive::menuNoweDokumentyClick()
         if (!namedArchive)
             return;
     } else {
-        m_ui.information(u"Istniejące dokumenty zostaną automatycznie zapisane do pliku:\r\n\r\n kopia_bezpieczeństwa.rga"_s);
+        m_ui.information(
+            u"Istniejące dokumenty zostaną automatycznie zapisane do pliku:\r\n\r\n kopia_bezpieczeństwa.rga"_s);
     }
     newDocuments(namedArchive);
     m_ui.information(u"Nowe dokumenty zostały utworzone."_s);

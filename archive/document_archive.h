@@ -20,7 +20,8 @@ public:
     // An information box captioned with the application title.
     virtual void information(const QString &text) = 0;
     // The save dialog, opened in `folder` with `proposedPath` filled in; none: cancelled.
-    virtual std::optional<QString> chooseArchiveToSave(const QString &folder, const QString &proposedPath) = 0;
+    virtual std::optional<QString> chooseArchiveToSave(const QString &folder, const QString &proposedPath)
+        = 0;
     // The open dialog, opened in `folder`; none: cancelled.
     virtual std::optional<QString> chooseArchiveToOpen(const QString &folder) = 0;
     // Asks the document programs to close and waits for them; returns the window titles
@@ -47,7 +48,8 @@ public:
 
     static const QStringList &DocumentFiles();
     static constexpr const char16_t *kUserArchiveComment = u"Archiwum programu %s wersja %s utworzone %s";
-    static constexpr const char16_t *kSafetyCopyComment = u"Kopia bezpieczeństwa programu %s wersja %s utworzona %s";
+    static constexpr const char16_t *kSafetyCopyComment
+        = u"Kopia bezpieczeństwa programu %s wersja %s utworzona %s";
 
     // `appDir` ends with a separator. The clock gives "now" for names and comments.
     DocumentArchive(TZip &zip, const QString &appDir, DocumentArchiveUi &ui, Clock clock = {});

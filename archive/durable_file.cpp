@@ -87,13 +87,15 @@ void DurableFile::copyFrom(int sourceFd, qint64 offset, qint64 length, const QSt
         }
         // Across file systems, or at an unexpected end: plain reads and writes.
         char buffer[64 * 1024];
-        const ssize_t got = ::pread(sourceFd, buffer, std::size_t(std::min<qint64>(length, sizeof buffer)), offset);
+        const ssize_t got
+            = ::pread(sourceFd, buffer, std::size_t(std::min<qint64>(length, sizeof buffer)), offset);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             throw ArchiveFileError(u"Nie można odczytać pliku"_s, sourcePath, errno);
         if (got == 0)
-            throw ArchiveFileError(u"Nie można odczytać pliku"_s, sourcePath, u"plik jest krótszy, niż powinien"_s);
+            throw ArchiveFileError(
+                u"Nie można odczytać pliku"_s, sourcePath, u"plik jest krótszy, niż powinien"_s);
         write(buffer, got);
         offset += got;
         length -= got;
@@ -121,7 +123,9 @@ void DurableFile::setModificationTime(const QDateTime &time)
 
 void DurableFile::keepPermissionsOf(const QString &existing)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(existing).constData(), &status) == 0)
         ::fchmod(m_fd, status.st_mode & 07777);
 }

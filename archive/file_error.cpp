@@ -40,7 +40,8 @@ QString fileErrorReason(int errorNumber)
     case ELOOP:
         return u"zbyt wiele dowiązań symbolicznych"_s;
     default:
-        return u"błąd systemu nr %1 (%2)"_s.arg(errorNumber).arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
+        return u"błąd systemu nr %1 (%2)"_s.arg(errorNumber)
+            .arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
     }
 }
 

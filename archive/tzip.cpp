@@ -70,7 +70,9 @@ class ReadOnlyFile final
 public:
     explicit ReadOnlyFile(const QString &path)
     {
-        struct stat status {};
+        struct stat status
+        {
+        };
         const QByteArray name = QFile::encodeName(path);
         if (::stat(name.constData(), &status) == 0 && S_ISDIR(status.st_mode))
             throw ArchiveFileError(u"Nie można odczytać pliku"_s, path, EISDIR);
@@ -127,7 +129,9 @@ void TZip::OpenArchive(const QString &fileName)
     ZipFileName = fileName;
     if (!ZipFileName.isEmpty()) {
         // The drive's volume, as far as Linux has one: the file system of the folder.
-        struct statvfs volume {};
+        struct statvfs volume
+        {
+        };
         const QString folder = QFileInfo(fileName).absolutePath();
         if (::statvfs(QFile::encodeName(folder).constData(), &volume) != 0)
             throw ZipException(u"Unable to access the selected drive!"_s,
@@ -209,8 +213,9 @@ void TZip::ReadDirectory()
         const int disk = SpannedDiskNumber(ZipFileName);
         if (disk == 0)
             throw ZipException(notValid(ZipFileName));
-        const QString text = u"This is [ Disk %1 ] of a multiple disk Zip file.\n"
-                             "Insert the last disk of the Zip file before pressing [ OK ] to continue ..."_s.arg(disk);
+        const QString text
+            = u"This is [ Disk %1 ] of a multiple disk Zip file.\n"
+              "Insert the last disk of the Zip file before pressing [ OK ] to continue ..."_s.arg(disk);
         if (!m_ui || !m_ui->askOkCancel(text))
             return;
         reader = std::make_unique<ReadOnlyFile>(ZipFileName);
@@ -232,7 +237,8 @@ void TZip::ReadDirectory()
     end.CentralDirOffset = le32(record + 16);
     end.CommentLength = le16(record + 20);
 
-    if (end.ThisDiskNo > kMaxDisk || end.CentralDirDiskNo > kMaxDisk || end.CentralDirSize > kMaxCentralDirSize)
+    if (end.ThisDiskNo > kMaxDisk || end.CentralDirDiskNo > kMaxDisk
+        || end.CentralDirSize > kMaxCentralDirSize)
         throw ZipException(notValid(ZipFileName));
 
     const QByteArray comment = file.read(end.CommentLength);
@@ -308,8 +314,7 @@ bool TZip::ReadCentralDirectory(QFile &file)
 qint64 TZip::archiveStart() const
 {
     const TEOCHInfo &end = EndOfDirectory;
-    const qint64 start
-        = end.EndOfDirectoryPos - qint64(end.CentralDirSize) - qint64(end.CentralDirOffset);
+    const qint64 start = end.EndOfDirectoryPos - qint64(end.CentralDirSize) - qint64(end.CentralDirOffset);
     return std::max<qint64>(start, 0);
 }
 
@@ -479,7 +484,8 @@ int TZip::Add()
                 throw UserError(failure.reason);
             throw ArchiveFileError(failure.action, failure.path, failure.errorNumber);
         }
-        throw UserError(u"Nie można zapisać archiwum „%1”: %2."_s.arg(ZipFileName, zipErrorReason(libzipError)));
+        throw UserError(
+            u"Nie można zapisać archiwum „%1”: %2."_s.arg(ZipFileName, zipErrorReason(libzipError)));
     };
 
     zip_source_t *archive = createArchiveSource(
@@ -496,7 +502,8 @@ int TZip::Add()
         if (!input)
             fail(&error);
         const QByteArray name = item.name.toUtf8();
-        const zip_int64_t index = zip_file_add(handle.zip, name.constData(), input, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index
+            = zip_file_add(handle.zip, name.constData(), input, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(input);
             fail(zip_get_error(handle.zip));
@@ -507,8 +514,8 @@ int TZip::Add()
     beginBatch(int(items.size()), total);
     const auto progressClosed = qScopeGuard([this] { closeProgress(); });
     zip_register_progress_callback_with_state(
-        handle.zip, 0.001,
-        [](zip_t *, double, void *zip) { static_cast<TZip *>(zip)->keepGoing(); }, nullptr, this);
+        handle.zip, 0.001, [](zip_t *, double, void *zip) { static_cast<TZip *>(zip)->keepGoing(); }, nullptr,
+        this);
     zip_register_cancel_callback_with_state(
         handle.zip, [](zip_t *, void *zip) { return static_cast<TZip *>(zip)->keepGoing() ? 0 : 1; }, nullptr,
         this);
@@ -539,7 +546,8 @@ std::vector<TZip::TestedEntry> TZip::TestEntries(const QStringList &names)
             throw ArchiveFileError(u"Nie można odczytać pliku"_s, failure.path, failure.errorNumber);
         throw UserError(u"Nie można odczytać archiwum „%1”: %2."_s.arg(ZipFileName, reason));
     };
-    zip_source_t *archive = createArchiveSource(ZipFileName, archiveStart(), archiveLength(), 0, failure, &error);
+    zip_source_t *archive
+        = createArchiveSource(ZipFileName, archiveStart(), archiveLength(), 0, failure, &error);
     if (!archive)
         damaged(zipErrorReason(&error));
     ZipHandle handle { zip_open_from_source(archive, ZIP_RDONLY, &error) };
@@ -605,7 +613,8 @@ int TZip::Extract()
             throw ArchiveFileError(u"Nie można odczytać pliku"_s, failure.path, failure.errorNumber);
         throw UserError(u"Nie można odczytać archiwum „%1”: %2."_s.arg(ZipFileName, reason));
     };
-    zip_source_t *archive = createArchiveSource(ZipFileName, archiveStart(), archiveLength(), 0, failure, &error);
+    zip_source_t *archive
+        = createArchiveSource(ZipFileName, archiveStart(), archiveLength(), 0, failure, &error);
     if (!archive)
         damaged(zipErrorReason(&error));
     ZipHandle handle { zip_open_from_source(archive, ZIP_RDONLY, &error) };
@@ -625,7 +634,8 @@ int TZip::Extract()
     for (std::size_t i = 0; i < Directory.size(); ++i) {
         const TFileInfo &entry = Directory[i];
         const QString bare = bareName(entry.FileName);
-        const bool wanted = FileSpecs.isEmpty() || FileSpecs.contains(entry.FileName) || FileSpecs.contains(bare);
+        const bool wanted
+            = FileSpecs.isEmpty() || FileSpecs.contains(entry.FileName) || FileSpecs.contains(bare);
         if (!wanted)
             continue;
         if (bare.isEmpty() || bare == u"."_s || bare == u".."_s || isSymbolicLink(entry) || entry.Encrypted
@@ -674,8 +684,8 @@ int TZip::Extract()
             out->write(buffer.data(), got);
             bytesDone(got);
         }
-        const QDateTime modified = (status.valid & ZIP_STAT_MTIME) ? QDateTime::fromSecsSinceEpoch(status.mtime)
-                                                                   : QDateTime();
+        const QDateTime modified
+            = (status.valid & ZIP_STAT_MTIME) ? QDateTime::fromSecsSinceEpoch(status.mtime) : QDateTime();
         out->setModificationTime(modified);
         out->sync();
         staged.push_back({ std::move(out), modified });

@@ -177,7 +177,8 @@ struct ArchiveSource
             return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
                 ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
                 ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_COMMIT_WRITE,
-                ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
+                ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE,
+                -1);
         default:
             zip_error_set(&error, ZIP_ER_OPNOTSUPP, 0);
             return -1;
@@ -284,7 +285,9 @@ zip_source_t *createArchiveSource(const QString &path, qint64 start, qint64 leng
 {
     auto *state = new ArchiveSource { path, start, length, prefixLength, failure };
     zip_error_init(&state->error);
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) == 0)
         state->modified = status.st_mtime;
     zip_source_t *source = zip_source_function_create(archiveCallback, state, error);
@@ -296,7 +299,9 @@ zip_source_t *createArchiveSource(const QString &path, qint64 start, qint64 leng
 zip_source_t *createInputSource(
     const QString &path, const QString &name, TZip &zip, SourceFailure &failure, zip_error_t *error)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
         noteFailure(failure, u"Nie można odczytać pliku"_s, path, errno);
         zip_error_set(error, ZIP_ER_OPEN, errno);

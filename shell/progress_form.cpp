@@ -22,7 +22,8 @@ int centredLeft(int width)
 } // namespace
 
 TProgressForm::TProgressForm(QWidget *mainWindow, std::function<void()> cancel)
-    : QDialog(mainWindow, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+    : QDialog(
+        mainWindow, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
     , m_mainWindow(mainWindow)
     , m_cancelled(std::move(cancel))
 {

@@ -41,7 +41,8 @@ struct ProcessResult
 };
 
 // Runs a program to its end (at most a minute).
-inline ProcessResult runProgram(const QString &program, const QStringList &arguments, const QString &workingDir = {})
+inline ProcessResult runProgram(
+    const QString &program, const QStringList &arguments, const QString &workingDir = {})
 {
     QProcess process;
     if (!workingDir.isEmpty())
@@ -51,26 +52,28 @@ inline ProcessResult runProgram(const QString &program, const QStringList &argum
         return { -2, {}, QStringLiteral("cannot start ") + program };
     process.waitForFinished(60000);
     return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-        QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError()) };
+        QString::fromUtf8(process.readAllStandardOutput()),
+        QString::fromUtf8(process.readAllStandardError()) };
 }
 
 // A second reader besides Info-ZIP: Python's zipfile checks every CRC and prints the
 // comment, then "name size crc" per entry.
 inline ProcessResult readWithPython(const QString &archive)
 {
-    static const QString script = QStringLiteral(
-        "import sys, zipfile\n"
-        "z = zipfile.ZipFile(sys.argv[1])\n"
-        "bad = z.testzip()\n"
-        "if bad: sys.exit('bad entry ' + bad)\n"
-        "sys.stdout.buffer.write(z.comment + b'\\n')\n"
-        "for i in z.infolist(): print(i.filename, i.file_size, '%08x' % i.CRC)\n");
+    static const QString script
+        = QStringLiteral("import sys, zipfile\n"
+                         "z = zipfile.ZipFile(sys.argv[1])\n"
+                         "bad = z.testzip()\n"
+                         "if bad: sys.exit('bad entry ' + bad)\n"
+                         "sys.stdout.buffer.write(z.comment + b'\\n')\n"
+                         "for i in z.infolist(): print(i.filename, i.file_size, '%08x' % i.CRC)\n");
     return runProgram(QStringLiteral("python3"), { QStringLiteral("-c"), script, archive });
 }
 
 inline quint32 crcOf(const QByteArray &data)
 {
-    return quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
+    return quint32(
+        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
 }
 
 // One entry of a hand-made archive, stored without compression.
@@ -148,8 +151,8 @@ inline QByteArray buildArchive(const std::vector<RawEntry> &entries, const QByte
 }
 
 // The 22-byte end record alone, with chosen fields.
-inline QByteArray endRecord(quint16 thisDisk, quint16 startDisk, quint16 entries, quint32 size, quint32 offset,
-    quint16 commentLength)
+inline QByteArray endRecord(
+    quint16 thisDisk, quint16 startDisk, quint16 entries, quint32 size, quint32 offset, quint16 commentLength)
 {
     QByteArray record(22, '\0');
     char *p = record.data();

@@ -61,9 +61,11 @@ public:
     QStringList log;
 };
 
-const QString kQuestionArchive = u"Czy na pewno chcesz zastąpić aktualne dokumenty danymi z archiwizacji ?\r\n\r\n"
-                                 "Dotychczasowe dokumenty zostaną zachowane\r\nw pliku 'kopia_bezpieczeństwa'."_s;
-const QString kQuestionSafety = u"Czy na pewno chcesz zastąpić aktualne dokumenty danymi z kopii bezpieczeństwa ?"_s;
+const QString kQuestionArchive
+    = u"Czy na pewno chcesz zastąpić aktualne dokumenty danymi z archiwizacji ?\r\n\r\n"
+      "Dotychczasowe dokumenty zostaną zachowane\r\nw pliku 'kopia_bezpieczeństwa'."_s;
+const QString kQuestionSafety
+    = u"Czy na pewno chcesz zastąpić aktualne dokumenty danymi z kopii bezpieczeństwa ?"_s;
 
 class DocumentArchiveTest : public ::testing::Test
 {
@@ -138,8 +140,9 @@ TEST_F(DocumentArchiveTest, shouldNameThingsByTheDateAndTime)
     EXPECT_EQ(archive.safetyCopyPath(), appDir + u"Archiwum/kopia_bezpieczeństwa.rga"_s);
     EXPECT_TRUE(archive.commentText(QString::fromUtf16(DocumentArchive::kUserArchiveComment))
                     .startsWith(u"Archiwum programu mini Brevik wersja 1.2 utworzone 4.2.2003 14:05:33"_s));
-    EXPECT_TRUE(archive.commentText(QString::fromUtf16(DocumentArchive::kSafetyCopyComment))
-                    .startsWith(u"Kopia bezpieczeństwa programu mini Brevik wersja 1.2 utworzona 4.2.2003 14:05"_s));
+    EXPECT_TRUE(
+        archive.commentText(QString::fromUtf16(DocumentArchive::kSafetyCopyComment))
+            .startsWith(u"Kopia bezpieczeństwa programu mini Brevik wersja 1.2 utworzona 4.2.2003 14:05"_s));
 }
 
 TEST_F(DocumentArchiveTest, shouldArchiveTheExistingDocumentsIntoTheChosenFile)
@@ -253,8 +256,9 @@ TEST_F(DocumentArchiveTest, shouldStopBeforeAnyChangeWhileADocumentProgramStaysO
         u"Program dokumentów RW nie zamknął się. Zamknij go i spróbuj jeszcze raz.\n"
         "Dokumenty nie zostały zmienione."_s);
     ui.stillOpen = { u"PZ"_s, u"ZW"_s };
-    EXPECT_TRUE(errorOf([this] { archive.menuNoweDokumentyClick(); })
-                    .startsWith(u"Programy dokumentów PZ i ZW nie zamknęły się."_s));
+    EXPECT_TRUE(errorOf([this] {
+        archive.menuNoweDokumentyClick();
+    }).startsWith(u"Programy dokumentów PZ i ZW nie zamknęły się."_s));
 
     EXPECT_EQ(documents(), documentsTagged("current"));
     EXPECT_FALSE(QFileInfo::exists(safety()));
@@ -269,7 +273,8 @@ TEST_F(DocumentArchiveTest, shouldWriteTheSafetyCopyAndDeleteTheSetForNewDocumen
 
     EXPECT_EQ(ui.log,
         QStringList({ u"ask Czy na pewno utworzyć nowe dokumenty ?"_s,
-            u"ask Czy dokonać archiwizacji istniejących dokumentów do osobnego pliku\r\no podanej przez Ciebie "
+            u"ask Czy dokonać archiwizacji istniejących dokumentów do osobnego pliku\r\no podanej przez "
+            u"Ciebie "
             "nazwie ?"_s,
             u"info Istniejące dokumenty zostaną automatycznie zapisane do pliku:\r\n\r\n kopia_bezpieczeństwa.rga"_s,
             u"close programs"_s, u"info Nowe dokumenty zostały utworzone."_s }));
@@ -327,8 +332,9 @@ TEST_F(DocumentArchiveTest, shouldFindAMissingDocumentInTheCheck)
 {
     writeDocuments("current", 14);
     writeFile(appDir + u"Archiwum/stare.rga"_s, buildArchive({ { "dane_pz.tbl", "dane_pz.tbl current\n" } }));
-    EXPECT_TRUE(errorOf([this] { archive.verifyDocumentsArchive(appDir + u"Archiwum/stare.rga"_s); })
-                    .contains(u"brak w nim pliku „dane_rw.tbl”"_s));
+    EXPECT_TRUE(errorOf([this] {
+        archive.verifyDocumentsArchive(appDir + u"Archiwum/stare.rga"_s);
+    }).contains(u"brak w nim pliku „dane_rw.tbl”"_s));
 }
 
 // Restoring hostile archives: only the fifteen documents are written, each under its
@@ -341,7 +347,8 @@ struct HostileRestore
 };
 
 class HostileRestores : public DocumentArchiveTest, public ::testing::WithParamInterface<HostileRestore>
-{ };
+{
+};
 
 TEST_P(HostileRestores, shouldWriteOnlyDocumentsInsideTheApplicationFolder)
 {
@@ -371,10 +378,10 @@ INSTANTIATE_TEST_SUITE_P(All, HostileRestores,
         HostileRestore { "traversal", { { "../escaped", "x" }, { "../dane_pz.tbl", "dane_pz.tbl archived" } },
             u"../escaped"_s },
         HostileRestore { "absolute", { { "/tmp/dane_pz.tbl", "dane_pz.tbl archived" } }, QString() },
-        HostileRestore { "programName", { { "pz", "#!/bin/sh\nrm -rf /\n" }, { "pz.tbl", "pz.tbl archived" } },
-            u"pz"_s },
-        HostileRestore { "onlyPrograms", { { "pz", "evil" }, { "minibrevik", "evil" } },
-            u"error: Archiwum „"_s },
+        HostileRestore {
+            "programName", { { "pz", "#!/bin/sh\nrm -rf /\n" }, { "pz.tbl", "pz.tbl archived" } }, u"pz"_s },
+        HostileRestore {
+            "onlyPrograms", { { "pz", "evil" }, { "minibrevik", "evil" } }, u"error: Archiwum „"_s },
         HostileRestore { "symbolicLink",
             { { "dane_rw.tbl", "/etc/passwd", 3, 0120777u << 16 }, { "rw.tbl", "rw.tbl archived" } },
             QString() }),
@@ -387,8 +394,9 @@ TEST_F(DocumentArchiveTest, shouldRestoreAnArchiveOfInfoZipWithAStubAndFolders)
     for (const QString &name : DocumentArchive::DocumentFiles().mid(0, 5))
         writeFile(src + u"dane/"_s + name, name.toUtf8() + " from zip\n");
     writeFile(src + u"czytaj.txt"_s, "readme");
-    ASSERT_EQ(runProgram(u"zip"_s, { u"-q"_s, u"-r"_s, dir.path() + u"/p.zip"_s, u"dane"_s, u"czytaj.txt"_s }, src)
-                  .exitCode,
+    ASSERT_EQ(
+        runProgram(u"zip"_s, { u"-q"_s, u"-r"_s, dir.path() + u"/p.zip"_s, u"dane"_s, u"czytaj.txt"_s }, src)
+            .exitCode,
         0);
     writeFile(appDir + u"Archiwum/sfx.rga"_s, QByteArray(4096, 'M') + readFile(dir.path() + u"/p.zip"_s));
     ASSERT_EQ(runProgram(u"zip"_s, { u"-q"_s, u"-A"_s, appDir + u"Archiwum/sfx.rga"_s }).exitCode, 0);
@@ -409,7 +417,9 @@ TEST_F(DocumentArchiveTest, shouldNameTheFileAndTheReasonWhenTheFolderIsReadOnly
     // A read-only file system under the archive folder: even root cannot write there.
     const QString folder = appDir + u"Archiwum"_s;
     QDir().mkpath(folder);
-    ASSERT_EQ(runProgram(u"mount"_s, { u"-t"_s, u"tmpfs"_s, u"-o"_s, u"ro,size=1m"_s, u"tmpfs"_s, folder }).exitCode, 0);
+    ASSERT_EQ(runProgram(u"mount"_s, { u"-t"_s, u"tmpfs"_s, u"-o"_s, u"ro,size=1m"_s, u"tmpfs"_s, folder })
+                  .exitCode,
+        0);
     const auto unmount = qScopeGuard([folder] { runProgram(u"umount"_s, { folder }); });
 
     const QString error = errorOf([this] { archive.newDocuments(); });
@@ -422,7 +432,9 @@ TEST_F(DocumentArchiveTest, shouldNameTheFileAndTheReasonWhenTheFolderIsReadOnly
 TEST_F(DocumentArchiveTest, shouldLoseNothingWhenTheDiskIsFull)
 {
     // A small file system as the application folder: the documents fit, their copy not.
-    ASSERT_EQ(runProgram(u"mount"_s, { u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=256k"_s, u"tmpfs"_s, appDir }).exitCode, 0);
+    ASSERT_EQ(
+        runProgram(u"mount"_s, { u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=256k"_s, u"tmpfs"_s, appDir }).exitCode,
+        0);
     const auto unmount = qScopeGuard([this] { runProgram(u"umount"_s, { appDir }); });
     QByteArray noise;
     for (int i = 0; i < 12000; ++i)
@@ -439,7 +451,8 @@ TEST_F(DocumentArchiveTest, shouldLoseNothingWhenTheDiskIsFull)
     EXPECT_EQ(documents(), before);
     EXPECT_EQ(QDir(appDir + u"Archiwum"_s).entryList({ u".*"_s }, QDir::Files | QDir::Hidden), QStringList())
         << "no temporary file left";
-    EXPECT_EQ(readWithPython(safety()).out.count(u'\n'), 1) << "at most the empty archive made when it was opened";
+    EXPECT_EQ(readWithPython(safety()).out.count(u'\n'), 1)
+        << "at most the empty archive made when it was opened";
 }
 
 } // namespace

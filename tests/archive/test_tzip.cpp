@@ -150,14 +150,18 @@ TEST_F(TZipTest, shouldLeaveTheArchiveAloneWhenTheCommentIsUnchanged)
     TZip zip;
     addFiles(zip, path(u"a.rga"_s), { { u"one.tbl"_s, "first" } });
     zip.SetComment(u"Kopia bezpieczeństwa"_s);
-    struct stat before {};
+    struct stat before
+    {
+    };
     ::stat(QFile::encodeName(path(u"a.rga"_s)).constData(), &before);
     int changes = 0;
     zip.OnContentsChanged = [&changes](TZip &) { ++changes; };
 
     zip.SetComment(u"Kopia bezpieczeństwa"_s);
 
-    struct stat after {};
+    struct stat after
+    {
+    };
     ::stat(QFile::encodeName(path(u"a.rga"_s)).constData(), &after);
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(before.st_ino, after.st_ino) << "not rewritten";
@@ -179,8 +183,9 @@ TEST_F(TZipTest, shouldTellWhyNothingWasAddedInTheComponentsBoxes)
     zip.OpenArchive(path(u"a.rga"_s));
     EXPECT_EQ(zip.Add(), 0);
     EXPECT_EQ(ui.boxes,
-        QStringList({ u"A Zip file must be openned or created before\nAdding, Deleting or Extracting files."_s,
-            u"No files have been selected."_s }));
+        QStringList(
+            { u"A Zip file must be openned or created before\nAdding, Deleting or Extracting files."_s,
+                u"No files have been selected."_s }));
     EXPECT_EQ(zip.Extract(), 0) << "no entries: nothing, silently";
     EXPECT_EQ(ui.boxes.size(), 2);
 }
@@ -196,14 +201,18 @@ struct InfoZipCase
 };
 
 class InfoZipArchives : public TZipTest, public ::testing::WithParamInterface<InfoZipCase>
-{ };
+{
+};
 
 TEST_P(InfoZipArchives, shouldBeReadExtractedAndAddedTo)
 {
     const InfoZipCase param = GetParam();
     writeFile(path(u"src/sub/dane_pz.tbl"_s), QByteArray(50000, 'p'));
     writeFile(path(u"src/sub/deeper/pz.tbl"_s), "PZ\n");
-    ASSERT_EQ(runProgram(u"zip"_s, { u"-q"_s, u"-r"_s, u"-6"_s, path(u"plain.zip"_s), u"sub"_s }, path(u"src"_s)).exitCode, 0);
+    ASSERT_EQ(
+        runProgram(u"zip"_s, { u"-q"_s, u"-r"_s, u"-6"_s, path(u"plain.zip"_s), u"sub"_s }, path(u"src"_s))
+            .exitCode,
+        0);
     QString archive = path(u"plain.zip"_s);
     QByteArray stub;
     if (param.stub) {
@@ -218,7 +227,8 @@ TEST_P(InfoZipArchives, shouldBeReadExtractedAndAddedTo)
     TZip zip;
     zip.OpenArchive(archive);
     EXPECT_EQ(entries(zip),
-        QStringList({ u"sub/ 0"_s, u"sub/dane_pz.tbl 50000"_s, u"sub/deeper/ 0"_s, u"sub/deeper/pz.tbl 3"_s }));
+        QStringList(
+            { u"sub/ 0"_s, u"sub/dane_pz.tbl 50000"_s, u"sub/deeper/ 0"_s, u"sub/deeper/pz.tbl 3"_s }));
     EXPECT_EQ(zip.archiveStart(), param.stub && !param.adjust ? stub.size() : 0);
 
     QDir().mkpath(path(u"out"_s));
@@ -271,7 +281,8 @@ TEST_F(TZipTest, shouldReplaceAnExistingFileOnlyWhenItIsOlder)
         ASSERT_TRUE(newer.setFileTime(archived.addDays(1), QFileDevice::FileModificationTime));
     }
     QString endBatch;
-    zip.OnZEDEndBatchEvent = [&](TZip &, int skipped, int count, qint64) { endBatch = u"%1 %2"_s.arg(skipped).arg(count); };
+    zip.OnZEDEndBatchEvent
+        = [&](TZip &, int skipped, int count, qint64) { endBatch = u"%1 %2"_s.arg(skipped).arg(count); };
     zip.ExtrBaseDir = path(u"out"_s);
     zip.ExtrOptions = 3;
 
@@ -307,7 +318,8 @@ TEST_F(TZipTest, shouldNotExtractIntoAMissingFolder)
     zip.ExtrBaseDir = path(u"nowhere"_s);
     EXPECT_EQ(zip.Extract(), 0);
     EXPECT_EQ(ui.boxes,
-        QStringList({ u"Unable to extract files to:\n\"%1\"\nThis folder does not exist."_s.arg(path(u"nowhere"_s)) }));
+        QStringList({ u"Unable to extract files to:\n\"%1\"\nThis folder does not exist."_s.arg(
+            path(u"nowhere"_s)) }));
 }
 
 // Hostile entries: whatever their names say, nothing lands outside the target folder,
@@ -352,7 +364,8 @@ struct BadArchive
 };
 
 class BadArchives : public TZipTest, public ::testing::WithParamInterface<BadArchive>
-{ };
+{
+};
 
 TEST_P(BadArchives, shouldBeRefusedWithTheComponentsText)
 {
@@ -363,7 +376,8 @@ TEST_P(BadArchives, shouldBeRefusedWithTheComponentsText)
         zip.OpenArchive(path(u"bad.rga"_s));
         FAIL() << "no error";
     } catch (const ZipException &e) {
-        const QString expected = param.expected.contains(u"%1"_s) ? param.expected.arg(path(u"bad.rga"_s)) : param.expected;
+        const QString expected
+            = param.expected.contains(u"%1"_s) ? param.expected.arg(path(u"bad.rga"_s)) : param.expected;
         EXPECT_EQ(e.message(), expected);
     }
     EXPECT_TRUE(zip.Directory.empty());
@@ -374,7 +388,8 @@ const QString kNotValid = u"\"%1\"\nis not a valid Zip file."_s;
 const QString kCentral = u"Error reading 'CentralFileHeader'!"_s;
 
 INSTANTIATE_TEST_SUITE_P(All, BadArchives,
-    ::testing::Values(BadArchive { "notZip", [] { return QByteArray("just some text, no archive here"); }, kNotValid },
+    ::testing::Values(
+        BadArchive { "notZip", [] { return QByteArray("just some text, no archive here"); }, kNotValid },
         BadArchive { "tooShort", [] { return QByteArray("PK"); }, kNotValid },
         BadArchive { "truncatedDirectory",
             [] {

@@ -138,7 +138,8 @@ struct Failure
 };
 
 class ArchiwumFailures : public ArchiwumTool, public ::testing::WithParamInterface<Failure>
-{ };
+{
+};
 
 TEST_P(ArchiwumFailures, shouldSayWhatAndWhereInOneLineAndChangeNothing)
 {
@@ -153,9 +154,11 @@ TEST_P(ArchiwumFailures, shouldSayWhatAndWhereInOneLineAndChangeNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ArchiwumFailures,
-    ::testing::Values(
-        Failure { "listMissing", [](const QString &d, const QString &) { return QStringList { u"list"_s, d + u"/none.rga"_s }; },
-            u"Nie można odczytać pliku „%1/none.rga”: plik lub folder nie istnieje."_s },
+    ::testing::Values(Failure { "listMissing",
+                          [](const QString &d, const QString &) {
+                              return QStringList { u"list"_s, d + u"/none.rga"_s };
+                          },
+                          u"Nie można odczytać pliku „%1/none.rga”: plik lub folder nie istnieje."_s },
         Failure { "restoreMissing",
             [](const QString &d, const QString &a) {
                 return QStringList { u"--app-dir"_s, a, u"restore"_s, d + u"/none.rga"_s };
@@ -181,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(All, ArchiwumFailures,
 TEST_F(ArchiwumTool, shouldRefuseBadInvocationsWithCodeTwo)
 {
     const QList<QStringList> bad { {}, { u"archive"_s }, { u"create"_s }, { u"create"_s, u"a"_s, u"b"_s },
-        { u"new"_s, u"x"_s }, { u"--verbose"_s, u"new"_s }, { u"--app-dir"_s }, { u"--app-dir"_s, app, u"list"_s, u"a.rga"_s },
-        { u"list"_s } };
+        { u"new"_s, u"x"_s }, { u"--verbose"_s, u"new"_s }, { u"--app-dir"_s },
+        { u"--app-dir"_s, app, u"list"_s, u"a.rga"_s }, { u"list"_s } };
     for (const QStringList &arguments : bad) {
         const ProcessResult r = tool(arguments);
         EXPECT_EQ(r.exitCode, 2) << arguments.join(u' ').toStdString();
@@ -213,7 +216,9 @@ TEST_F(ArchiwumTool, shouldLoseNoDocumentWhenKilledDuringARestore)
     const auto content = [&random](const QString &name, char tag) {
         QByteArray data(1500 * 1024, Qt::Uninitialized);
         random.fillRange(reinterpret_cast<quint32 *>(data.data()), data.size() / 4);
-        return name.toUtf8() + ' ' + tag + '\n' + data;
+        QByteArray text = name.toUtf8();
+        text.append(' ').append(tag).append('\n').append(data);
+        return text;
     };
     std::map<QString, QByteArray> oldSet;
     std::map<QString, QByteArray> newSet;
@@ -242,11 +247,15 @@ TEST_F(ArchiwumTool, shouldLoseNoDocumentWhenKilledDuringARestore)
         for (const QString &name : kDocuments) {
             const QByteArray onDisk = readFile(app + name);
             const bool old = onDisk == oldSet[name];
-            EXPECT_TRUE(old || onDisk == newSet[name] || onDisk == "<missing>") << name.toStdString() << " is torn";
+            EXPECT_TRUE(old || onDisk == newSet[name] || onDisk == "<missing>")
+                << name.toStdString() << " is torn";
             if (!old) {
-                const ProcessResult saved = runProgram(u"unzip"_s, { u"-p"_s, safety(), name });
-                EXPECT_TRUE(saved.out.toUtf8().startsWith(name.toUtf8() + " o\n"))
-                    << name.toStdString() << ": the old document is neither on the disk nor in the safety copy";
+                QProcess unzip;
+                unzip.start(u"unzip"_s, { u"-p"_s, safety(), name });
+                unzip.waitForFinished(60000);
+                EXPECT_TRUE(unzip.readAllStandardOutput() == oldSet[name])
+                    << name.toStdString()
+                    << ": the old document is neither on the disk nor in the safety copy";
                 EXPECT_EQ(runProgram(u"unzip"_s, { u"-tq"_s, safety() }).exitCode, 0);
             }
         }

@@ -28,7 +28,10 @@ public:
 
     bool askYesNo(const QString &) override { return true; }
     void information(const QString &text) override { m_out << text << Qt::endl; }
-    std::optional<QString> chooseArchiveToSave(const QString &, const QString &) override { return std::nullopt; }
+    std::optional<QString> chooseArchiveToSave(const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
     std::optional<QString> chooseArchiveToOpen(const QString &) override { return std::nullopt; }
     QStringList closeDocumentPrograms() override
     {
@@ -74,8 +77,8 @@ QString usageText()
            "  minibrevik-archiwum list ARCHIWUM\n"_s;
 }
 
-int run(const QStringList &arguments, const QString &defaultAppDir, const CloseProgramsFunction &closePrograms,
-    QTextStream &out, QTextStream &err)
+int run(const QStringList &arguments, const QString &defaultAppDir,
+    const CloseProgramsFunction &closePrograms, QTextStream &out, QTextStream &err)
 {
     QString appDir = defaultAppDir;
     QStringList rest = arguments;

@@ -29,7 +29,7 @@ using CloseProgramsFunction = std::function<QStringList(const QString &appDir)>;
 QString usageText();
 
 // `arguments` without the program name; `defaultAppDir` ends with a separator.
-int run(const QStringList &arguments, const QString &defaultAppDir, const CloseProgramsFunction &closePrograms,
-    QTextStream &out, QTextStream &err);
+int run(const QStringList &arguments, const QString &defaultAppDir,
+    const CloseProgramsFunction &closePrograms, QTextStream &out, QTextStream &err);
 
 } // namespace archiwum

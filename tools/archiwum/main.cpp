@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QWidget> // the link keeps a QPointer to the main window
 
 #include <cstdio>
 
