@@ -11,7 +11,8 @@ cmake --build --preset ci
 ctest --preset ci -j2
 
 sanitized=(test_dyn_array test_text_number_date test_elementy test_export_reader
-           test_material_base_model test_table_export test_material_base_window)
+           test_material_base_model test_table_export test_material_base_window
+           test_tzip test_document_archive)
 cmake --preset asan
 cmake --build --preset asan --target "${sanitized[@]}"
 pattern="^($(IFS='|'; echo "${sanitized[*]}"))\$"
