@@ -176,15 +176,23 @@ void DocumentArchive::closeDocumentPrograms()
 
 void DocumentArchive::WriteDocumentsArchive(const QString &path, const QString &commentFormat)
 {
-    m_zip.OpenArchive(path);
-    m_zip.SetComment(commentText(commentFormat));
-    m_zip.AddOptions = 2;
-    m_zip.FileSpecs.clear();
-    for (const QString &name : DocumentFiles())
-        m_zip.FileSpecs.append(documentPath(name));
-    m_zip.Add();
-    stopIfCancelled(m_zip,
-        u"Zapisywanie archiwum „%1” przerwano. Archiwum i dokumenty nie zostały zmienione."_s.arg(path));
+    const bool existed = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    try {
+        m_zip.OpenArchive(path);
+        m_zip.SetComment(commentText(commentFormat));
+        m_zip.AddOptions = 2;
+        m_zip.FileSpecs.clear();
+        for (const QString &name : DocumentFiles())
+            m_zip.FileSpecs.append(documentPath(name));
+        m_zip.Add();
+        stopIfCancelled(m_zip,
+            u"Zapisywanie archiwum „%1” przerwano. Archiwum i dokumenty nie zostały zmienione."_s.arg(path));
+    } catch (...) {
+        // An archive that this call began, still empty, is not left behind.
+        if (!existed)
+            ::unlink(QFile::encodeName(path).constData());
+        throw;
+    }
 }
 
 void DocumentArchive::verifyDocumentsArchive(const QString &path)

@@ -451,8 +451,28 @@ TEST_F(DocumentArchiveTest, shouldLoseNothingWhenTheDiskIsFull)
     EXPECT_EQ(documents(), before);
     EXPECT_EQ(QDir(appDir + u"Archiwum"_s).entryList({ u".*"_s }, QDir::Files | QDir::Hidden), QStringList())
         << "no temporary file left";
-    EXPECT_EQ(readWithPython(safety()).out.count(u'\n'), 1)
-        << "at most the empty archive made when it was opened";
+    EXPECT_FALSE(QFileInfo::exists(safety())) << "the archive begun for the copy is not left behind";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentArchiveTest, shouldLeaveNoNewArchiveAndNoChangeWhenCancelled)
+{
+    writeDocuments("current");
+    RecordingZipUi zipUi;
+    zipUi.cancelAtLabel = u"dlakogo_pz.tbl"_s;
+    zip.setUserInterface(&zipUi);
+
+    const QString error = errorOf([this] { archive.createArchive(appDir + u"Archiwum/nowe.rga"_s); });
+
+    EXPECT_EQ(error,
+        u"Zapisywanie archiwum „%1Archiwum/nowe.rga” przerwano. Archiwum i dokumenty nie zostały zmienione."_s
+            .arg(appDir));
+    EXPECT_EQ(QDir(appDir + u"Archiwum"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(documents(), documentsTagged("current"));
+    EXPECT_EQ(zipUi.windowsCreated, 1);
 }
 
 } // namespace

@@ -135,8 +135,9 @@ protected:
     QString safety() const { return path(u"Archiwum/kopia_bezpieczeństwa.rga"_s); }
 };
 
-const QString kQuestionArchive = u"Czy na pewno chcesz zastąpić aktualne dokumenty danymi z archiwizacji ?\r\n\r\n"
-                                 "Dotychczasowe dokumenty zostaną zachowane\r\nw pliku 'kopia_bezpieczeństwa'."_s;
+const QString kQuestionArchive
+    = u"Czy na pewno chcesz zastąpić aktualne dokumenty danymi z archiwizacji ?\r\n\r\n"
+      "Dotychczasowe dokumenty zostaną zachowane\r\nw pliku 'kopia_bezpieczeństwa'."_s;
 
 TEST_F(ArchiveCommands, shouldOfferTheThreeCommandsInThePlikiMenu)
 {
@@ -247,7 +248,8 @@ TEST_F(ArchiveCommands, shouldStartANewSetAfterTheSafetyCopyWhenAnsweredYesThenN
 
     EXPECT_EQ(boxes(answerer),
         QStringList({ u"[Potwierdzenie] Czy na pewno utworzyć nowe dokumenty ? (Yes,No)"_s,
-            u"[Potwierdzenie] Czy dokonać archiwizacji istniejących dokumentów do osobnego pliku\r\no podanej przez "
+            u"[Potwierdzenie] Czy dokonać archiwizacji istniejących dokumentów do osobnego pliku\r\no "
+            u"podanej przez "
             "Ciebie nazwie ? (Yes,No)"_s,
             u"[mini Brevik] Istniejące dokumenty zostaną automatycznie zapisane do pliku:\r\n\r\n "
             "kopia_bezpieczeństwa.rga (OK)"_s,
@@ -284,7 +286,8 @@ TEST_F(ArchiveCommands, shouldLeaveTheSetInPlaceWhenTheFileIsNoZipArchive)
     action(u"menuOdtworzZArchiwum"_s)->trigger();
 
     EXPECT_EQ(boxes(answerer).last(),
-        u"[Błąd] \"%1\"\nis not a valid Zip file. (OK)"_s.arg(QFileInfo(letter.fileName()).absoluteFilePath()));
+        u"[Błąd] \"%1\"\nis not a valid Zip file. (OK)"_s.arg(
+            QFileInfo(letter.fileName()).absoluteFilePath()));
     EXPECT_EQ(documents(), tagged(u"current"_s));
 }
 
