@@ -145,6 +145,22 @@ TEST_F(TZipTest, shouldKeepEntriesOfOtherNamesAndReplaceEntriesOfTheSameName)
     EXPECT_EQ(runProgram(u"unzip"_s, { u"-p"_s, path(u"a.rga"_s), u"two.tbl"_s }).out, u"second, longer"_s);
 }
 
+TEST_F(TZipTest, shouldKeepThePathBelowTheRootFolderWithoutTheBareNameOption)
+{
+    TZip zip;
+    writeFile(path(u"root/sub/x.tbl"_s), "x");
+    writeFile(path(u"elsewhere/y.tbl"_s), "y");
+    zip.OpenArchive(path(u"a.rga"_s));
+    zip.AddOptions = 0;
+    zip.RootDir = path(u"root"_s);
+    zip.FileSpecs = { u"sub/x.tbl"_s, path(u"elsewhere/y.tbl"_s) };
+
+    EXPECT_EQ(zip.Add(), 2);
+
+    EXPECT_EQ(entries(zip), QStringList({ u"sub/x.tbl 1"_s, u"y.tbl 1"_s }));
+    EXPECT_EQ(zip.RootDir, QString()) << "cleared after every add";
+}
+
 TEST_F(TZipTest, shouldLeaveTheArchiveAloneWhenTheCommentIsUnchanged)
 {
     TZip zip;
