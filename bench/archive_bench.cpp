@@ -46,9 +46,11 @@ void makeDocuments()
         data.reserve(kFileSize + 200);
         while (data.size() < kFileSize) {
             data += "PZ/" + QByteArray::number(random.bounded(1, 99999)) + "/2003\t"
-                + QByteArray::number(random.bounded(1, 40)) + "\tMAT-" + QByteArray::number(random.bounded(1, 5000))
-                + "\t" + QByteArray::number(random.bounded(1, 100000) / 100.0, 'f', 3) + "\t"
-                + QByteArray::number(random.bounded(1, 1000000) / 100.0, 'f', 2) + "\tcegła pełna klasa 15\r\n";
+                + QByteArray::number(random.bounded(1, 40)) + "\tMAT-"
+                + QByteArray::number(random.bounded(1, 5000)) + "\t"
+                + QByteArray::number(random.bounded(1, 100000) / 100.0, 'f', 3) + "\t"
+                + QByteArray::number(random.bounded(1, 1000000) / 100.0, 'f', 2)
+                + "\tcegła pełna klasa 15\r\n";
         }
         data.truncate(kFileSize);
         file.write(data);
@@ -149,7 +151,9 @@ void BM_InfoZipArchive(benchmark::State &state)
         state.PauseTiming();
         QFile::remove(archive);
         state.ResumeTiming();
-        run(QStringLiteral("zip"), QStringList { QStringLiteral("-6"), QStringLiteral("-q"), QStringLiteral("-j"), archive } + documentPaths());
+        run(QStringLiteral("zip"),
+            QStringList { QStringLiteral("-6"), QStringLiteral("-q"), QStringLiteral("-j"), archive }
+                + documentPaths());
     }
     setBytes(state);
     state.counters["archive_MB"] = double(QFileInfo(archive).size()) / 1e6;
@@ -161,12 +165,15 @@ void BM_InfoZipExtract(benchmark::State &state)
     const QString archive = benchFolder() + QStringLiteral("infozip.zip");
     const QString out = benchFolder() + QStringLiteral("unzipped");
     if (!QFileInfo::exists(archive))
-        run(QStringLiteral("zip"), QStringList { QStringLiteral("-6"), QStringLiteral("-q"), QStringLiteral("-j"), archive } + documentPaths());
+        run(QStringLiteral("zip"),
+            QStringList { QStringLiteral("-6"), QStringLiteral("-q"), QStringLiteral("-j"), archive }
+                + documentPaths());
     for (auto _ : state) {
         state.PauseTiming();
         QDir(out).removeRecursively();
         state.ResumeTiming();
-        run(QStringLiteral("unzip"), { QStringLiteral("-q"), QStringLiteral("-o"), archive, QStringLiteral("-d"), out });
+        run(QStringLiteral("unzip"),
+            { QStringLiteral("-q"), QStringLiteral("-o"), archive, QStringLiteral("-d"), out });
     }
     setBytes(state);
 }

@@ -344,7 +344,13 @@ struct HostileRestore
     const char *name;
     std::vector<RawEntry> entries;
     QString outcome; // "error: <start of message>" or the closing list of skipped names
+    std::function<void(QByteArray &)> damage = {}; // applied to the archive's bytes
 };
+
+// The end record's fields, counted from the end of an archive without comment.
+constexpr int kEntriesField = 22 - 10;
+constexpr int kOffsetField = 22 - 16;
+constexpr int kCommentLengthField = 22 - 20;
 
 class HostileRestores : public DocumentArchiveTest, public ::testing::WithParamInterface<HostileRestore>
 {
@@ -354,7 +360,10 @@ TEST_P(HostileRestores, shouldWriteOnlyDocumentsInsideTheApplicationFolder)
 {
     const HostileRestore &param = GetParam();
     writeDocuments("current");
-    writeFile(appDir + u"Archiwum/zly.rga"_s, buildArchive(param.entries));
+    QByteArray bytes = buildArchive(param.entries);
+    if (param.damage)
+        param.damage(bytes);
+    writeFile(appDir + u"Archiwum/zly.rga"_s, bytes);
 
     QString outcome;
     try {
@@ -374,7 +383,14 @@ TEST_P(HostileRestores, shouldWriteOnlyDocumentsInsideTheApplicationFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, HostileRestores,
-    ::testing::Values(
+    ::testing::Values(HostileRestore { "truncatedDirectory", { { "pz.tbl", "pz.tbl archived" } },
+                          u"error: Error reading 'CentralFileHeader'!"_s,
+                          [](QByteArray &a) { a[a.size() - kEntriesField] = 3; } },
+        HostileRestore { "commentLongerThanTheFile", { { "pz.tbl", "pz.tbl archived" } }, QString(),
+            [](QByteArray &a) { a[a.size() - kCommentLengthField + 1] = 0x7F; } },
+        HostileRestore { "directoryOffsetPastTheEnd", { { "pz.tbl", "pz.tbl archived" } },
+            u"error: Nie można odczytać archiwum"_s,
+            [](QByteArray &a) { a[a.size() - kOffsetField + 2] = 0x40; } },
         HostileRestore { "traversal", { { "../escaped", "x" }, { "../dane_pz.tbl", "dane_pz.tbl archived" } },
             u"../escaped"_s },
         HostileRestore { "absolute", { { "/tmp/dane_pz.tbl", "dane_pz.tbl archived" } }, QString() },

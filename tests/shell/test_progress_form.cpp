@@ -18,7 +18,7 @@ namespace {
 TEST(ProgressForm, shouldBeLaidOutAsTheComponentsWindow)
 {
     QApplication::setApplicationName(u"mini Brevik"_s);
-    TProgressForm form(nullptr, [] { });
+    TProgressForm form(nullptr, [] {});
 
     EXPECT_EQ(form.windowTitle(), u"mini Brevik"_s);
     EXPECT_EQ(form.size(), QSize(300, 100));
@@ -36,7 +36,7 @@ TEST(ProgressForm, shouldBeLaidOutAsTheComponentsWindow)
 
 TEST(ProgressForm, shouldShowTheShareDoneOfAnyLengthAndCutLongNames)
 {
-    TProgressForm form(nullptr, [] { });
+    TProgressForm form(nullptr, [] {});
     const qint64 total = 6LL * 1024 * 1024 * 1024; // past the int range of the bar
     form.setMaximum(total);
 
