@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 
 using namespace Qt::StringLiterals;
@@ -53,10 +54,26 @@ public:
 private:
     void poll()
     {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog || m_seen)
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog) {
+            // A box of Qt's own (the dialog's "file not found", say) would wait forever.
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                ADD_FAILURE() << "unexpected box: " << box->text().toStdString();
+                box->reject();
+            }
             return;
-        const auto *nameField = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+        }
+        if (!dialog->isVisible())
+            return;
+        if (m_seen) {
+            if (++m_pollsSinceAnswer > 200) {
+                ADD_FAILURE() << "the file dialog did not take the answer";
+                dialog->reject();
+            }
+            return;
+        }
+        auto *nameField = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
         m_seen = Seen { dialog->objectName(), dialog->directory().absolutePath(),
             nameField ? nameField->text() : QString(), dialog->nameFilters(), dialog->defaultSuffix(),
             dialog->acceptMode(), dialog->fileMode() };
@@ -65,13 +82,19 @@ private:
             dialog->reject();
             return;
         }
+        // Typed into the name field, as a person would; the dialog's own checks are
+        // not what these tests are about.
         dialog->selectFile(m_answer);
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        if (nameField)
+            nameField->setText(m_answer);
+        EXPECT_EQ(dialog->selectedFiles().value(0), m_answer);
+        static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
     }
 
     QString m_objectName;
     QString m_answer;
     std::optional<Seen> m_seen;
+    int m_pollsSinceAnswer = 0;
     QTimer m_timer;
 };
 
