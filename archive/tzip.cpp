@@ -464,8 +464,8 @@ int TZip::Add()
     std::vector<Item> items;
     qint64 total = 0;
     const QDir root(RootDir.isEmpty() || !QFileInfo(RootDir).isDir() ? QDir::currentPath() : RootDir);
-    for (const QString &spec : std::as_const(FileSpecs)) {
-        const QFileInfo file(root.absoluteFilePath(spec));
+    for (const QString &fileSpec : std::as_const(FileSpecs)) {
+        const QFileInfo file(root.absoluteFilePath(fileSpec));
         if (!file.isFile())
             continue; // files of the list that do not exist are not stored
         items.push_back({ file.absoluteFilePath(), storedName(file.absoluteFilePath()), file.size() });
