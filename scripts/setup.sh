@@ -7,10 +7,11 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-translations-l10n
   libgl-dev libxkbcommon-dev
-  libzip-dev
+  libzip-dev zlib1g-dev
   libxcb1-dev libx11-xcb-dev libxcb-xtest0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox x11-utils imagemagick poppler-utils
+  zip unzip python3
   fonts-dejavu-core locales
 )
 

@@ -55,7 +55,10 @@ TFormMain::TFormMain(
     , m_link(desktop, appDir)
     , m_appDir(appDir)
     , m_showMaterialBase(std::move(showMaterialBase))
+    , m_archiveWindows(m_link, this)
+    , m_documentArchive(m_zipArchiwum, appDir, m_archiveWindows)
 {
+    m_zipArchiwum.setUserInterface(&m_archiveWindows);
     setObjectName(u"FormMain"_s);
     setWindowTitle(u"mini Brevik"_s);
     SetHelpContext(this, HelpContexts::MainWindow);
@@ -219,11 +222,14 @@ void TFormMain::buildMenu()
 
     QMenu *pliki = bar->addMenu(u"&Pliki"_s);
     pliki->setObjectName(u"Pliki"_s);
-    // The archive commands come with the archive; until then they are shown disabled.
-    addMenuItem(pliki, u"menuArchiwizuj"_s, u"&Archiwizuj dokumenty PZ, RW i ZW"_s)->setEnabled(false);
-    addMenuItem(pliki, u"menuOdtworzZArchiwum"_s, u"&Odtwórz zarchiwizowane dokumenty"_s)->setEnabled(false);
+    QAction *archiwizuj = addMenuItem(pliki, u"menuArchiwizuj"_s, u"&Archiwizuj dokumenty PZ, RW i ZW"_s);
+    connect(archiwizuj, &QAction::triggered, this, [this] { runCommand([this] { menuArchiwizujClick(); }); });
+    QAction *odtworz = addMenuItem(pliki, u"menuOdtworzZArchiwum"_s, u"&Odtwórz zarchiwizowane dokumenty"_s);
+    connect(
+        odtworz, &QAction::triggered, this, [this] { runCommand([this] { menuOdtworzZArchiwumClick(); }); });
     pliki->addSeparator();
-    addMenuItem(pliki, u"menuNoweDokumenty"_s, u"&Nowe dokumenty PZ, RW i ZW"_s)->setEnabled(false);
+    QAction *nowe = addMenuItem(pliki, u"menuNoweDokumenty"_s, u"&Nowe dokumenty PZ, RW i ZW"_s);
+    connect(nowe, &QAction::triggered, this, [this] { runCommand([this] { menuNoweDokumentyClick(); }); });
     pliki->addSeparator();
     QAction *koniec = addMenuItem(
         pliki, u"Koniecpracyzprogramem1"_s, u"&Koniec pracy z programem"_s, u"Wyjście z programu"_s);
@@ -290,6 +296,21 @@ void TFormMain::buildMenu()
 void TFormMain::runCommand(const std::function<void()> &command)
 {
     RunGuarded(command);
+}
+
+void TFormMain::menuArchiwizujClick()
+{
+    m_documentArchive.menuArchiwizujClick();
+}
+
+void TFormMain::menuOdtworzZArchiwumClick()
+{
+    m_documentArchive.menuOdtworzZArchiwumClick();
+}
+
+void TFormMain::menuNoweDokumentyClick()
+{
+    m_documentArchive.menuNoweDokumentyClick();
 }
 
 void TFormMain::TimerPrzyciskiTimer()

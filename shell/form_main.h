@@ -1,7 +1,10 @@
 #pragma once
 
+#include "archive/document_archive.h"
+#include "archive/tzip.h"
 #include "platform/desktop.h"
 #include "shell/app_help.h"
+#include "shell/archive_windows.h"
 #include "shell/base_creation_run.h"
 #include "shell/document_link.h"
 
@@ -94,6 +97,12 @@ public:
     // The shell was minimised: the document window goes just below the visible desktop.
     void AppEventsMinimize();
 
+    // The "Pliki" menu: the document archive.
+    void menuArchiwizujClick();
+    void menuOdtworzZArchiwumClick();
+    void menuNoweDokumentyClick();
+    TZip &ZipArchiwum() { return m_zipArchiwum; }
+
     // Runs a command as every button and menu item does: an error that leaves it ends it
     // and its message is shown in an error box.
     void runCommand(const std::function<void()> &command);
@@ -135,6 +144,9 @@ private:
     QString m_appDir;
     ShowMaterialBaseFunction m_showMaterialBase;
     ShellDialogs m_dialogs;
+    TZip m_zipArchiwum;
+    ArchiveWindows m_archiveWindows;
+    DocumentArchive m_documentArchive;
 
     QFrame *m_panel1 = nullptr;
     QToolButton *m_btnUtworzBaze = nullptr;

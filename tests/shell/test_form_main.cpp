@@ -71,9 +71,9 @@ TEST_F(FormMain, shouldOfferTheMenuWithLaterCommandsDisabled)
         QString hint;
     };
     const Item items[] = {
-        { u"menuArchiwizuj"_s, u"Pliki"_s, u"&Archiwizuj dokumenty PZ, RW i ZW"_s, false, {} },
-        { u"menuOdtworzZArchiwum"_s, u"Pliki"_s, u"&Odtwórz zarchiwizowane dokumenty"_s, false, {} },
-        { u"menuNoweDokumenty"_s, u"Pliki"_s, u"&Nowe dokumenty PZ, RW i ZW"_s, false, {} },
+        { u"menuArchiwizuj"_s, u"Pliki"_s, u"&Archiwizuj dokumenty PZ, RW i ZW"_s, true, {} },
+        { u"menuOdtworzZArchiwum"_s, u"Pliki"_s, u"&Odtwórz zarchiwizowane dokumenty"_s, true, {} },
+        { u"menuNoweDokumenty"_s, u"Pliki"_s, u"&Nowe dokumenty PZ, RW i ZW"_s, true, {} },
         { u"Koniecpracyzprogramem1"_s, u"Pliki"_s, u"&Koniec pracy z programem"_s, true,
             u"Wyjście z programu"_s },
         { u"menuPZ"_s, u"PZ1"_s, u"Otwórz &PZ"_s, true, {} },

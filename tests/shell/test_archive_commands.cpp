@@ -1,0 +1,335 @@
+// The "Pliki" menu on the simulated desktop: archive, restore and new documents, with the
+// file dialogs and the message boxes answered by the test.
+
+#include "archive/document_archive.h"
+#include "tests/shell/form_fixture.h"
+#include "tests/widgets/message_box_answerer.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+
+using namespace Qt::StringLiterals;
+using namespace simulated_shell;
+
+namespace {
+
+// Answers the next file dialog of the given name: fills in a path and accepts, or
+// cancels when the path is empty; remembers how the dialog looked.
+class FileDialogAnswerer final : public QObject
+{
+public:
+    struct Seen
+    {
+        QString objectName;
+        QString directory;
+        QString fileName; // as proposed in the name field
+        QStringList filters;
+        QString defaultSuffix;
+        QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+        QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
+    };
+
+    FileDialogAnswerer(const QString &objectName, const QString &answer)
+        : m_objectName(objectName)
+        , m_answer(answer)
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, &FileDialogAnswerer::poll);
+        m_timer.start();
+    }
+    ~FileDialogAnswerer() override
+    {
+        if (!m_seen)
+            ADD_FAILURE() << "no file dialog " << m_objectName.toStdString() << " appeared";
+    }
+
+    const std::optional<Seen> &seen() const { return m_seen; }
+
+private:
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog) {
+            // A box of Qt's own (the dialog's "file not found", say) would wait forever.
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                ADD_FAILURE() << "unexpected box: " << box->text().toStdString();
+                box->reject();
+            }
+            return;
+        }
+        if (!dialog->isVisible())
+            return;
+        if (m_seen) {
+            if (++m_pollsSinceAnswer > 200) {
+                ADD_FAILURE() << "the file dialog did not take the answer";
+                dialog->reject();
+            }
+            return;
+        }
+        auto *nameField = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+        m_seen = Seen { dialog->objectName(), dialog->directory().absolutePath(),
+            nameField ? nameField->text() : QString(), dialog->nameFilters(), dialog->defaultSuffix(),
+            dialog->acceptMode(), dialog->fileMode() };
+        EXPECT_EQ(dialog->objectName(), m_objectName);
+        if (m_answer.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        // Typed into the name field, as a person would; the dialog's own checks are
+        // not what these tests are about.
+        dialog->selectFile(m_answer);
+        if (nameField)
+            nameField->setText(m_answer);
+        EXPECT_EQ(dialog->selectedFiles().value(0), m_answer);
+        static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+    }
+
+    QString m_objectName;
+    QString m_answer;
+    std::optional<Seen> m_seen;
+    int m_pollsSinceAnswer = 0;
+    QTimer m_timer;
+};
+
+const QStringList kFilters { u"pliki archiwum (*.rga)"_s, u"wszystkie pliki (*)"_s };
+
+class ArchiveCommands : public FormMainFixture
+{
+protected:
+    void SetUp() override
+    {
+        installAll({ .closeAfterMs = 100 });
+        create();
+    }
+
+    void writeDocuments(const QByteArray &tag)
+    {
+        for (const QString &name : DocumentArchive::DocumentFiles()) {
+            QFile file(path(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(name.toUtf8() + ' ' + tag);
+        }
+    }
+
+    QStringList documents() const
+    {
+        QStringList lines;
+        for (const QString &name : DocumentArchive::DocumentFiles()) {
+            QFile file(path(name));
+            if (file.open(QIODevice::ReadOnly))
+                lines << QString::fromUtf8(file.readAll());
+        }
+        return lines;
+    }
+
+    QStringList tagged(const QString &tag) const
+    {
+        QStringList lines;
+        for (const QString &name : DocumentArchive::DocumentFiles())
+            lines << name + u' ' + tag;
+        return lines;
+    }
+
+    static QStringList zipNames(const QString &archive)
+    {
+        QProcess unzip;
+        unzip.start(u"unzip"_s, { u"-Z1"_s, archive });
+        unzip.waitForFinished();
+        return QString::fromUtf8(unzip.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // Text and buttons of each box, one line per box.
+    static QStringList boxes(const MessageBoxAnswerer &answerer)
+    {
+        QStringList lines;
+        for (const MessageBoxAnswerer::SeenBox &box : answerer.seen())
+            lines << u"[%1] %2 (%3)"_s.arg(box.caption, box.text, box.buttonNames.join(u','));
+        return lines;
+    }
+
+    QString archiveFolder() const { return path(u"Archiwum"_s); }
+    QString safety() const { return path(u"Archiwum/kopia_bezpieczeństwa.rga"_s); }
+};
+
+const QString kQuestionArchive
+    = u"Czy na pewno chcesz zastąpić aktualne dokumenty danymi z archiwizacji ?\r\n\r\n"
+      "Dotychczasowe dokumenty zostaną zachowane\r\nw pliku 'kopia_bezpieczeństwa'."_s;
+
+TEST_F(ArchiveCommands, shouldOfferTheThreeCommandsInThePlikiMenu)
+{
+    for (const QString &name : { u"menuArchiwizuj"_s, u"menuOdtworzZArchiwum"_s, u"menuNoweDokumenty"_s })
+        EXPECT_TRUE(action(name)->isEnabled()) << name.toStdString();
+    EXPECT_EQ(action(u"menuArchiwizuj"_s)->text(), u"&Archiwizuj dokumenty PZ, RW i ZW"_s);
+    EXPECT_EQ(action(u"menuOdtworzZArchiwum"_s)->text(), u"&Odtwórz zarchiwizowane dokumenty"_s);
+    EXPECT_EQ(action(u"menuNoweDokumenty"_s)->text(), u"&Nowe dokumenty PZ, RW i ZW"_s);
+}
+
+TEST_F(ArchiveCommands, shouldProposeTodaysNameInTheArchiveFolderAndArchiveAfterClosingTheProgram)
+{
+    writeDocuments("v1");
+    const WindowHandle pz = runEmbedded(desktop, DocumentKind::PZ, appDir);
+    ASSERT_NE(pz, 0u);
+    const QString chosen = archiveFolder() + u"/moje.rga"_s;
+    FileDialogAnswerer dialog(u"SaveArchiwumDialog"_s, chosen);
+    MessageBoxAnswerer answerer;
+    answerer.click(ModalResult::OK);
+
+    action(u"menuArchiwizuj"_s)->trigger();
+
+    ASSERT_TRUE(dialog.seen());
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(dialog.seen()->directory, QDir(archiveFolder()).absolutePath());
+    EXPECT_EQ(dialog.seen()->fileName, u"archiwum%1.rga"_s.arg(today.toString(u"yyyy-MM-dd"_s)));
+    EXPECT_EQ(dialog.seen()->filters, kFilters);
+    EXPECT_EQ(dialog.seen()->defaultSuffix, u"rga"_s);
+    EXPECT_EQ(dialog.seen()->acceptMode, QFileDialog::AcceptSave);
+    EXPECT_EQ(messages(desktop).size(), 1);
+    EXPECT_TRUE(messages(desktop).first().endsWith(u"PZ close"_s)) << "closed before the files were read";
+    EXPECT_EQ(boxes(answerer), QStringList({ u"[mini Brevik] Dokumenty zostały zarchiwizowane. (OK)"_s }));
+    EXPECT_EQ(zipNames(chosen), DocumentArchive::DocumentFiles());
+}
+
+TEST_F(ArchiveCommands, shouldRestoreAfterTheQuestionAndKeepTheCurrentDocumentsInTheSafetyCopy)
+{
+    writeDocuments("archived");
+    {
+        FileDialogAnswerer dialog(u"SaveArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
+        MessageBoxAnswerer answerer;
+        answerer.click(ModalResult::OK);
+        action(u"menuArchiwizuj"_s)->trigger();
+    }
+    writeDocuments("current");
+    FileDialogAnswerer dialog(u"OpenArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
+    MessageBoxAnswerer answerer;
+    answerer.click(ModalResult::Yes).click(ModalResult::OK);
+
+    action(u"menuOdtworzZArchiwum"_s)->trigger();
+
+    ASSERT_TRUE(dialog.seen());
+    EXPECT_EQ(dialog.seen()->fileMode, QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog.seen()->filters, kFilters);
+    EXPECT_EQ(boxes(answerer),
+        QStringList({ u"[Potwierdzenie] %1 (Yes,No)"_s.arg(kQuestionArchive),
+            u"[mini Brevik] Dokumenty zostały odtworzone. (OK)"_s }));
+    EXPECT_EQ(documents(), tagged(u"archived"_s));
+    EXPECT_EQ(zipNames(safety()), DocumentArchive::DocumentFiles());
+}
+
+TEST_F(ArchiveCommands, shouldChangeNothingWhenTheQuestionIsAnsweredNo)
+{
+    writeDocuments("current");
+    {
+        FileDialogAnswerer dialog(u"SaveArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
+        MessageBoxAnswerer answerer;
+        answerer.click(ModalResult::OK);
+        action(u"menuArchiwizuj"_s)->trigger();
+    }
+    FileDialogAnswerer dialog(u"OpenArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
+    MessageBoxAnswerer answerer;
+    answerer.click(ModalResult::No);
+
+    action(u"menuOdtworzZArchiwum"_s)->trigger();
+
+    EXPECT_EQ(answerer.seen().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(safety()));
+    EXPECT_EQ(documents(), tagged(u"current"_s));
+}
+
+TEST_F(ArchiveCommands, shouldAskTheShortQuestionForTheSafetyCopy)
+{
+    writeDocuments("safe");
+    {
+        MessageBoxAnswerer answerer;
+        answerer.click(ModalResult::Yes).click(ModalResult::No).click(ModalResult::OK).click(ModalResult::OK);
+        action(u"menuNoweDokumenty"_s)->trigger();
+    }
+    FileDialogAnswerer dialog(u"OpenArchiwumDialog"_s, safety());
+    MessageBoxAnswerer answerer;
+    answerer.click(ModalResult::Yes).click(ModalResult::OK);
+
+    action(u"menuOdtworzZArchiwum"_s)->trigger();
+
+    EXPECT_EQ(boxes(answerer).first(),
+        u"[Potwierdzenie] Czy na pewno chcesz zastąpić aktualne dokumenty danymi z kopii bezpieczeństwa ? (Yes,No)"_s);
+    EXPECT_EQ(documents(), tagged(u"safe"_s));
+}
+
+TEST_F(ArchiveCommands, shouldStartANewSetAfterTheSafetyCopyWhenAnsweredYesThenNo)
+{
+    writeDocuments("current");
+    MessageBoxAnswerer answerer;
+    answerer.click(ModalResult::Yes).click(ModalResult::No).click(ModalResult::OK).click(ModalResult::OK);
+
+    action(u"menuNoweDokumenty"_s)->trigger();
+
+    EXPECT_EQ(boxes(answerer),
+        QStringList({ u"[Potwierdzenie] Czy na pewno utworzyć nowe dokumenty ? (Yes,No)"_s,
+            u"[Potwierdzenie] Czy dokonać archiwizacji istniejących dokumentów do osobnego pliku\r\no "
+            u"podanej przez "
+            "Ciebie nazwie ? (Yes,No)"_s,
+            u"[mini Brevik] Istniejące dokumenty zostaną automatycznie zapisane do pliku:\r\n\r\n "
+            "kopia_bezpieczeństwa.rga (OK)"_s,
+            u"[mini Brevik] Nowe dokumenty zostały utworzone. (OK)"_s }));
+    EXPECT_EQ(documents(), QStringList());
+    EXPECT_EQ(zipNames(safety()), DocumentArchive::DocumentFiles());
+}
+
+TEST_F(ArchiveCommands, shouldKeepTheSetWhenTheNamedArchiveIsNotChosen)
+{
+    writeDocuments("current");
+    FileDialogAnswerer dialog(u"SaveArchiwumDialog"_s, QString());
+    MessageBoxAnswerer answerer;
+    answerer.click(ModalResult::Yes).click(ModalResult::Yes);
+
+    action(u"menuNoweDokumenty"_s)->trigger();
+
+    EXPECT_EQ(answerer.seen().size(), 2);
+    EXPECT_EQ(documents(), tagged(u"current"_s));
+}
+
+TEST_F(ArchiveCommands, shouldLeaveTheSetInPlaceWhenTheFileIsNoZipArchive)
+{
+    writeDocuments("current");
+    QDir().mkpath(archiveFolder());
+    QFile letter(archiveFolder() + u"/list.rga"_s);
+    ASSERT_TRUE(letter.open(QIODevice::WriteOnly));
+    letter.write("To nie jest archiwum.");
+    letter.close();
+    FileDialogAnswerer dialog(u"OpenArchiwumDialog"_s, letter.fileName());
+    MessageBoxAnswerer answerer;
+    answerer.click(ModalResult::Yes).click(ModalResult::OK);
+
+    action(u"menuOdtworzZArchiwum"_s)->trigger();
+
+    EXPECT_EQ(boxes(answerer).last(),
+        u"[Błąd] \"%1\"\nis not a valid Zip file. (OK)"_s.arg(
+            QFileInfo(letter.fileName()).absoluteFilePath()));
+    EXPECT_EQ(documents(), tagged(u"current"_s));
+}
+
+TEST_F(ArchiveCommands, shouldStopAndNameTheProgramThatDoesNotClose)
+{
+    installAll({ .closeAfterMs = kNever });
+    writeDocuments("current");
+    runEmbedded(desktop, DocumentKind::ZW, appDir);
+    MessageBoxAnswerer answerer;
+    answerer.click(ModalResult::Yes).click(ModalResult::No).click(ModalResult::OK).click(ModalResult::OK);
+
+    action(u"menuNoweDokumenty"_s)->trigger();
+
+    EXPECT_EQ(boxes(answerer).last(),
+        u"[Błąd] Program dokumentów ZW nie zamknął się. Zamknij go i spróbuj jeszcze raz.\n"
+        "Dokumenty nie zostały zmienione. (OK)"_s);
+    EXPECT_EQ(documents(), tagged(u"current"_s));
+    EXPECT_FALSE(QFileInfo::exists(safety()));
+    EXPECT_TRUE(form->isEnabled());
+}
+
+} // namespace
