@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kProgramName = u"mini Brevik"_s;
-const QString kProgramVersion = u"1.2"_s;
+const QString kProgramVersion = QStringLiteral(MB_PROGRAM_VERSION);
 const QString kSafetyCopyName = u"kopia_bezpieczeństwa.rga"_s;
 // How many names of skipped entries the closing box lists.
 constexpr int kListedEntries = 20;
