@@ -837,6 +837,27 @@ void TMyCustomGrid::mouseReleaseEvent(QMouseEvent *event)
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
+void TMyCustomGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && (m_options & goColSizing)) {
+        const int col = sizingBorderAt(event->position().toPoint(), Qt::Horizontal);
+        if (col >= 0) {
+            // The first click of the pair started a sizing that its release ended; this
+            // press sizes nothing.
+            m_mouseMode = MouseMode::None;
+            ColumnBorderDoubleClicked(col);
+            event->accept();
+            return;
+        }
+    }
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+}
+
+void TMyCustomGrid::ColumnBorderDoubleClicked(int col)
+{
+    Q_UNUSED(col);
+}
+
 // ---- keyboard ------------------------------------------------------------------------
 
 namespace {

@@ -157,6 +157,9 @@ protected:
     virtual void ColumnMoved(int fromIndex, int toIndex);
     virtual void RowMoved(int fromIndex, int toIndex);
     virtual void ColWidthsChanged();
+    // A double click on the right border of a column, in the title rows, while columns
+    // can be sized.
+    virtual void ColumnBorderDoubleClicked(int col);
     virtual void RowHeightsChanged();
     virtual void SizeChanged(int oldColCount, int oldRowCount);
     virtual void TopLeftChanged();
@@ -205,6 +208,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

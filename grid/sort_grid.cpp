@@ -475,6 +475,19 @@ bool TSortGrid::IsCellTextCut(int col, int row)
 
 // ---- column widths -------------------------------------------------------------------
 
+int TSortGrid::textWidthNeeded(int col, int row, TFormatOptions &format)
+{
+    InitCellFormat(format, col, row);
+    if (OnGetCellFormat)
+        OnGetCellFormat(*this, col, row, CellDrawState(col, row), ctNormal, format);
+    const QFontMetrics &fm = metrics();
+    const QString text = CellsVis(col, row);
+    int width = 0;
+    for (const QStringView line : QStringTokenizer(text, kLineBreak))
+        width = std::max(width, fm.horizontalAdvance(line.toString()));
+    return width + fm.horizontalAdvance(QLatin1Char('x'));
+}
+
 void TSortGrid::AutoSizeColumn(int colAbs, int minWidth)
 {
     const int col = AbsToVisible(colAbs);
@@ -483,18 +496,31 @@ void TSortGrid::AutoSizeColumn(int colAbs, int minWidth)
     m_canvas.Font = GridFont(font(), m_canvas.Font.Color);
     TFormatOptions format;
     int widest = 0;
-    for (int row = 0; row < RowCount(); ++row) {
-        InitCellFormat(format, col, row);
-        if (OnGetCellFormat)
-            OnGetCellFormat(*this, col, row, CellDrawState(col, row), ctNormal, format);
-        const QFontMetrics &fm = metrics();
-        const QString text = CellsVis(col, row);
-        int width = 0;
-        for (const QStringView line : QStringTokenizer(text, kLineBreak))
-            width = std::max(width, fm.horizontalAdvance(line.toString()));
-        widest = std::max(widest, width + fm.horizontalAdvance(QLatin1Char('x')));
-    }
+    for (int row = 0; row < RowCount(); ++row)
+        widest = std::max(widest, textWidthNeeded(col, row, format));
     SetColWidthsAbs(colAbs, std::max(widest, minWidth));
+}
+
+void TSortGrid::FitColumnToShownText(int colAbs)
+{
+    const int col = AbsToVisible(colAbs);
+    if (col < 0)
+        return;
+    m_canvas.Font = GridFont(font(), m_canvas.Font.Color);
+    TFormatOptions format;
+    int widest = 0;
+    for (int row = 0; row < FixedRows() && row < RowCount(); ++row)
+        widest = std::max(widest, textWidthNeeded(col, row, format));
+    const int bottom = clientExtent(Qt::Vertical);
+    for (int row = TopRow(); row < RowCount() && rowY(row) < bottom; ++row)
+        widest = std::max(widest, textWidthNeeded(col, row, format));
+    if (widest > 0)
+        SetColWidthsAbs(colAbs, widest);
+}
+
+void TSortGrid::ColumnBorderDoubleClicked(int col)
+{
+    FitColumnToShownText(VisibleToAbs(col));
 }
 
 void TSortGrid::AutoSizeColumns(bool includeFixed, int extra)

@@ -90,6 +90,10 @@ public:
     TGridDrawState CellDrawState(int col, int row) const;
     virtual void AutoSizeColumn(int colAbs, int minWidth);
     virtual void AutoSizeColumns(bool includeFixed, int extra);
+    // Fits a shown column to the widest text of the rows on screen (the title rows and
+    // the scrolled rows in view), as a double click on its border does. Measuring only
+    // what is shown keeps it instant on a table of a million rows.
+    void FitColumnToShownText(int colAbs);
 
     std::function<void(const TSortGrid &Sender, int Col, int Row, int &TypKomorki)> OnGetCellType;
     std::function<void(TSortGrid &Sender, int Col, int Row, TGridDrawState State, int TypKomorki,
@@ -135,6 +139,7 @@ protected:
     void DoExit() override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void RowHeightsChanged() override;
+    void ColumnBorderDoubleClicked(int col) override;
     void SizeChanged(int oldColCount, int oldRowCount) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -160,6 +165,8 @@ private:
     TextEntry::Typing currentTyping() const;
     int currentLineCount() const;
     void clearRow(int row);
+    // Width that the text of the cell needs in its format, one "x" of room included.
+    int textWidthNeeded(int col, int row, TFormatOptions &format);
     // Runs a row move or delete with goAlwaysShowEditor out of the options.
     template <typename Action> void withoutAlwaysShowEditor(Action action);
     void readIndexColumn(int col, int row, QString &text, int &typ);

@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,54 @@ TEST(SortGrid, shouldSizeShownColumnsOnlyAndAddTheExtra)
     EXPECT_EQ(grid->ColWidthsAbs(1), natural + 5);
     EXPECT_EQ(grid->ColWidthsAbs(2), natural + 5);
     EXPECT_EQ(grid->ColWidthsAbs(3), 50);
+}
+
+TEST(SortGrid, doubleClickOnAColumnBorderFitsTheColumnToTheTextsOnScreen)
+{
+    // Given: 100 rows with room for about 10; a long text far below the visible rows.
+    auto grid = makeSortGrid(3, 100, 400, 215);
+    grid->SetOptions(grid->Options() | goColSizing);
+    grid->SetFixedRows(1);
+    grid->SetFixedCols(1);
+    grid->SetCellsAbs(1, 0, QStringLiteral("Nazwa"));
+    grid->SetCellsAbs(1, 3, QStringLiteral("średnio długi tekst"));
+    grid->SetCellsAbs(1, 90, QStringLiteral("tekst bardzo długi, którego nie widać na ekranie"));
+    const QFontMetrics fm(grid->ColumnProps(1).Font);
+    const int onScreen
+        = fm.horizontalAdvance(QStringLiteral("średnio długi tekst")) + fm.horizontalAdvance(u'x');
+    const int border = grid->CellRect(1, 0).right() + 1;
+    ASSERT_GE(grid->CellRect(1, 0).width(), 40);
+
+    // When: a double click on the border right of column 1, in the title row.
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(border, 5));
+
+    // Then: the column fits the widest text shown; the hidden rows do not count.
+    EXPECT_EQ(grid->ColWidthsAbs(1), onScreen);
+    EXPECT_EQ(grid->ColWidthsAbs(2), 50) << "the next column keeps its width";
+
+    // Scrolled down to the long text, the same double click widens the column to it.
+    grid->SetTopRow(85);
+    QTest::mouseDClick(
+        grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(grid->CellRect(1, 0).right() + 1, 5));
+    EXPECT_EQ(grid->ColWidthsAbs(1),
+        fm.horizontalAdvance(QStringLiteral("tekst bardzo długi, którego nie widać na ekranie"))
+            + fm.horizontalAdvance(u'x'));
+}
+
+TEST(SortGrid, doubleClickOnABorderDoesNothingWithoutColumnSizingOrInsideACell)
+{
+    auto grid = makeSortGrid(3, 5);
+    grid->SetFixedRows(1);
+    grid->SetCellsAbs(1, 1, QStringLiteral("długi tekst w komórce, szerszy niż kolumna"));
+    grid->SetOptions(grid->Options() & ~TGridOptions(goColSizing));
+    const QPoint border(grid->CellRect(1, 0).right() + 1, 5);
+
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, border);
+    EXPECT_EQ(grid->ColWidthsAbs(1), 50) << "columns cannot be sized";
+
+    grid->SetOptions(grid->Options() | goColSizing);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(1, 0).center());
+    EXPECT_EQ(grid->ColWidthsAbs(1), 50) << "not on a border";
 }
 
 // ---- hints ------------------------------------------------------------------------------
