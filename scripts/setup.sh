@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox x11-utils imagemagick poppler-utils
   zip unzip python3
+  libxlsxwriter-dev libreoffice-calc
   fonts-dejavu-core locales
 )
 
