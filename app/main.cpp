@@ -8,12 +8,14 @@
 #include "shell/app_help.h"
 #include "shell/form_main.h"
 #include "shell/help_book.h"
+#include "shell/program_settings.h"
 #include "shell/tool_tip_timing.h"
 #include "shell/ustawienia_form.h"
 #include "widgets/pol_dialogs.h"
 #include "widgets/qt_polish.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -57,7 +59,12 @@ int main(int argc, char *argv[])
     ToolTipTiming hints(app);
 
     const std::unique_ptr<X11Desktop> desktop = X11Desktop::forApplication();
-    TFormMain form(*desktop, AppDir(), ShowMaterialBase);
+    // The base window keeps its layout in the program's settings, between openings.
+    const auto showMaterialBase = [](TElementy &elements, const QStringList &exportFiles, int left, int top,
+                                      int width, QWidget *mainWindow) {
+        ShowMaterialBase(elements, exportFiles, left, top, width, mainWindow, OpenProgramSettings);
+    };
+    TFormMain form(*desktop, AppDir(), showMaterialBase);
     // Made after the main window, in this order; the settings dialog stores the timing
     // when it is destroyed at the end of the process.
     TUstawieniaForm ustawieniaForm(hints);

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 
@@ -111,6 +112,11 @@ FilterPanelWidget::FilterPanelWidget(QWidget *parent)
         = leftTextCheck(QStringLiteral("nr dok.zewn.:"), QStringLiteral("checkFiltrDlaNrFaktury"), this);
     editFiltrDlaNrFaktury = typingCombo(QStringLiteral("editFiltrDlaNrFaktury"), this);
 
+    btnWyczyscFiltry = new QPushButton(QStringLiteral("Wyczyść filtry"), this);
+    btnWyczyscFiltry->setObjectName(QStringLiteral("btnWyczyscFiltry"));
+    btnWyczyscFiltry->setToolTip(QStringLiteral("Wyłącza wszystkie filtry"));
+    btnWyczyscFiltry->setAutoDefault(false);
+
     auto *dates = new QHBoxLayout;
     dates->addWidget(editFiltrOdDaty);
     dates->addWidget(checkFiltrDoDaty);
@@ -137,6 +143,7 @@ FilterPanelWidget::FilterPanelWidget(QWidget *parent)
     g->addWidget(checkFiltrNieDlaNrFaktury, 4, 0);
     g->addWidget(checkFiltrDlaNrFaktury, 4, 1);
     g->addWidget(editFiltrDlaNrFaktury, 4, 2);
+    g->addWidget(btnWyczyscFiltry, 0, 3, Qt::AlignRight | Qt::AlignVCenter);
     g->setColumnStretch(3, 1);
 
     for (QCheckBox *box : { checkFiltrNieDlaDostawcy, checkFiltrDlaDostawcy, checkFiltrNieDlaOdbiorcy,
@@ -153,6 +160,7 @@ FilterPanelWidget::FilterPanelWidget(QWidget *parent)
         [this](const QString &t) { textTyped(FilterText::Word, t); });
     connect(editFiltrDlaNrFaktury, &QComboBox::editTextChanged, this,
         [this](const QString &t) { textTyped(FilterText::ExtDoc, t); });
+    connect(btnWyczyscFiltry, &QPushButton::clicked, this, &FilterPanelWidget::clearFilters);
     connect(editFiltrOdDaty, &DateEdit::dateChanged, this, [this](QDate d) { datePicked(true, d); });
     connect(editFiltrDoDaty, &DateEdit::dateChanged, this, [this](QDate d) { datePicked(false, d); });
 }
@@ -195,6 +203,25 @@ void FilterPanelWidget::fillLists(
     refill(editFiltrDlaDostawcy, suppliers);
     refill(EditFiltrDlaOdbiorcy, takers);
     refill(editFiltrDlaNrFaktury, extDocs);
+}
+
+void FilterPanelWidget::clearFilters()
+{
+    {
+        const QSignalBlocker blockers[]
+            = { QSignalBlocker(editFiltrDlaDostawcy), QSignalBlocker(EditFiltrDlaOdbiorcy),
+                  QSignalBlocker(editFiltrDlaSlowa), QSignalBlocker(editFiltrDlaNrFaktury) };
+        editFiltrDlaDostawcy->setEditText(QString());
+        EditFiltrDlaOdbiorcy->setEditText(QString());
+        editFiltrDlaSlowa->clear();
+        editFiltrDlaNrFaktury->setEditText(QString());
+    }
+    for (QCheckBox *box : { checkFiltrNieDlaDostawcy, checkFiltrDlaDostawcy, checkFiltrNieDlaOdbiorcy,
+             checkFiltrDlaOdbiorcy, checkFiltrNieOdDoDaty, checkFiltrOdDaty, checkFiltrDoDaty,
+             checkFiltrNieDlaSlowa, checkFiltrDlaSlowa, checkFiltrNieDlaNrFaktury, checkFiltrDlaNrFaktury })
+        box->setChecked(false);
+    radioDataDokumentu->setChecked(true);
+    controlChanged();
 }
 
 void FilterPanelWidget::textTyped(FilterText field, const QString &text)

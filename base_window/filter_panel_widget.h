@@ -9,6 +9,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 // The filter panel of the material base window: five lines of a negation box, a check
@@ -29,6 +30,9 @@ public:
     void setDates(QDate from, QDate to);
     // Refills the three combo lists; the texts typed into them stay.
     void fillLists(const QStringList &suppliers, const QStringList &takers, const QStringList &extDocs);
+    // "Wyczyść filtry": every filter off in one step (boxes clear, texts empty, the
+    // date radio back on "data dokumentu"), then one "changed". The dates stay shown.
+    void clearFilters();
     // Shown while both date bounds are ticked and the first is after the last.
     QLabel *dateRangeHint() const { return m_dateRangeHint; }
 
@@ -52,6 +56,7 @@ public:
     QCheckBox *checkFiltrNieDlaNrFaktury = nullptr;
     QCheckBox *checkFiltrDlaNrFaktury = nullptr;
     QComboBox *editFiltrDlaNrFaktury = nullptr;
+    QPushButton *btnWyczyscFiltry = nullptr;
 
 signals:
     void changed();

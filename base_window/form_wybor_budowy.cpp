@@ -3,22 +3,27 @@
 #include "base_window/column_dialog.h"
 #include "base_window/exported_file_opener.h"
 #include "base_window/filter_panel_widget.h"
+#include "base_window/material_cell_value.h"
 #include "data/date_utils.h"
 #include "data/text_utils.h"
 #include "grid/grid_table_source.h"
 #include "grid/sort_grid.h"
+#include "output/clipboard_table.h"
 #include "output/grid_report.h"
 #include "output/table_export.h"
 #include "widgets/command_guard.h"
 #include "widgets/help_context.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
@@ -26,6 +31,9 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -37,7 +45,6 @@ constexpr int kTotalsHelp = 20300;
 constexpr int kFilterHelp = 20400;
 constexpr int kSortHelp = 20500;
 
-constexpr int kSitePanelWidth = 100;
 const QColor kTitleBlue(0, 0, 128);
 
 QLabel *blueBoldLabel(const QString &text, QWidget *parent, int pointSize = 0)
@@ -284,7 +291,13 @@ void TFormWyborBudowy::buildLayout()
     dfsSplitter1->addWidget(panelLewy);
     dfsSplitter1->addWidget(panelGlowny);
     dfsSplitter1->setStretchFactor(1, 1);
-    dfsSplitter1->setSizes({ kSitePanelWidth, 613 });
+    dfsSplitter1->setSizes({ m_sitePanelWidth, 613 });
+    // The user's width is the one the list opens to the next time.
+    connect(dfsSplitter1, &QSplitter::splitterMoved, this, [this] {
+        const int width = dfsSplitter1->sizes().value(0);
+        if (width > 0)
+            m_sitePanelWidth = width;
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -301,6 +314,16 @@ void TFormWyborBudowy::buildLayout()
     GridPopupMenu->addSeparator();
     GridPopupMenu->addAction(QStringLiteral("Drukuj tabelę"), this, Guarded([this] { btnDrukujClick(); }))
         ->setObjectName(QStringLiteral("menuDrukujTabele"));
+    GridPopupMenu->addSeparator();
+    Kopiuj1 = GridPopupMenu->addAction(QStringLiteral("Kopiuj"), this, Guarded([this] { copySelection(); }));
+    Kopiuj1->setObjectName(QStringLiteral("Kopiuj1"));
+    Kopiuj1->setShortcut(QKeySequence::Copy);
+    // The shortcut works wherever the grid has the focus, menu closed.
+    Kopiuj1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_grid->addAction(Kopiuj1);
+    PrzywrocUklad1 = GridPopupMenu->addAction(
+        QStringLiteral("Przywróć układ domyślny"), this, Guarded([this] { restoreStandardLayout(); }));
+    PrzywrocUklad1->setObjectName(QStringLiteral("PrzywrocUklad1"));
 }
 
 void TFormWyborBudowy::setUpGrid()
@@ -312,8 +335,9 @@ void TFormWyborBudowy::setUpGrid()
     g.SetFixedRows(1);
     g.SetRowCountEx(2);
     g.SetDefaultRowHeight(20);
+    // Range selection, for copying a block of cells.
     g.SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goDrawFocusSelected
-        | goColSizing | goThumbTracking | goDrawFocusRectangle);
+        | goColSizing | goThumbTracking | goDrawFocusRectangle | goRangeSelect);
     g.SetAlignmentVert(taTopJustify);
     g.SetBevelStyle(cbNone);
     g.SetProportionalScrollBars(true);
@@ -373,7 +397,86 @@ void TFormWyborBudowy::open(const QRect &geometry)
         m_model.selectInitialSite();
         ListaKodow->setCurrentRow(m_model.selectedSite());
     }
+    if (m_rememberedLayout)
+        applyColumnsAndOrder(*m_rememberedLayout);
     ListaKodowClick();
+    if (m_rememberedLayout)
+        showFilterPanel(m_rememberedLayout->filterPanelShown);
+}
+
+void TFormWyborBudowy::applyColumnsAndOrder(const WindowLayout &layout)
+{
+    m_sitePanelWidth = layout.sitePanelWidth;
+    TSortGrid &g = *m_grid;
+    g.SetUpdateState(true);
+    for (int c = 0; c < MaterialColumnCount; ++c) {
+        g.SetColWidthsAbs(c, layout.columnWidths[size_t(c)]);
+        m_model.setColumnVisible(c, layout.columnVisible[size_t(c)]);
+    }
+    g.SetUpdateState(false);
+    m_model.SetSortOrder(layout.sortOrder);
+    btnSortowanie->setText(sortOrderCaption(layout.sortOrder));
+}
+
+void TFormWyborBudowy::showFilterPanel(bool shown)
+{
+    btnFiltr->setChecked(shown);
+    btnFiltrClick();
+}
+
+WindowLayout TFormWyborBudowy::currentLayout() const
+{
+    WindowLayout layout;
+    for (int c = 0; c < MaterialColumnCount; ++c) {
+        layout.columnWidths[size_t(c)] = m_grid->ColWidthsAbs(c);
+        layout.columnVisible[size_t(c)] = m_model.isColumnVisible(c);
+    }
+    layout.sortOrder = m_model.sortOrder();
+    layout.filterPanelShown = btnFiltr->isChecked();
+    layout.sitePanelWidth = std::clamp(
+        m_sitePanelWidth, WindowLayout::kMinimumSitePanelWidth, WindowLayout::kMaximumSitePanelWidth);
+    return layout;
+}
+
+void TFormWyborBudowy::restoreStandardLayout()
+{
+    const WindowLayout standard = WindowLayout::standard();
+    applyColumnsAndOrder(standard);
+    showFilterPanel(standard.filterPanelShown);
+    // The rules of a site change decide the rest of the columns, as at the first opening.
+    m_model.RebuildView(true);
+    showView(true);
+    setSitePanelCollapsed(m_model.sitePanelCollapsed());
+}
+
+void TFormWyborBudowy::copySelection()
+{
+    const TSortGrid &g = *m_grid;
+    const TGridRect selection = g.Selection();
+    int left = selection.Left;
+    int right = selection.Right;
+    int top = selection.Top;
+    int bottom = selection.Bottom;
+    if (left == right && top == bottom) {
+        left = 0;
+        right = g.ColCount() - 1;
+        top = bottom = g.Row();
+    }
+    QStringList titles;
+    for (int col = left; col <= right; ++col)
+        titles << g.CellsVis(col, 0);
+    QList<QList<CellValue>> rows;
+    for (int row = top; row <= bottom; ++row) {
+        QList<CellValue> cells;
+        for (int col = left; col <= right; ++col)
+            cells << MaterialCellValue(m_model, m_elements, g.VisibleToAbs(col), row);
+        rows << cells;
+    }
+    const ClipboardTable table = MakeClipboardTable(titles, rows, m_model.decimalPoint());
+    auto mime = std::make_unique<QMimeData>();
+    mime->setText(table.text);
+    mime->setHtml(table.html);
+    QGuiApplication::clipboard()->setMimeData(mime.release());
 }
 
 void TFormWyborBudowy::showEvent(QShowEvent *event)
@@ -436,11 +539,11 @@ void TFormWyborBudowy::siteChosen(bool focusGrid)
 
 void TFormWyborBudowy::setSitePanelCollapsed(bool collapsed)
 {
-    const int total = qMax(dfsSplitter1->width(), kSitePanelWidth + 1);
+    const int total = qMax(dfsSplitter1->width(), m_sitePanelWidth + 1);
     if (collapsed)
         dfsSplitter1->setSizes({ 0, total });
-    else if (dfsSplitter1->sizes().value(0) == 0)
-        dfsSplitter1->setSizes({ kSitePanelWidth, total - kSitePanelWidth });
+    else if (dfsSplitter1->sizes().value(0) != m_sitePanelWidth)
+        dfsSplitter1->setSizes({ m_sitePanelWidth, total - m_sitePanelWidth });
 }
 
 void TFormWyborBudowy::ZmianaFiltru()

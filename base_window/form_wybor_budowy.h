@@ -1,13 +1,16 @@
 #pragma once
 
 #include "base_window/material_base_model.h"
+#include "base_window/window_layout.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
 
 #include <functional>
+#include <optional>
 
 class FilterPanelWidget;
+class QAction;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -48,6 +51,18 @@ public:
     void chooseSortOrder(SortOrder order);
     void PopupSortowaniePopup();
 
+    // Ctrl+C and "Kopiuj": the selected cells, or the whole current row while no more
+    // than one cell is selected, with their column titles, as tab-separated text and as
+    // an HTML table.
+    void copySelection();
+
+    // The layout the user left the last time, applied by open(); and the layout now.
+    void setRememberedLayout(const WindowLayout &layout) { m_rememberedLayout = layout; }
+    WindowLayout currentLayout() const;
+    // "Przywróć układ domyślny": the column widths and columns of the first opening,
+    // "wg Lp", the filter panel hidden (its filters stay) and the standard site list.
+    void restoreStandardLayout();
+
     // The caption as a file name: every ":", "\" and "/" replaced by "-", then the
     // extension (".slk", ".pdf").
     QString suggestedFileName(const QString &extension) const;
@@ -73,6 +88,8 @@ public:
     QToolButton *btnSortowanie = nullptr;
     QMenu *PopupSortowanie = nullptr;
     QMenu *GridPopupMenu = nullptr;
+    QAction *Kopiuj1 = nullptr;
+    QAction *PrzywrocUklad1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
 
 protected:
@@ -90,6 +107,9 @@ private:
     // Hands the model's rows, totals and (with reset) column visibility to the controls.
     void showView(bool reset);
     void setSitePanelCollapsed(bool collapsed);
+    // Widths, shown columns and the sort order of a layout; the rows are not rebuilt.
+    void applyColumnsAndOrder(const WindowLayout &layout);
+    void showFilterPanel(bool shown);
     // The geometry given at opening is the outer one, frame included; the frame is known
     // only once a window manager has framed the shown window.
     void applyOuterGeometry();
@@ -101,4 +121,7 @@ private:
     QRect m_geometry;
     bool m_geometryPending = false;
     QElapsedTimer m_shownAt;
+    // The width the site list opens to; the user's last width while it was open.
+    int m_sitePanelWidth = WindowLayout::kStandardSitePanelWidth;
+    std::optional<WindowLayout> m_rememberedLayout;
 };

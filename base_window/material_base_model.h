@@ -99,6 +99,7 @@ public:
     // Tests and the command-line tool choose the decimal separator; the window uses the
     // user's locale.
     void setDecimalPoint(QChar point) { m_decimalPoint = point; }
+    QChar decimalPoint() const { return m_decimalPoint; }
     void setToday(QDate today) { m_today = today; }
 
 private:

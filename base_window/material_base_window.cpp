@@ -1,16 +1,24 @@
 #include "base_window/material_base_window.h"
 
 #include "base_window/form_wybor_budowy.h"
+#include "base_window/window_layout.h"
 #include "widgets/pol_dialogs.h"
 
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSettings>
 #include <QWidget>
 
 void ShowMaterialBase(
     TElementy &elements, const QStringList &exportFiles, int left, int top, int width, QWidget *mainWindow)
+{
+    ShowMaterialBase(elements, exportFiles, left, top, width, mainWindow, {});
+}
+
+void ShowMaterialBase(TElementy &elements, const QStringList &exportFiles, int left, int top, int width,
+    QWidget *mainWindow, const LayoutStoreOpener &layoutStore)
 {
     if (exportFiles.isEmpty()) {
         PolInfoBox(QStringLiteral("Nie znaleziono żadnego pliku eksportu (baza_materialow.pz, .rw, .zw).\r\n"
@@ -24,6 +32,10 @@ void ShowMaterialBase(
     const int height = qMax(200, workArea.y() + workArea.height() - top);
 
     TFormWyborBudowy window(elements, exportFiles, mainWindow);
+    if (layoutStore) {
+        if (const std::unique_ptr<QSettings> store = layoutStore())
+            window.setRememberedLayout(ReadWindowLayout(*store));
+    }
     window.open(QRect(left, top, width, height));
 
     QPointer<QWidget> main(mainWindow);
@@ -34,4 +46,8 @@ void ShowMaterialBase(
             main->show();
     });
     window.exec();
+    if (layoutStore) {
+        if (const std::unique_ptr<QSettings> store = layoutStore())
+            WriteWindowLayout(*store, window.currentLayout());
+    }
 }

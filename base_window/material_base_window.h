@@ -2,6 +2,10 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
+class QSettings;
 class QWidget;
 class TElementy;
 
@@ -14,3 +18,12 @@ class TElementy;
 // opens. The caller owns the elements and frees them afterwards.
 void ShowMaterialBase(
     TElementy &elements, const QStringList &exportFiles, int left, int top, int width, QWidget *mainWindow);
+
+// Opens the settings store in which the window keeps its layout between openings.
+using LayoutStoreOpener = std::function<std::unique_ptr<QSettings>()>;
+
+// The same, and the window opens with the layout the user left in `layoutStore` the
+// last time (column widths, hidden columns, sort order, filter panel, site list width)
+// and stores its layout there when it closes.
+void ShowMaterialBase(TElementy &elements, const QStringList &exportFiles, int left, int top, int width,
+    QWidget *mainWindow, const LayoutStoreOpener &layoutStore);

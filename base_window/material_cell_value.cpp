@@ -17,7 +17,8 @@ CellValue MaterialCellValue(const MaterialBaseModel &model, const TElementy &ele
         case ColIlosc:
             return CellValue::ofNumber(model.QuantityTotal(), 2, true, std::move(text));
         case ColCena:
-            return CellValue::ofNumber(model.PlusValueTotal() / model.QuantityTotal(), 2, true, std::move(text));
+            return CellValue::ofNumber(
+                model.PlusValueTotal() / model.QuantityTotal(), 2, true, std::move(text));
         default:
             return CellValue::ofText(std::move(text));
         }

@@ -26,7 +26,10 @@ struct CellValue
     {
         return { Kind::Number, std::move(shown), value, decimals, grouped };
     }
-    static CellValue ofDate(double day, QString shown) { return { Kind::Date, std::move(shown), day, 0, false }; }
+    static CellValue ofDate(double day, QString shown)
+    {
+        return { Kind::Date, std::move(shown), day, 0, false };
+    }
 
     bool isEmpty() const { return kind == Kind::Text && text.isEmpty(); }
 };

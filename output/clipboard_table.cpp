@@ -45,7 +45,8 @@ QString cNumber(double value)
 QString numberFormat(const CellValue &cell, QChar decimalPoint)
 {
     const bool comma = decimalPoint == QLatin1Char(',');
-    QString code = cell.grouped ? (comma ? QStringLiteral("# ##0") : QStringLiteral("#,##0")) : QStringLiteral("0");
+    QString code
+        = cell.grouped ? (comma ? QStringLiteral("# ##0") : QStringLiteral("#,##0")) : QStringLiteral("0");
     if (cell.decimals > 0)
         code += (comma ? QLatin1Char(',') : QLatin1Char('.')) + QString(cell.decimals, QLatin1Char('0'));
     return (comma ? QStringLiteral("1033;1045;") : QStringLiteral("1033;1033;")) + code;

@@ -108,7 +108,8 @@ TEST_F(ClipboardTest, aRangeSelectedWithShiftClickIsCopiedByTheMenuItemWithNumbe
     EXPECT_EQ(g.CellsAbs(ColWartosc, 4), QStringLiteral("1 234,50")) << "the grid itself groups the digits";
     const QString html = clipboardHtml();
     EXPECT_TRUE(html.contains(QStringLiteral("<th>Cena</th><th>Wartość</th>")));
-    EXPECT_TRUE(html.contains(QStringLiteral("sdval=\"1234.5\" sdnum=\"1033;1045;# ##0,00\" x:num=\"1234.5\">1234,50</td>")));
+    EXPECT_TRUE(html.contains(
+        QStringLiteral("sdval=\"1234.5\" sdnum=\"1033;1045;# ##0,00\" x:num=\"1234.5\">1234,50</td>")));
     EXPECT_TRUE(html.contains(QStringLiteral("sdval=\"2154.5\"")));
 }
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -204,3 +205,34 @@ TEST_F(WindowTest, focusedSiteListIsMarked)
 }
 
 } // namespace
+
+// "Wyczyść filtry" switches every filter off in one click: one rebuild, all rows back.
+TEST_F(WindowTest, clearFiltersSwitchesEveryFilterOffAtOnce)
+{
+    TFormWyborBudowy &w = open(kTwoSites);
+    QTest::mouseClick(w.btnFiltr, Qt::LeftButton);
+    FilterPanelWidget &p = *w.PanelFiltr;
+    QTest::keyClicks(p.editFiltrDlaSlowa, QStringLiteral("a"));
+    QTest::mouseClick(p.checkFiltrNieDlaSlowa, Qt::LeftButton);
+    QTest::keyClicks(p.editFiltrDlaDostawcy->lineEdit(), QStringLiteral("Sk"));
+    QTest::mouseClick(p.checkFiltrOdDaty, Qt::LeftButton);
+    p.radioDataFaktury->click();
+    ASSERT_EQ(w.btnFiltr->text(), QStringLiteral("Filtr: TAK"));
+    ASSERT_NE(ids(), lps({ 1, 2, 3, 4 }));
+    int rebuilds = 0;
+    QObject::connect(&p, &FilterPanelWidget::changed, [&rebuilds] { ++rebuilds; });
+
+    ASSERT_EQ(p.btnWyczyscFiltry->text(), QStringLiteral("Wyczyść filtry"));
+    QTest::mouseClick(p.btnWyczyscFiltry, Qt::LeftButton);
+
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(ids(), lps({ 1, 2, 3, 4 }));
+    EXPECT_EQ(w.btnFiltr->text(), QStringLiteral("Filtr: NIE"));
+    EXPECT_EQ(w.lblRazem->text(), QStringLiteral("1 060,00"));
+    for (QCheckBox *box : p.findChildren<QCheckBox *>())
+        EXPECT_FALSE(box->isChecked()) << qPrintable(box->objectName());
+    EXPECT_TRUE(p.editFiltrDlaSlowa->text().isEmpty());
+    EXPECT_TRUE(p.editFiltrDlaDostawcy->currentText().isEmpty());
+    EXPECT_TRUE(p.radioDataDokumentu->isChecked());
+    EXPECT_TRUE(p.isVisible()) << "the panel stays open";
+}

@@ -44,14 +44,16 @@ inline QString convert(const QString &file, const QString &format, const QString
         return {};
     }
     if (!process.waitForFinished(180000) || process.exitCode() != 0) {
-        error = QStringLiteral("libreoffice failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
+        error
+            = QStringLiteral("libreoffice failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
         return {};
     }
     const QString extension = format.section(QLatin1Char(':'), 0, 0);
     const QString result
         = QDir(outDir).filePath(QFileInfo(file).completeBaseName() + QLatin1Char('.') + extension);
     if (!QFileInfo::exists(result))
-        error = QStringLiteral("no converted file: ") + QString::fromLocal8Bit(process.readAllStandardOutput());
+        error
+            = QStringLiteral("no converted file: ") + QString::fromLocal8Bit(process.readAllStandardOutput());
     return QFileInfo::exists(result) ? result : QString();
 }
 
@@ -68,7 +70,8 @@ inline QList<QList<Cell>> readFlatOds(const QByteArray &xml)
             break;
         if (!reader.isStartElement() || reader.qualifiedName() != u"table:table-row")
             continue;
-        const int rowRepeat = qMax(1, reader.attributes().value(QStringLiteral("table:number-rows-repeated")).toInt());
+        const int rowRepeat
+            = qMax(1, reader.attributes().value(QStringLiteral("table:number-rows-repeated")).toInt());
         QList<Cell> row;
         while (!(reader.isEndElement() && reader.qualifiedName() == u"table:table-row") && !reader.atEnd()) {
             reader.readNext();
@@ -79,8 +82,9 @@ inline QList<QList<Cell>> readFlatOds(const QByteArray &xml)
             const QXmlStreamAttributes a = reader.attributes();
             Cell cell;
             cell.type = a.value(QStringLiteral("office:value-type")).toString();
-            cell.value = a.hasAttribute(QStringLiteral("office:date-value")) ? a.value(QStringLiteral("office:date-value")).toString()
-                                                               : a.value(QStringLiteral("office:value")).toString();
+            cell.value = a.hasAttribute(QStringLiteral("office:date-value"))
+                ? a.value(QStringLiteral("office:date-value")).toString()
+                : a.value(QStringLiteral("office:value")).toString();
             const int repeat = qMax(1, a.value(QStringLiteral("table:number-columns-repeated")).toInt());
             QStringList paragraphs;
             while (!(reader.isEndElement()

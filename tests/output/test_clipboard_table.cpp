@@ -51,7 +51,8 @@ TEST(ClipboardTable, htmlCarriesValuesAndKinds)
     EXPECT_TRUE(html.contains(QStringLiteral(
         "sdval=\"1234567.891\" sdnum=\"1033;1045;# ##0,00\" x:num=\"1234567.891\">1234567,89</td>")));
     EXPECT_TRUE(MakeClipboardTable(kTitles, kRows, QLatin1Char('.'))
-                    .html.contains(QStringLiteral("sdnum=\"1033;1033;#,##0.00\" x:num=\"1234567.891\">1234567.89</td>")));
+                    .html.contains(QStringLiteral(
+                        "sdnum=\"1033;1033;#,##0.00\" x:num=\"1234567.891\">1234567.89</td>")));
     EXPECT_TRUE(html.contains(QStringLiteral(">dwie<br>linie</td>")));
     EXPECT_EQ(html.count(QStringLiteral("<tr>")), 3);
 }
@@ -68,8 +69,8 @@ TEST(ClipboardTable, calcReadsTheHtmlWithNumbersAsNumbersAndTextsAsTexts)
         file.write(MakeClipboardTable(kTitles, kRows, QLatin1Char(',')).html.toUtf8());
     }
     QString error;
-    const QString converted
-        = libreoffice::convert(path, QStringLiteral("fods"), dir.path(), error, QStringLiteral("calc_HTML_WebQuery"));
+    const QString converted = libreoffice::convert(
+        path, QStringLiteral("fods"), dir.path(), error, QStringLiteral("calc_HTML_WebQuery"));
     ASSERT_FALSE(converted.isEmpty()) << qPrintable(error);
     QFile file(converted);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

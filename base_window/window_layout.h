@@ -1,0 +1,46 @@
+#pragma once
+
+#include "base_window/columns.h"
+#include "base_window/sort_order.h"
+
+#include <QStringView>
+
+#include <array>
+
+class QSettings;
+
+// How the user left the material base window, kept between openings in the program's
+// settings: the column widths, the columns hidden in the column dialog, the sort order,
+// whether the filter panel is shown and how wide the site list is. The standard layout
+// is the window as it first opens.
+struct WindowLayout
+{
+    static constexpr int kStandardSitePanelWidth = 100;
+    static constexpr int kMinimumSitePanelWidth = 20;
+    static constexpr int kMaximumSitePanelWidth = 800;
+    static constexpr int kMaximumColumnWidth = 2000;
+
+    std::array<int, MaterialColumnCount> columnWidths {};
+    std::array<bool, MaterialColumnCount> columnVisible {};
+    SortOrder sortOrder = SortOrder::WgLp;
+    bool filterPanelShown = false;
+    int sitePanelWidth = kStandardSitePanelWidth;
+
+    static WindowLayout standard();
+    friend bool operator==(const WindowLayout &, const WindowLayout &) = default;
+};
+
+namespace WindowLayoutSettings {
+inline constexpr QStringView kGroup = u"OknoBazyMaterialow";
+inline constexpr QStringView kColumnWidths = u"SzerokosciKolumn";
+inline constexpr QStringView kHiddenColumns = u"UkryteKolumny";
+inline constexpr QStringView kSortOrder = u"Sortowanie";
+inline constexpr QStringView kFilterPanel = u"PanelFiltrow";
+inline constexpr QStringView kSitePanelWidth = u"SzerokoscListyBudow";
+} // namespace WindowLayoutSettings
+
+// The remembered layout; what is missing or damaged (a width out of range, an unknown
+// sort order, a list of the wrong length) is taken from the standard layout, item by
+// item, so a hand-edited settings file cannot upset the window.
+WindowLayout ReadWindowLayout(QSettings &settings);
+void WriteWindowLayout(QSettings &settings, const WindowLayout &layout);

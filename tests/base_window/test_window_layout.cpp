@@ -1,0 +1,264 @@
+// The material base window remembers its user: column widths, hidden columns, sort
+// order, filter panel, site list width; "Przywróć układ domyślny" brings the first
+// opening back.
+
+#include "base_window/column_dialog.h"
+#include "base_window/columns.h"
+#include "base_window/filter_panel_widget.h"
+#include "base_window/material_base_window.h"
+#include "base_window/window_layout.h"
+#include "grid/sort_grid.h"
+#include "tests/base_window/window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace WindowLayoutSettings;
+
+class LayoutStore
+{
+public:
+    QString path() const { return m_dir.filePath(QStringLiteral("Selvin.conf")); }
+    std::unique_ptr<QSettings> open() const { return std::make_unique<QSettings>(path(), QSettings::IniFormat); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Runs `act` on the shown dialog of type T as soon as it is up.
+template <typename T> void whenShown(const std::function<void(T &)> &act)
+{
+    auto *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<T *>(w); found && found->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(*found);
+                return;
+            }
+        }
+    });
+    timer->start(10);
+}
+
+} // namespace
+
+struct DamagedCase
+{
+    const char *name;
+    QStringView key;
+    QVariant value;
+    std::function<void(WindowLayout &)> expected; // applied to the standard layout
+};
+
+TEST(WindowLayoutStore, missingAndDamagedValuesFallBackItemByItem)
+{
+    const DamagedCase cases[] = {
+        { "nothing stored", kSortOrder, QVariant(), [](WindowLayout &) {} },
+        { "sort order by caption", kSortOrder, QStringLiteral("wg Nazwy"),
+            [](WindowLayout &l) { l.sortOrder = SortOrder::WgNazwy; } },
+        { "unknown sort order", kSortOrder, QStringLiteral("wg Koloru"), [](WindowLayout &) {} },
+        { "widths of the wrong count", kColumnWidths, QStringList { QStringLiteral("10"), QStringLiteral("20") },
+            [](WindowLayout &) {} },
+        { "one bad width among good ones", kColumnWidths,
+            [] {
+                QStringList w;
+                for (int c = 0; c < MaterialColumnCount; ++c)
+                    w << QString::number(c == 3 ? 99999 : c == 4 ? -5 : 70);
+                w[5] = QStringLiteral("abc");
+                return w;
+            }(),
+            [](WindowLayout &l) {
+                for (int c = 0; c < MaterialColumnCount; ++c) {
+                    if (c != 3 && c != 4 && c != 5)
+                        l.columnWidths[size_t(c)] = 70;
+                }
+            } },
+        { "hidden columns, nonsense ignored", kHiddenColumns,
+            QStringList { QStringLiteral("15"), QStringLiteral("0"), QStringLiteral("99"), QStringLiteral("x") },
+            [](WindowLayout &l) { l.columnVisible[ColCena] = false; } },
+        { "every column hidden", kHiddenColumns,
+            [] {
+                QStringList h;
+                for (int c = 1; c < MaterialColumnCount; ++c)
+                    h << QString::number(c);
+                return h;
+            }(),
+            [](WindowLayout &) {} },
+        { "filter panel shown", kFilterPanel, true, [](WindowLayout &l) { l.filterPanelShown = true; } },
+        { "filter panel nonsense", kFilterPanel, QStringLiteral("tak"), [](WindowLayout &) {} },
+        { "site list too narrow", kSitePanelWidth, 3,
+            [](WindowLayout &l) { l.sitePanelWidth = WindowLayout::kMinimumSitePanelWidth; } },
+        { "site list width", kSitePanelWidth, 170, [](WindowLayout &l) { l.sitePanelWidth = 170; } },
+    };
+    for (const DamagedCase &c : cases) {
+        LayoutStore store;
+        {
+            auto settings = store.open();
+            if (c.value.isValid())
+                settings->setValue(kGroup.toString() + QLatin1Char('/') + c.key.toString(), c.value);
+        }
+        WindowLayout expected = WindowLayout::standard();
+        c.expected(expected);
+        EXPECT_TRUE(ReadWindowLayout(*store.open()) == expected) << c.name;
+    }
+}
+
+TEST(WindowLayoutStore, aWrittenLayoutReadsBackTheSame)
+{
+    LayoutStore store;
+    WindowLayout layout = WindowLayout::standard();
+    layout.columnWidths[ColNazwa] = 321;
+    layout.columnVisible[ColPrzeznaczenie] = false;
+    layout.columnVisible[ColCena] = false;
+    layout.sortOrder = SortOrder::WgDatyFaktury;
+    layout.filterPanelShown = true;
+    layout.sitePanelWidth = 140;
+    WriteWindowLayout(*store.open(), layout);
+
+    EXPECT_TRUE(ReadWindowLayout(*store.open()) == layout);
+    EXPECT_EQ(store.open()->value(QStringLiteral("OknoBazyMaterialow/Sortowanie")).toString(),
+        QStringLiteral("wg Daty faktury"));
+}
+
+class WindowLayoutTest : public WindowTest
+{
+protected:
+    TFormWyborBudowy &reopen(const WindowLayout &layout)
+    {
+        m_window.reset();
+        m_elements.Clear();
+        const QString path = m_dir.filePath(QStringLiteral("baza_materialow.pz"));
+        m_window = std::make_unique<TFormWyborBudowy>(m_elements, QStringList { path });
+        m_window->model().setDecimalPoint(QLatin1Char(','));
+        m_window->setRememberedLayout(layout);
+        m_window->open(QRect(0, 0, 900, 600));
+        m_window->show();
+        return *m_window;
+    }
+
+    // Drags the right border of a shown column in the title row by dx pixels.
+    void dragColumnBorder(int colAbs, int dx)
+    {
+        TSortGrid &g = m_window->grid();
+        const QRect title = g.CellRect(g.AbsToVisible(colAbs), 0);
+        const QPoint border(title.right() + 1, title.center().y());
+        QTest::mousePress(g.viewport(), Qt::LeftButton, {}, border);
+        QTest::mouseMove(g.viewport(), border + QPoint(dx, 0));
+        QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, border + QPoint(dx, 0));
+    }
+};
+
+TEST_F(WindowLayoutTest, aReopenedWindowHasTheLayoutItsUserLeftAndTheMenuBringsTheFirstOneBack)
+{
+    // Given: the user widens "Nazwa", hides "Cena" in the column dialog, sorts by name,
+    // shows the filter panel and widens the site list.
+    TFormWyborBudowy &first = open(kTwoSites);
+    TSortGrid &g1 = first.grid();
+    dragColumnBorder(ColNazwa, 40);
+    ASSERT_EQ(g1.ColWidthsAbs(ColNazwa), 190);
+    whenShown<TFormWidocznoscKolumn>([](TFormWidocznoscKolumn &dialog) {
+        const QList<QListWidgetItem *> cena = dialog.list()->findItems(QStringLiteral("Cena"), Qt::MatchExactly);
+        ASSERT_EQ(cena.size(), 1);
+        cena[0]->setCheckState(Qt::Unchecked);
+        dialog.okButton()->click();
+    });
+    first.Widocznekolumny1Click();
+    ASSERT_FALSE(g1.ColVisible(ColCena));
+    first.PopupSortowanie->findChild<QAction *>(QStringLiteral("menuwgNazwy"))->trigger();
+    QTest::mouseClick(first.btnFiltr, Qt::LeftButton);
+    QSplitterHandle *handle = first.dfsSplitter1->handle(1);
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(1, 50));
+    QTest::mouseMove(handle, QPoint(61, 50));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(61, 50));
+    const int siteWidth = first.dfsSplitter1->sizes().value(0);
+    ASSERT_GT(siteWidth, WindowLayout::kStandardSitePanelWidth);
+
+    LayoutStore store;
+    WriteWindowLayout(*store.open(), first.currentLayout());
+
+    // When: the window opens again with what was stored.
+    TFormWyborBudowy &w = reopen(ReadWindowLayout(*store.open()));
+    TSortGrid &g = w.grid();
+
+    // Then: everything is as the user left it.
+    EXPECT_EQ(g.ColWidthsAbs(ColNazwa), 190);
+    EXPECT_FALSE(g.ColVisible(ColCena));
+    EXPECT_TRUE(g.ColVisible(ColIlosc));
+    EXPECT_EQ(w.btnSortowanie->text(), QStringLiteral("wg Nazwy"));
+    EXPECT_EQ(ids(), lps({ 2, 4, 1, 3 })) << "Droga: Cement, Piasek; Most: Cegła, Żółć";
+    EXPECT_TRUE(w.btnFiltr->isChecked());
+    EXPECT_TRUE(w.PanelFiltr->isVisible());
+    EXPECT_EQ(w.dfsSplitter1->sizes().value(0), siteWidth);
+
+    // When: "Przywróć układ domyślny" from the grid's menu.
+    ASSERT_TRUE(w.GridPopupMenu->actions().contains(w.PrzywrocUklad1));
+    EXPECT_EQ(w.PrzywrocUklad1->text(), QStringLiteral("Przywróć układ domyślny"));
+    w.PrzywrocUklad1->trigger();
+
+    // Then: the layout of the first opening.
+    EXPECT_EQ(g.ColWidthsAbs(ColNazwa), 150);
+    EXPECT_TRUE(g.ColVisible(ColCena));
+    EXPECT_EQ(w.btnSortowanie->text(), QStringLiteral("wg Lp"));
+    EXPECT_EQ(ids(), lps({ 1, 2, 3, 4 }));
+    EXPECT_FALSE(w.PanelFiltr->isVisible());
+    EXPECT_EQ(w.dfsSplitter1->sizes().value(0), WindowLayout::kStandardSitePanelWidth);
+    EXPECT_TRUE(w.currentLayout() == WindowLayout::standard());
+}
+
+TEST_F(WindowLayoutTest, aCollapsedSiteListIsNotRememberedAsItsWidth)
+{
+    // One site: the list folds away; the width it opens to stays the user's.
+    WindowLayout layout = WindowLayout::standard();
+    layout.sitePanelWidth = 150;
+    open({ kTwoSites[0], kTwoSites[2] });
+    TFormWyborBudowy &w = reopen(layout);
+    EXPECT_EQ(w.dfsSplitter1->sizes().value(0), 0);
+    EXPECT_EQ(w.currentLayout().sitePanelWidth, 150);
+}
+
+// The real opening keeps the layout in the store it is given and reads it back.
+TEST(ShowMaterialBaseLayout, theLayoutIsStoredOnClosingAndUsedAtTheNextOpening)
+{
+    QTemporaryDir dir;
+    const QString path = writeExport(dir, QStringLiteral("a.pz"), kTwoSites);
+    LayoutStore store;
+    const LayoutStoreOpener opener = [&store] { return store.open(); };
+    TElementy elements;
+
+    whenShown<TFormWyborBudowy>([](TFormWyborBudowy &w) {
+        w.PopupSortowanie->findChild<QAction *>(QStringLiteral("menuWgCeny"))->trigger();
+        w.grid().SetColWidthsAbs(ColIndeks, 99);
+        w.BitBtn2->click();
+    });
+    ShowMaterialBase(elements, { path }, 0, 0, 800, nullptr, opener);
+    EXPECT_EQ(store.open()->value(QStringLiteral("OknoBazyMaterialow/Sortowanie")).toString(),
+        QStringLiteral("wg Ceny"));
+
+    QString sortShown;
+    int indexWidth = 0;
+    whenShown<TFormWyborBudowy>([&](TFormWyborBudowy &w) {
+        sortShown = w.btnSortowanie->text();
+        indexWidth = w.grid().ColWidthsAbs(ColIndeks);
+        w.BitBtn2->click();
+    });
+    TElementy again;
+    ShowMaterialBase(again, { path }, 0, 0, 800, nullptr, opener);
+    EXPECT_EQ(sortShown, QStringLiteral("wg Ceny"));
+    EXPECT_EQ(indexWidth, 99);
+}
