@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/cell_value.h"
+
 #include <QString>
 #include <Qt>
 
@@ -49,5 +51,12 @@ public:
     {
         Q_UNUSED(visibleColumn);
         return Qt::AlignHCenter;
+    }
+
+    // The cell with its number or date beside the text, for the spreadsheet formats; by
+    // default every cell is its text.
+    virtual CellValue cellValue(int visibleColumn, int row) const
+    {
+        return CellValue::ofText(cellText(visibleColumn, row));
     }
 };

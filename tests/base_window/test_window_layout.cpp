@@ -33,7 +33,10 @@ class LayoutStore
 {
 public:
     QString path() const { return m_dir.filePath(QStringLiteral("Selvin.conf")); }
-    std::unique_ptr<QSettings> open() const { return std::make_unique<QSettings>(path(), QSettings::IniFormat); }
+    std::unique_ptr<QSettings> open() const
+    {
+        return std::make_unique<QSettings>(path(), QSettings::IniFormat);
+    }
 
 private:
     QTemporaryDir m_dir;
@@ -73,8 +76,8 @@ TEST(WindowLayoutStore, missingAndDamagedValuesFallBackItemByItem)
         { "sort order by caption", kSortOrder, QStringLiteral("wg Nazwy"),
             [](WindowLayout &l) { l.sortOrder = SortOrder::WgNazwy; } },
         { "unknown sort order", kSortOrder, QStringLiteral("wg Koloru"), [](WindowLayout &) {} },
-        { "widths of the wrong count", kColumnWidths, QStringList { QStringLiteral("10"), QStringLiteral("20") },
-            [](WindowLayout &) {} },
+        { "widths of the wrong count", kColumnWidths,
+            QStringList { QStringLiteral("10"), QStringLiteral("20") }, [](WindowLayout &) {} },
         { "one bad width among good ones", kColumnWidths,
             [] {
                 QStringList w;
@@ -90,7 +93,8 @@ TEST(WindowLayoutStore, missingAndDamagedValuesFallBackItemByItem)
                 }
             } },
         { "hidden columns, nonsense ignored", kHiddenColumns,
-            QStringList { QStringLiteral("15"), QStringLiteral("0"), QStringLiteral("99"), QStringLiteral("x") },
+            QStringList {
+                QStringLiteral("15"), QStringLiteral("0"), QStringLiteral("99"), QStringLiteral("x") },
             [](WindowLayout &l) { l.columnVisible[ColCena] = false; } },
         { "every column hidden", kHiddenColumns,
             [] {
@@ -173,7 +177,8 @@ TEST_F(WindowLayoutTest, aReopenedWindowHasTheLayoutItsUserLeftAndTheMenuBringsT
     dragColumnBorder(ColNazwa, 40);
     ASSERT_EQ(g1.ColWidthsAbs(ColNazwa), 190);
     whenShown<TFormWidocznoscKolumn>([](TFormWidocznoscKolumn &dialog) {
-        const QList<QListWidgetItem *> cena = dialog.list()->findItems(QStringLiteral("Cena"), Qt::MatchExactly);
+        const QList<QListWidgetItem *> cena
+            = dialog.list()->findItems(QStringLiteral("Cena"), Qt::MatchExactly);
         ASSERT_EQ(cena.size(), 1);
         cena[0]->setCheckState(Qt::Unchecked);
         dialog.okButton()->click();

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "output/cell_value.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QList>
+
+// Delimited text for a spreadsheet with Polish settings: UTF-8 after a byte-order mark,
+// ";" between cells, lines ending in CR LF.
+namespace Csv {
+inline constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+inline constexpr char kSeparator = ';';
+} // namespace Csv
+
+// One line of cells, CR LF included: numbers with the decimals their cells show,
+// `decimalPoint` and no digit grouping; dates and texts as shown; a text holding ";",
+// a double quote or a line break goes between double quotes with its quotes doubled.
+QByteArray CsvLine(const QList<CellValue> &cells, QChar decimalPoint);

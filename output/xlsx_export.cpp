@@ -1,0 +1,227 @@
+#include "output/xlsx_export.h"
+
+#include "data/errors.h"
+#include "output/table_source.h"
+
+#include <QDate>
+#include <QDir>
+#include <QHash>
+
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Above this many rows the sheet is written row by row without keeping it in memory.
+constexpr int kConstantMemoryRows = 10000;
+constexpr int kMaxTextLength = 32767;
+
+QString fileError(const QString &fileName, const QString &reason)
+{
+    return QStringLiteral("Nie można zapisać pliku „%1”: %2.").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+// What makes two cells share a format.
+struct FormatKey
+{
+    CellValue::Kind kind = CellValue::Kind::Text;
+    int decimals = 0;
+    bool grouped = false;
+    bool bold = false;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    friend bool operator==(const FormatKey &, const FormatKey &) = default;
+};
+
+size_t qHash(const FormatKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, int(key.kind), key.decimals, key.grouped, key.bold, int(key.alignment));
+}
+
+class Workbook final
+{
+public:
+    Workbook(const QString &fileName, bool constantMemory)
+        : m_fileName(fileName)
+    {
+        const QByteArray path = QFile::encodeName(fileName);
+        lxw_workbook_options options {};
+        options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+        m_book = workbook_new_opt(path.constData(), &options);
+        if (!m_book)
+            throw EFileError(fileError(fileName, QStringLiteral("brak pamięci na skoroszyt")));
+    }
+    ~Workbook()
+    {
+        // A workbook that was not closed by close() is closed here, its error dropped:
+        // the caller is already handling another error, and the file is a temporary one.
+        if (m_book)
+            workbook_close(m_book);
+    }
+    Workbook(const Workbook &) = delete;
+    Workbook &operator=(const Workbook &) = delete;
+
+    lxw_workbook *get() const { return m_book; }
+
+    lxw_format *format(const FormatKey &key)
+    {
+        if (lxw_format *known = m_formats.value(key))
+            return known;
+        lxw_format *f = workbook_add_format(m_book);
+        if (key.bold)
+            format_set_bold(f);
+        switch (key.kind) {
+        case CellValue::Kind::Number: {
+            QByteArray code = key.grouped ? "#,##0" : "0";
+            if (key.decimals > 0)
+                code += '.' + QByteArray(key.decimals, '0');
+            format_set_num_format(f, code.constData());
+            break;
+        }
+        case CellValue::Kind::Date:
+            format_set_num_format(f, "d.m.yyyy");
+            break;
+        case CellValue::Kind::Text:
+            if (key.alignment & Qt::AlignRight)
+                format_set_align(f, LXW_ALIGN_RIGHT);
+            else if (key.alignment & Qt::AlignHCenter)
+                format_set_align(f, LXW_ALIGN_CENTER);
+            break;
+        }
+        m_formats.insert(key, f);
+        return f;
+    }
+
+    void close()
+    {
+        const lxw_error error = workbook_close(m_book);
+        m_book = nullptr;
+        if (error != LXW_NO_ERROR)
+            throw EFileError(fileError(m_fileName, QString::fromUtf8(lxw_strerror(error))));
+    }
+
+private:
+    QString m_fileName;
+    lxw_workbook *m_book = nullptr;
+    QHash<FormatKey, lxw_format *> m_formats;
+};
+
+void check(lxw_error error, const QString &fileName)
+{
+    if (error != LXW_NO_ERROR)
+        throw EFileError(fileError(fileName, QString::fromUtf8(lxw_strerror(error))));
+}
+
+// Days since 30.12.1899 as a date and time; false for no date or one out of range.
+bool toDateTime(double day, lxw_datetime &out)
+{
+    if (!(day > 0) || day > 2958465)
+        return false;
+    const double whole = std::floor(day);
+    const QDate date = QDate(1899, 12, 30).addDays(qint64(whole));
+    const long seconds = std::lround((day - whole) * 86400.0);
+    out.year = date.year();
+    out.month = date.month();
+    out.day = date.day();
+    out.hour = int(seconds / 3600);
+    out.min = int(seconds / 60 % 60);
+    out.sec = double(seconds % 60);
+    return date.isValid() && seconds < 86400;
+}
+
+// The grid's widths are in pixels of its own font; a sheet's in characters of its
+// standard font. A column keeps room for as many digits as the grid's column shows.
+double characterWidth(int pixels, int pointSize)
+{
+    const double digitPixels = 0.556 * qMax(1, pointSize) * 96.0 / 72.0;
+    return std::round(pixels / digitPixels * 4) / 4;
+}
+
+} // namespace
+
+QString XlsxSheetName(const QString &name)
+{
+    QString out = name;
+    for (QChar &c : out) {
+        if (QStringView(u":\\/?*[]").contains(c) || c.category() == QChar::Other_Control)
+            c = QLatin1Char('-');
+    }
+    out = out.trimmed().left(31);
+    while (out.startsWith(QLatin1Char('\'')))
+        out.remove(0, 1);
+    while (out.endsWith(QLatin1Char('\'')))
+        out.chop(1);
+    // Excel keeps this name for itself.
+    if (out.compare(QStringLiteral("History"), Qt::CaseInsensitive) == 0)
+        out += QStringLiteral(" 1");
+    return out.isEmpty() ? QStringLiteral("Arkusz1") : out;
+}
+
+void WriteXlsxWorkbook(const TableSource &table, const QString &fileName, const XlsxOptions &options)
+{
+    const int columns = table.visibleColumnCount();
+    const int firstRow = options.withTitles ? 0 : 1;
+    const int rows = table.rowCount() - firstRow;
+    if (rows > kXlsxMaxRows)
+        throw EFileError(fileError(fileName,
+            QStringLiteral("arkusz mieści najwyżej %1 wierszy, a tabela ma %2").arg(kXlsxMaxRows).arg(rows)));
+
+    Workbook book(fileName, rows > kConstantMemoryRows);
+    if (!options.title.isEmpty()) {
+        const QByteArray title = options.title.toUtf8();
+        lxw_doc_properties properties {};
+        properties.title = const_cast<char *>(title.constData());
+        check(workbook_set_properties(book.get(), &properties), fileName);
+    }
+    const QByteArray sheetName = XlsxSheetName(options.sheetName).toUtf8();
+    lxw_worksheet *sheet = workbook_add_worksheet(book.get(), sheetName.constData());
+    if (!sheet)
+        throw EFileError(fileError(fileName, QStringLiteral("niepoprawna nazwa arkusza „%1”").arg(options.sheetName)));
+
+    const int pointSize = table.font().pointSize;
+    for (int c = 0; c < columns; ++c)
+        check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), characterWidth(table.columnWidth(c), pointSize),
+                  nullptr),
+            fileName);
+    if (options.withTitles)
+        worksheet_freeze_panes(sheet, 1, 0);
+
+    const int lastRow = table.rowCount() - 1;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const auto sheetRow = lxw_row_t(row - firstRow);
+        const bool titleRow = row == 0;
+        const bool bold = titleRow || (options.boldLastRow && row == lastRow && row > 0);
+        for (int c = 0; c < columns; ++c) {
+            const auto sheetCol = lxw_col_t(c);
+            CellValue cell = titleRow ? CellValue::ofText(table.cellText(c, 0)) : table.cellValue(c, row);
+            FormatKey key { cell.kind, cell.decimals, cell.grouped, bold,
+                titleRow ? table.titleAlignment(c) : table.columnAlignment(c) };
+            lxw_datetime when {};
+            if (cell.kind == CellValue::Kind::Date && !toDateTime(cell.number, when)) {
+                cell = CellValue::ofText(cell.text);
+                key.kind = CellValue::Kind::Text;
+            }
+            switch (cell.kind) {
+            case CellValue::Kind::Number:
+                check(worksheet_write_number(sheet, sheetRow, sheetCol, cell.number, book.format(key)), fileName);
+                break;
+            case CellValue::Kind::Date:
+                check(worksheet_write_datetime(sheet, sheetRow, sheetCol, &when, book.format(key)), fileName);
+                break;
+            case CellValue::Kind::Text:
+                if (cell.text.isEmpty()) {
+                    // An empty cell of a bold row still carries the row's look.
+                    if (bold)
+                        check(worksheet_write_blank(sheet, sheetRow, sheetCol, book.format(key)), fileName);
+                    break;
+                }
+                check(worksheet_write_string(
+                          sheet, sheetRow, sheetCol, cell.text.left(kMaxTextLength).toUtf8().constData(), book.format(key)),
+                    fileName);
+                break;
+            }
+        }
+    }
+    book.close();
+}
