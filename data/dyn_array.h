@@ -174,13 +174,16 @@ public:
     int32_t Delta() const { return m_slots.Delta(); }
     int32_t Base() const { return m_slots.Base(); }
 
-    // Takes ownership; returns the public index of the new item.
+    // Takes ownership; returns the public index of the new item. When no slot can be
+    // made the item is freed and the error passes on.
     int32_t Add(std::unique_ptr<TRecord> item);
     // The same for a record that ends through Dispose, wherever it lives.
     int32_t AddOwned(TRecord *item);
+    // The record at a public index; nullptr for a slot that SetCount left empty.
     TRecord *Get(int32_t i) const { return m_slots.at(i); }
     void SetCapacity(int32_t n) { m_slots.SetCapacity(n); }
-    void SetCount(int32_t n) { m_slots.SetCount(n); }
+    // The records cut off are freed; new slots stay empty.
+    void SetCount(int32_t n);
     void Sort(CompareFunc compare, void *context);
     // Moves every record of `other` to the end of this array, in order; `other` is
     // left empty.

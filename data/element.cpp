@@ -21,7 +21,7 @@ bool isReturnKind(QByteArrayView dokument)
 } // namespace
 
 TElement::TElement(TElementy *owner)
-    : TRecord(owner)
+    : m_list(owner)
 { }
 
 void TElement::Dispose()
@@ -40,8 +40,8 @@ void TElement::setTexts(const Texts &texts)
     // The old block stays valid until the copy is done: texts may point into it.
     std::unique_ptr<char[]> own;
     char *block = nullptr;
-    if (auto *list = static_cast<TElementy *>(Owner()))
-        block = list->allocateText(total);
+    if (m_list)
+        block = m_list->allocateText(total);
     else if (total > 0)
         block = (own = std::make_unique_for_overwrite<char[]>(total)).get();
     uint32_t end = 0;

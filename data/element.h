@@ -39,6 +39,9 @@ public:
 
     explicit TElement(TElementy *owner);
 
+    // The list the element was made for (its texts live there).
+    TElementy *Owner() const { return m_list; }
+
     QByteArrayView text(TextField field) const
     {
         const auto i = size_t(field);
@@ -82,6 +85,7 @@ private:
 
     uint32_t length(size_t i) const { return m_end[i] - (i == 0 ? 0 : m_end[i - 1]); }
 
+    TElementy *m_list;
     // The texts lie in the owning list's arena; an element without a list keeps its own.
     const char *m_text = nullptr;
     std::unique_ptr<char[]> m_ownText;

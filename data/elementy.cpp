@@ -9,9 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-TElementy::TElementy()
-    : TArray(5, 5, 1)
-{ }
+TElementy::TElementy() = default;
 
 TElementy::~TElementy()
 {
@@ -29,18 +27,24 @@ TElement *TElementy::placeElement()
 
 void TElementy::appendPlaced(TElement *element)
 {
-    element->Lp = Count() + 1;
+    int32_t k = 0;
     try {
-        AddOwned(element);
+        k = m_items.AddSlot();
     } catch (...) {
         element->Dispose();
         throw;
     }
+    element->Lp = k + 1;
+    m_items.data()[k] = element;
 }
 
 void TElementy::Clear()
 {
-    TArray::Clear();
+    for (int32_t k = 0; k < m_items.Count(); ++k) {
+        if (TElement *doomed = std::exchange(m_items.data()[k], nullptr))
+            doomed->Dispose();
+    }
+    m_items.Reset();
     m_texts.clear();
 }
 
@@ -48,10 +52,18 @@ void TElementy::TakeAll(TElementy &other)
 {
     if (&other == this)
         return;
-    const int32_t first = Count() + 1;
-    for (int32_t i = 1; i <= other.Count(); ++i)
-        other.Element(i).Lp = first + i - 1;
-    TArray::TakeAll(other);
+    const int32_t n = other.Count();
+    if (qint64(Count()) + n > dyn_array::kMaxSlots)
+        dyn_array::raise(0);
+    m_items.SetCapacity(std::max(m_items.Capacity(), Count() + n));
+    for (int32_t k = 0; k < n; ++k) {
+        TElement *element = std::exchange(other.m_items.data()[k], nullptr);
+        element->m_list = this;
+        const int32_t slot = m_items.AddSlot();
+        element->Lp = slot + 1;
+        m_items.data()[slot] = element;
+    }
+    other.m_items.Reset();
     m_texts.takeAll(other.m_texts);
 }
 
@@ -62,9 +74,11 @@ TElement &TElementy::dodaj(std::unique_ptr<TElement> element)
         copy->Przypisz(*element);
         element = std::move(copy);
     }
-    element->Lp = Count() + 1;
+    // The slot first: should it fail, the element is still ours to free.
+    const int32_t k = m_items.AddSlot();
     TElement &ref = *element;
-    Add(std::move(element));
+    ref.Lp = k + 1;
+    m_items.data()[k] = element.release();
     return ref;
 }
 

@@ -31,22 +31,29 @@ struct FiltrujArgs
 };
 
 // The list of material elements; it owns them and numbers them 1, 2, 3, ... in the
-// order they were added.
-class TElementy final : public TArray
+// order they were added. It holds its array rather than being one: the elements live in
+// the list's own storage, so no plain array may take them over.
+class TElementy final
 {
 public:
     TElementy();
-    ~TElementy() override;
+    ~TElementy();
+    TElementy(const TElementy &) = delete;
+    TElementy &operator=(const TElementy &) = delete;
 
-    void Clear() override;
+    int32_t Count() const { return m_items.Count(); }
+    int32_t Capacity() const { return m_items.Capacity(); }
+    // Frees every element.
+    void Clear();
     // Moves every element of `other` to the end, numbering them on; their texts come along.
     void TakeAll(TElementy &other);
     // Room for one element's texts, freed with the list.
     char *allocateText(std::size_t size) { return m_texts.allocate(size); }
 
-    TElement &Element(int32_t i) const { return *static_cast<TElement *>(Get(i)); }
+    // Position 1..Count, else EArrayError "Przekroczenie zakresu w tablicy dynamicznej".
+    TElement &Element(int32_t i) const { return *m_items.at(i); }
     // Positions 1..Count without range checks, for the hot loops.
-    const TElement &at(int32_t i) const { return *static_cast<const TElement *>(items()[i - 1]); }
+    const TElement &at(int32_t i) const { return *m_items.data()[i - 1]; }
 
     void DodajKopie(const TElement &source);
     void DodajKopieWszystkich(const TElementy &other);
@@ -83,8 +90,12 @@ private:
 
     // An element made in the arena; it must be appended with appendPlaced.
     TElement *placeElement();
+    // Appends an element of this list, numbering it Count + 1. Should no slot be had,
+    // the element is ended and the error passes on.
     void appendPlaced(TElement *element);
 
+    // Owning pointers: Clear and the destructor end the elements.
+    dyn_array::Slots<TElement *> m_items { 5, 5, 1 };
     // The elements read from files and all texts; freed after the elements are ended.
     TextArena m_texts;
     void distinctValues(TextField field, QList<QByteArray> &lista, bool withEmpty) const;

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -49,9 +50,11 @@ QString openFailureReason(const QString &fileName, const QFile &file)
 
 } // namespace
 
-// Fills an element field by field; whatever was read before an error is kept, and the
-// element is appended in any case, as the export format's rules ask. The element is
-// made in the list's arena: reading a million of them costs no heap block each.
+// Fills an element field by field. The element is made in the list's arena (reading a
+// million of them costs no heap block each) and appended by append(), also after a
+// field failed, with what was read before it, as the export format's rules ask. The
+// appending is done in plain code, never while an error unwinds; an element that never
+// got appended is ended with the builder.
 class TElementy::ElementBuilder
 {
 public:
@@ -61,14 +64,32 @@ public:
     { }
     ~ElementBuilder()
     {
-        m_element->setTexts(m_texts);
-        m_list.appendPlaced(m_element);
+        if (m_element)
+            m_element->Dispose();
     }
     ElementBuilder(const ElementBuilder &) = delete;
     ElementBuilder &operator=(const ElementBuilder &) = delete;
 
-    TElement &element() { return *m_element; }
     void set(TextField field, QByteArrayView value) { m_texts[size_t(field)] = value; }
+
+    void append()
+    {
+        m_element->setTexts(m_texts);
+        m_list.appendPlaced(std::exchange(m_element, nullptr));
+    }
+
+    // Runs the reading of the fields; the element is appended whether it ends normally
+    // or with an error, which then passes on.
+    template <typename ReadFields> void build(ReadFields &&readFields)
+    {
+        try {
+            readFields(*m_element);
+        } catch (const EConvertError &) {
+            append();
+            throw;
+        }
+        append();
+    }
 
 private:
     TElementy &m_list;
@@ -92,23 +113,24 @@ void TElementy::CzytajWierszStaly(QByteArrayView line)
         return;
 
     ElementBuilder b(*this);
-    TElement &e = b.element();
-    e.Lp = expected;
-    b.set(TextField::Przeznaczenie, TrimView(columns(line, 8, 16)));
-    b.set(TextField::Dokument, TrimView(columns(line, 18, 20)));
-    b.set(TextField::NrDokumentu, TrimView(columns(line, 22, 28)));
-    b.set(TextField::PozycjaDokumentu, TrimView(columns(line, 30, 32)));
-    e.DataDokumentu = readDate(columns(line, 34, 43), true);
-    b.set(TextField::Indeks, TrimView(columns(line, 52, 65)));
-    b.set(TextField::Nazwa, TrimView(columns(line, 67, 106)));
-    b.set(TextField::Jm, TrimView(columns(line, 108, 110)));
-    e.Cena = ParseFloatDot(columns(line, 112, 121));
-    e.Ilosc = ParseFloatDot(columns(line, 123, 133));
-    e.Wartosc = ParseFloatDot(columns(line, 135, 148));
-    b.set(TextField::DostawcaOdbiorca, columns(line, 150, 174));
-    b.set(TextField::NrDokZewn, columns(line, 176, 195));
-    e.DataDokZewn = readDate(columns(line, 197, 206), true);
-    b.set(TextField::PobralZwrocil, columns(line, 208, 232));
+    b.build([&](TElement &e) {
+        e.Lp = expected;
+        b.set(TextField::Przeznaczenie, TrimView(columns(line, 8, 16)));
+        b.set(TextField::Dokument, TrimView(columns(line, 18, 20)));
+        b.set(TextField::NrDokumentu, TrimView(columns(line, 22, 28)));
+        b.set(TextField::PozycjaDokumentu, TrimView(columns(line, 30, 32)));
+        e.DataDokumentu = readDate(columns(line, 34, 43), true);
+        b.set(TextField::Indeks, TrimView(columns(line, 52, 65)));
+        b.set(TextField::Nazwa, TrimView(columns(line, 67, 106)));
+        b.set(TextField::Jm, TrimView(columns(line, 108, 110)));
+        e.Cena = ParseFloatDot(columns(line, 112, 121));
+        e.Ilosc = ParseFloatDot(columns(line, 123, 133));
+        e.Wartosc = ParseFloatDot(columns(line, 135, 148));
+        b.set(TextField::DostawcaOdbiorca, columns(line, 150, 174));
+        b.set(TextField::NrDokZewn, columns(line, 176, 195));
+        e.DataDokZewn = readDate(columns(line, 197, 206), true);
+        b.set(TextField::PobralZwrocil, columns(line, 208, 232));
+    });
 }
 
 void TElementy::CzytajWierszTab(QByteArrayView line)
@@ -119,24 +141,25 @@ void TElementy::CzytajWierszTab(QByteArrayView line)
         return;
 
     ElementBuilder b(*this);
-    TElement &e = b.element();
-    e.Lp = expected;
-    b.set(TextField::Przeznaczenie, TrimView(fields.Pole(2)));
-    b.set(TextField::Dokument, TrimView(fields.Pole(3)));
-    b.set(TextField::NrDokumentu, TrimView(fields.Pole(4)));
-    b.set(TextField::PozycjaDokumentu, TrimView(fields.Pole(5)));
-    e.DataDokumentu = readDate(fields.Pole(6), false);
-    b.set(TextField::Indeks, TrimView(fields.Pole(9)));
-    b.set(TextField::Nazwa, TrimView(fields.Pole(10)));
-    b.set(TextField::Jm, TrimView(fields.Pole(11)));
-    e.Cena = ParseFloatDot(fields.Pole(12));
-    e.Ilosc = ParseFloatDot(fields.Pole(13));
-    e.Wartosc = ParseFloatDot(fields.Pole(14));
-    b.set(TextField::DostawcaOdbiorca, fields.Pole(15));
-    b.set(TextField::NrDokZewn, fields.Pole(16));
-    e.DataDokZewn = readDate(fields.Pole(17), false);
-    b.set(TextField::PobralZwrocil, fields.Pole(18));
-    b.set(TextField::Budowa, TrimView(fields.Pole(19)));
+    b.build([&](TElement &e) {
+        e.Lp = expected;
+        b.set(TextField::Przeznaczenie, TrimView(fields.Pole(2)));
+        b.set(TextField::Dokument, TrimView(fields.Pole(3)));
+        b.set(TextField::NrDokumentu, TrimView(fields.Pole(4)));
+        b.set(TextField::PozycjaDokumentu, TrimView(fields.Pole(5)));
+        e.DataDokumentu = readDate(fields.Pole(6), false);
+        b.set(TextField::Indeks, TrimView(fields.Pole(9)));
+        b.set(TextField::Nazwa, TrimView(fields.Pole(10)));
+        b.set(TextField::Jm, TrimView(fields.Pole(11)));
+        e.Cena = ParseFloatDot(fields.Pole(12));
+        e.Ilosc = ParseFloatDot(fields.Pole(13));
+        e.Wartosc = ParseFloatDot(fields.Pole(14));
+        b.set(TextField::DostawcaOdbiorca, fields.Pole(15));
+        b.set(TextField::NrDokZewn, fields.Pole(16));
+        e.DataDokZewn = readDate(fields.Pole(17), false);
+        b.set(TextField::PobralZwrocil, fields.Pole(18));
+        b.set(TextField::Budowa, TrimView(fields.Pole(19)));
+    });
 }
 
 void TElementy::readBytes(QByteArrayView content, const QString &fileName)
