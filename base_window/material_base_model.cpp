@@ -39,13 +39,20 @@ MaterialBaseModel::MaterialBaseModel(TElementy &elements)
 
 void MaterialBaseModel::load(const QStringList &exportFiles)
 {
-    m_comparer.invalidate();
-    for (qsizetype i = 0; i < exportFiles.size(); ++i) {
-        if (i == 0)
-            m_elements.WczytajPlik(exportFiles.at(i));
-        else
-            m_elements.DopiszPlik(exportFiles.at(i));
+    if (!exportFiles.isEmpty()) {
+        // Read aside and swap only when every file was read: after an error the rows,
+        // the sites and the caption still describe the elements that are there.
+        TElementy fresh;
+        for (qsizetype i = 0; i < exportFiles.size(); ++i) {
+            if (i == 0)
+                fresh.WczytajPlik(exportFiles.at(i));
+            else
+                fresh.DopiszPlik(exportFiles.at(i));
+        }
+        m_elements.swap(fresh);
+        m_shownRows.Clear();
     }
+    m_comparer.invalidate();
     m_dataMin = m_elements.DataMin();
     m_dataMaks = m_elements.DataMaks();
 

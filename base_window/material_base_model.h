@@ -28,7 +28,9 @@ public:
     // The elements belong to the caller and must outlive the model.
     explicit MaterialBaseModel(TElementy &elements);
 
-    // WczytajPlik for the first file, DopiszPlik for the others; errors propagate.
+    // WczytajPlik for the first file, DopiszPlik for the others, into a list of its own
+    // that replaces the elements only when all were read: after an error everything
+    // stays as it was and the error propagates. With no files the elements are kept.
     void load(const QStringList &exportFiles);
     // "Baza materiałów PZ, RW, ZW (od … do …)" over all elements.
     QString caption() const;

@@ -67,6 +67,18 @@ void TElementy::TakeAll(TElementy &other)
     m_texts.takeAll(other.m_texts);
 }
 
+void TElementy::swap(TElementy &other) noexcept
+{
+    if (&other == this)
+        return;
+    std::swap(m_items, other.m_items);
+    m_texts.swap(other.m_texts);
+    for (TElementy *list : { this, &other }) {
+        for (int32_t k = 0; k < list->Count(); ++k)
+            list->m_items.data()[k]->m_list = list;
+    }
+}
+
 TElement &TElementy::dodaj(std::unique_ptr<TElement> element)
 {
     if (element->Owner() != this) {

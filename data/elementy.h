@@ -47,6 +47,8 @@ public:
     void Clear();
     // Moves every element of `other` to the end, numbering them on; their texts come along.
     void TakeAll(TElementy &other);
+    // Exchanges the contents of two lists; each element goes with its texts.
+    void swap(TElementy &other) noexcept;
     // Room for one element's texts, freed with the list.
     char *allocateText(std::size_t size) { return m_texts.allocate(size); }
 

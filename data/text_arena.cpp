@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -65,4 +66,11 @@ void TextArena::clear()
     m_chunks.clear();
     m_free = nullptr;
     m_left = 0;
+}
+
+void TextArena::swap(TextArena &other) noexcept
+{
+    m_chunks.swap(other.m_chunks);
+    std::swap(m_free, other.m_free);
+    std::swap(m_left, other.m_left);
 }

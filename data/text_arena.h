@@ -18,6 +18,7 @@ public:
     // Takes over every chunk of `other`, whose texts stay where they are.
     void takeAll(TextArena &other);
     void clear();
+    void swap(TextArena &other) noexcept;
 
 private:
     // Two huge pages: where the system offers them, a chunk costs one page fault

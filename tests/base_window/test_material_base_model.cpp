@@ -1,6 +1,7 @@
 #include "base_window/material_base_model.h"
 #include "base_window/material_base_table.h"
 #include "common/qt_print.h"
+#include "data/errors.h"
 #include "element_fixture.h"
 #include "output/table_export.h"
 
@@ -438,4 +439,53 @@ TEST(RowComparer, fastSortMakesTheSameOrderAsCompareRows)
         EXPECT_TRUE(std::equal(fast.begin(), fast.end(), reference.begin(), reference.end()))
             << sortOrderCaption(order).toStdString();
     }
+}
+
+TEST(ModelLoad, aFailedLoadLeavesTheOpenBaseAsItWas)
+{
+    // Given a base open on five positions of two sites
+    QTemporaryDir dir;
+    auto write = [&](const char *name, const QList<QByteArray> &lines) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const QByteArray &line : lines)
+            f.write(line + "\r\n");
+        return path;
+    };
+    auto line = [](int lp, const char *site, const char *price = "1.5") -> QByteArray {
+        return QByteArray::number(lp) + "\tcel\tRW\t7\t1\t2003-02-01\t\t\tI\tCement\tkg\t" + price
+            + "\t2\t3\tD\tF\t\tEwa\t" + site;
+    };
+    const QString five = write(
+        "a.rw", { line(1, "Most"), line(2, "Droga"), line(3, "Most"), line(4, "Most"), line(5, "Droga") });
+    const QString two = write("b.rw", { line(1, "Inna"), line(2, "Inna") });
+    const QString bad = write("c.rw", { line(1, "Inna"), line(2, "Inna", "1,5") });
+    TElementy elements;
+    MaterialBaseModel m(elements);
+    m.setDecimalPoint(QLatin1Char(','));
+    m.load({ five });
+    m.selectInitialSite();
+    const QString caption = m.caption();
+    const QStringList sites = m.siteItems();
+    ASSERT_EQ(m.ShownRows().Count(), 5);
+
+    // When a later load reads a good file and then fails on another
+    EXPECT_THROW(m.load({ two, bad }), EConvertError);
+
+    // Then the elements, the rows, the sites and the caption are the old ones
+    EXPECT_EQ(elements.Count(), 5);
+    EXPECT_EQ(m.ShownRows().Count(), 5);
+    EXPECT_EQ(m.siteItems(), sites);
+    EXPECT_EQ(m.caption(), caption);
+    for (int row = 1; row < m.totalsRow(); ++row)
+        EXPECT_EQ(m.cellText(ColBudowa, row), QLatin1String(row == 2 || row == 5 ? "Droga" : "Most")) << row;
+    m.ListaKodowClick(1);
+    EXPECT_EQ(m.ShownRows().Count(), 2);
+
+    // And a load that succeeds replaces everything
+    m.load({ two });
+    m.selectInitialSite();
+    EXPECT_EQ(elements.Count(), 2);
+    EXPECT_EQ(m.siteItems(), (QStringList { QStringLiteral("<wszystkie>"), QStringLiteral("Inna") }));
 }
