@@ -1,10 +1,12 @@
 // mini Brevik: the shell of the document programs PZ, RW and ZW.
 
 #include "base_window/material_base_window.h"
+#include "data/codepage.h"
 #include "platform/qt_platform_choice.h"
 #include "platform/x11_desktop.h"
 #include "shell/app_dir.h"
 #include "shell/form_main.h"
+#include "widgets/pol_dialogs.h"
 #include "widgets/qt_polish.h"
 
 #include <QApplication>
@@ -42,6 +44,10 @@ int main(int argc, char *argv[])
     // Message boxes of the Custom kind take their caption from here.
     QApplication::setApplicationName(u"mini Brevik"_s);
     InstallQtPolishTranslations(app);
+    if (const QString problem = cp1250::codecProblem(); !problem.isEmpty()) {
+        PolMessageBox(problem, MessageKind::Error, MessageButtonSet::OK, 0);
+        return 1;
+    }
 
     const std::unique_ptr<X11Desktop> desktop = X11Desktop::forApplication();
     TFormMain form(*desktop, AppDir(), ShowMaterialBase);

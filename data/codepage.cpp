@@ -1,5 +1,7 @@
 #include "data/codepage.h"
 
+#include "data/errors.h"
+
 #include <QLocale>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -17,6 +19,7 @@ struct Tables
 
     Tables()
     {
+        requireCodec();
         QStringDecoder decoder("windows-1250");
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);
@@ -74,6 +77,21 @@ const Tables &tables()
 }
 
 } // namespace
+
+QString codecProblem(const char *codecName)
+{
+    if (QStringDecoder(codecName).isValid() && QStringEncoder(codecName).isValid())
+        return {};
+    return QStringLiteral("Biblioteka Qt nie ma kodowania %1, w którym są zapisane teksty programu; "
+                          "zainstaluj Qt z obsługą ICU.")
+        .arg(QString::fromLatin1(codecName));
+}
+
+void requireCodec()
+{
+    if (const QString problem = codecProblem(); !problem.isEmpty())
+        throw UserError(problem);
+}
 
 QString toUnicode(QByteArrayView bytes)
 {

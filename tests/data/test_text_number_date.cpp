@@ -142,6 +142,14 @@ TEST(Codepage, roundTripAndUnmappableCharacters)
                    "b"));
 }
 
+TEST(Codepage, aMissingCodecIsNamedNotPassedOverSilently)
+{
+    EXPECT_TRUE(cp1250::codecProblem().isEmpty()) << qPrintable(cp1250::codecProblem());
+    EXPECT_NO_THROW(cp1250::requireCodec());
+    const QString problem = cp1250::codecProblem("windows-9999");
+    EXPECT_TRUE(problem.contains(QStringLiteral("windows-9999"))) << qPrintable(problem);
+}
+
 TEST(TabString, splitsFieldsLikeTheExportFiles)
 {
     struct Case

@@ -3,6 +3,7 @@
 #include "tools/baza/baza_run.h"
 
 #include "base_window/material_base_window.h"
+#include "data/codepage.h"
 #include "data/elementy.h"
 #include "data/errors.h"
 #include "widgets/qt_polish.h"
@@ -49,6 +50,10 @@ int main(int argc, char *argv[])
         InstallQtPolishTranslations(*app);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    if (const QString problem = cp1250::codecProblem(); !problem.isEmpty()) {
+        printError(QStringLiteral("minibrevik-baza: ") + problem + QLatin1Char('\n'));
+        return 1;
     }
     const BazaParseResult parsed = parseBazaArguments(QCoreApplication::arguments().mid(1));
     if (!parsed.error.isEmpty()) {
