@@ -98,13 +98,24 @@ QStringList htmlLines(const TableSource &table, const QString &fileName, bool wi
     return lines;
 }
 
+// A cell holding the separator is quoted the way spreadsheets read it: in double quotes,
+// with its own quotes doubled; any other cell goes out as it is.
+QString delimitedCell(const QString &text, QChar separator)
+{
+    if (!text.contains(separator))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 QStringList delimitedLines(const TableSource &table, QChar separator, bool withTitles)
 {
     QStringList lines;
     for (int row = withTitles ? 0 : 1; row < table.rowCount(); ++row) {
         QStringList cells;
         for (int c = 0; c < table.visibleColumnCount(); ++c)
-            cells << table.cellText(c, row);
+            cells << delimitedCell(table.cellText(c, row), separator);
         lines << cells.join(separator);
     }
     return lines;

@@ -81,6 +81,27 @@ TEST(TableExport, delimitedTextWithAndWithoutTitles)
     EXPECT_EQ(exported(kTwoColumns, 7, false, QLatin1Char(';')), QStringLiteral("A1;Cement\r\n"));
 }
 
+TEST(TableExport, delimitedTextQuotesCellsHoldingTheSeparator)
+{
+    const FakeTable table({ { QStringLiteral("Cena"), QStringLiteral("Nazwa") },
+                              { QStringLiteral("12,50"), QStringLiteral("Klej \"Atlas\"; 5 kg") },
+                              { QStringLiteral("7"), QStringLiteral("ze\tznakiem") } },
+        { 40, 80 });
+    struct Case
+    {
+        char separator;
+        const char *expected;
+    };
+    const Case cases[] = {
+        { ',', "Cena,Nazwa\r\n\"12,50\",Klej \"Atlas\"; 5 kg\r\n7,ze\tznakiem\r\n" },
+        { ';', "Cena;Nazwa\r\n12,50;\"Klej \"\"Atlas\"\"; 5 kg\"\r\n7;ze\tznakiem\r\n" },
+        { '\t', "Cena\tNazwa\r\n12,50\tKlej \"Atlas\"; 5 kg\r\n7\t\"ze\tznakiem\"\r\n" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(exported(table, 2, true, QLatin1Char(c.separator)), QString::fromUtf8(c.expected))
+            << "separator " << int(c.separator);
+}
+
 TEST(TableExport, writesTheFileAndReportsAnUnwritablePath)
 {
     QTemporaryDir dir;
