@@ -15,6 +15,9 @@
 
 namespace {
 
+// Fields of a tab-separated line.
+constexpr int kTabFieldCount = 19;
+
 // Characters `from`..`to` (1-based, inclusive) of a line; shorter when the line ends.
 QByteArrayView columns(QByteArrayView line, qsizetype from, qsizetype to)
 {
@@ -136,9 +139,13 @@ void TElementy::CzytajWierszStaly(QByteArrayView line)
 void TElementy::CzytajWierszTab(QByteArrayView line)
 {
     const int32_t expected = Count() + 1;
-    const TTabString fields(line);
+    const TTabString fields(line, kTabFieldCount);
     if (!hasRunningNumber(fields.Pole(1), expected))
         return;
+    // More fields than the layout has mean the line is not what it seems: refused whole.
+    if (fields.hasMoreFields())
+        throw EConvertError(
+            QStringLiteral("więcej pól niż %1 rozdzielonych tabulatorem").arg(kTabFieldCount));
 
     ElementBuilder b(*this);
     b.build([&](TElement &e) {

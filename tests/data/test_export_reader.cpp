@@ -256,3 +256,44 @@ TEST_F(ReaderTest, eachDamagedNumberAppendsThePartialElementAndStops)
         EXPECT_TRUE(list.Element(2).PobralZwrocil().isEmpty()) << c.name << ": texts after it are not read";
     }
 }
+
+TEST_F(ReaderTest, aTabLineWithMoreFieldsThanTheLayoutIsAnErrorNamingTheLine)
+{
+    const QByteArray extraField = tabPosition(2) + "\tnadmiar";
+    const QByteArray manyTabs = tabPosition(2) + QByteArray(1 << 20, '\t');
+    const QByteArray endsInTab = tabPosition(2) + "\t";
+    struct Case
+    {
+        const char *name;
+        QByteArray line;
+        bool fails;
+    };
+    const Case cases[] = {
+        { "a twentieth field", extraField, true },
+        { "a megabyte of tabs after the fields", manyTabs, true },
+        { "one TAB after the last field makes no field", endsInTab, false },
+    };
+    for (const Case &c : cases) {
+        TElementy list;
+        const QString path
+            = write(QStringLiteral("p.rw"), { "Tytuł\tz\ttabulatorami", tabPosition(1), c.line });
+        if (!c.fails) {
+            list.WczytajPlik(path);
+            EXPECT_EQ(list.Count(), 2) << c.name;
+            continue;
+        }
+        try {
+            list.WczytajPlik(path);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const EConvertError &error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("wiersz 3"))) << qPrintable(error.message());
+            EXPECT_TRUE(error.message().contains(QStringLiteral("19"))) << qPrintable(error.message());
+        }
+        EXPECT_EQ(list.Count(), 1) << c.name << ": the line is not taken in part";
+    }
+
+    // A heading with many fields has no running number and is passed over as before.
+    TElementy headed;
+    headed.WczytajPlik(write(QStringLiteral("h.rw"), { QByteArray(30, '\t') + "Lp", tabPosition(1) }));
+    EXPECT_EQ(headed.Count(), 1);
+}

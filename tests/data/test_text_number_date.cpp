@@ -172,5 +172,28 @@ TEST(TabString, splitsFieldsLikeTheExportFiles)
             EXPECT_EQ(t.Pole(i + 1), QByteArrayView(c.fields[i])) << c.line.constData();
         EXPECT_TRUE(t.Pole(0).isEmpty());
         EXPECT_TRUE(t.Pole(t.Count() + 1).isEmpty());
+        EXPECT_FALSE(t.hasMoreFields());
+    }
+}
+
+TEST(TabString, stopsAtTheFieldLimitAndTellsWhetherMoreFollowed)
+{
+    struct Case
+    {
+        QByteArray line;
+        int count;
+        bool more;
+    };
+    const Case cases[] = {
+        { "a\tb\tc", 2, true },
+        { "a\tb\t\t", 2, true }, // an empty third field
+        { "a\tb\t", 2, false }, // a last TAB makes no field
+        { "a\tb", 2, false },
+        { "a", 1, false },
+    };
+    for (const Case &c : cases) {
+        const TTabString t(c.line, 2);
+        EXPECT_EQ(t.Count(), c.count) << c.line.constData();
+        EXPECT_EQ(t.hasMoreFields(), c.more) << c.line.constData();
     }
 }
