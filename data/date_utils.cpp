@@ -2,6 +2,7 @@
 
 #include "data/number_format.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -51,7 +52,10 @@ double ParseDate(QByteArrayView text)
     const int day = partAsNumber(text, 8, 2);
     if (year < 1 || year > 9999 || !QDate::isValid(year, month, day))
         return 0;
-    return DateFromQDate(QDate(year, month, day));
+    // Day numbers of 0 and below are what the program takes for "no date" (empty cells,
+    // passing every date filter); such a date is read as none, so that the caption and
+    // the sort treat it the same way.
+    return std::max(0.0, DateFromQDate(QDate(year, month, day)));
 }
 
 int DatePart(double date, int which)

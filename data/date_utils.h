@@ -11,7 +11,8 @@
 QString FormatDate(double value);
 
 // Year from characters 1-4, month from 6-7, day from 9-10; any separators. An
-// impossible date or a part that is not a number gives 0.
+// impossible date, a part that is not a number or a date before 31 December 1899 (which
+// the program cannot show) gives 0.
 double ParseDate(QByteArrayView text);
 
 // 1 → year, 2 → month, 3 → day, anything else → -1.

@@ -489,3 +489,29 @@ TEST(ModelLoad, aFailedLoadLeavesTheOpenBaseAsItWas)
     EXPECT_EQ(elements.Count(), 2);
     EXPECT_EQ(m.siteItems(), (QStringList { QStringLiteral("<wszystkie>"), QStringLiteral("Inna") }));
 }
+
+TEST(ModelLoad, aDateBeforeTheShownRangeIsNoDateEverywhere)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stare.pz"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("1\tcel\tPZ\t1\t1\t1850-06-01\t\t\tI\tCement\tkg\t1\t1\t1\tD\tF\t1850-05-30\tEwa\tMost\r\n"
+            "2\tcel\tPZ\t2\t1\t2003-01-05\t\t\tI\tPiasek\tkg\t1\t1\t1\tD\tF\t2003-01-04\tEwa\tMost\r\n");
+    f.close();
+    TElementy elements;
+    MaterialBaseModel m(elements);
+    m.load({ path });
+    m.selectInitialSite();
+    EXPECT_EQ(m.caption(), QStringLiteral("Baza materiałów PZ, RW, ZW (od ? do 5.1.2003)"))
+        << "named like an undated position";
+    EXPECT_EQ(rowText(m, 1, { ColDataDokumentu, ColDataDokZewn }), QStringLiteral("|"));
+
+    FilterPanel panel;
+    panel.dateFromChecked = true;
+    panel.dateFrom = QDate(2003, 1, 1);
+    panel.notDates = true;
+    m.setFilterPanel(panel);
+    m.ZmianaFiltru();
+    EXPECT_EQ(lps(m), QStringLiteral("1.")) << "passes the date filter as an undated position does";
+}

@@ -105,6 +105,11 @@ TEST(Dates, formatAndParse)
         { "abcd-05-07", 0 },
         { "", 0 },
         { "2004-02-29", DateFromQDate(QDate(2004, 2, 29)) },
+        // Dates the program cannot show (day numbers of 0 and below) are no dates.
+        { "1899-12-31", 1 },
+        { "1899-12-30", 0 },
+        { "1850-06-01", 0 },
+        { "0001-01-01", 0 },
     };
     for (const auto &[text, value] : cases)
         EXPECT_EQ(ParseDate(QByteArrayView(text)), value) << text;
