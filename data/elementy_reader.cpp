@@ -3,12 +3,11 @@
 
 #include "data/codepage.h"
 #include "data/date_utils.h"
+#include "data/input_file.h"
 #include "data/number_format.h"
 #include "data/text_utils.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstring>
 #include <utility>
@@ -37,18 +36,6 @@ bool hasRunningNumber(QByteArrayView raw, int32_t expected)
 {
     int value = -1;
     return ParseWholeNumber(raw, value) && value == expected;
-}
-
-QString openFailureReason(const QString &fileName, const QFile &file)
-{
-    const QFileInfo info(fileName);
-    if (!info.exists())
-        return QStringLiteral("plik nie istnieje");
-    if (info.isDir())
-        return QStringLiteral("to jest folder, nie plik");
-    if (!info.isReadable())
-        return QStringLiteral("brak uprawnień do odczytu");
-    return file.errorString();
 }
 
 } // namespace
@@ -198,24 +185,10 @@ void TElementy::readBytes(QByteArrayView content, const QString &fileName)
 void TElementy::WczytajPlik(const QString &fileName)
 {
     Clear();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw EFileError(QStringLiteral("Nie można otworzyć pliku \"%1\": %2.")
-                             .arg(QDir::toNativeSeparators(fileName), openFailureReason(fileName, file)));
-    }
-    const qint64 size = file.size();
-    if (size == 0 && file.atEnd())
-        return;
-    if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
-        readBytes(QByteArrayView(reinterpret_cast<const char *>(mapped), size), fileName);
-        return;
-    }
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw EFileError(QStringLiteral("Nie można odczytać pliku \"%1\": %2.")
-                             .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    }
-    readBytes(content, fileName);
+    // Read, not mapped: a file cut short while it is read must give an error, not a
+    // bus error.
+    const InputFile file(fileName);
+    readBytes(file.readAll(), fileName);
 }
 
 void TElementy::DopiszPlik(const QString &fileName)

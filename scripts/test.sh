@@ -10,7 +10,7 @@ cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci -j2
 
-sanitized=(test_dyn_array test_text_number_date test_elementy test_export_reader
+sanitized=(test_dyn_array test_text_number_date test_elementy test_export_reader test_input_file
            test_material_base_model test_table_export test_material_base_window)
 cmake --preset asan
 cmake --build --preset asan --target "${sanitized[@]}"
