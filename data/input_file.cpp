@@ -33,7 +33,9 @@ InputFile::InputFile(const QString &fileName)
     } while (m_fd < 0 && errno == EINTR);
     if (m_fd < 0)
         failed(errno);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(m_fd, &st) != 0) {
         const int err = errno;
         ::close(m_fd);
@@ -104,7 +106,9 @@ QByteArray InputFile::readAll() const
 
 void InputFile::checkUnchanged() const
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(m_fd, &st) != 0)
         readFailed(fileErrorReason(errno));
     if (qint64(st.st_size) != m_size)

@@ -23,8 +23,8 @@ QByteArray positions(int count, const char *site = "Most")
 {
     QByteArray out = "Zestawienie\r\n";
     for (int lp = 1; lp <= count; ++lp) {
-        out += QByteArray::number(lp) + "\tcel\tRW\t7\t1\t2003-02-01\t\t\tI\tCement\tkg\t1.5\t2\t3\tD\tF\t\tEwa\t"
-            + site + "\r\n";
+        out += QByteArray::number(lp)
+            + "\tcel\tRW\t7\t1\t2003-02-01\t\t\tI\tCement\tkg\t1.5\t2\t3\tD\tF\t\tEwa\t" + site + "\r\n";
     }
     return out;
 }
@@ -51,7 +51,8 @@ QString openError(const QString &path)
 
 TEST(FileNames, bytesThatAreNotUtf8TravelUnchanged)
 {
-    const QByteArray cases[] = { "zwykła nazwa.pz", "\xff\xfe.pz", "a\xc3", "\xed\xa0\x80", "\xf0\x9f\x98\x80\x80" };
+    const QByteArray cases[]
+        = { "zwykła nazwa.pz", "\xff\xfe.pz", "a\xc3", "\xed\xa0\x80", "\xf0\x9f\x98\x80\x80" };
     for (const QByteArray &bytes : cases)
         EXPECT_EQ(file_names::toNative(file_names::fromNative(bytes)), bytes) << bytes.toHex().constData();
     EXPECT_EQ(file_names::fromNative("zwykła"), QStringLiteral("zwykła"));
@@ -98,7 +99,8 @@ TEST(InputFile, saysWhatTheSystemSays)
     }
     // Root reads through any permission, so the words for EACCES are checked directly.
     EXPECT_EQ(fileErrorReason(EACCES), QStringLiteral("brak uprawnień do pliku lub do jego folderu"));
-    EXPECT_EQ(fileErrorReason(ELOOP), QStringLiteral("za dużo dowiązań symbolicznych po drodze (pętla dowiązań?)"));
+    EXPECT_EQ(
+        fileErrorReason(ELOOP), QStringLiteral("za dużo dowiązań symbolicznych po drodze (pętla dowiązań?)"));
     EXPECT_NE(fileErrorReason(ELOOP), fileErrorReason(ENOENT));
 }
 
