@@ -1,10 +1,10 @@
 #include "base_window/form_wybor_budowy.h"
 
 #include "base_window/column_dialog.h"
+#include "base_window/material_base_table.h"
 #include "data/date_utils.h"
 #include "data/errors.h"
 #include "data/text_utils.h"
-#include "grid/grid_table_source.h"
 #include "grid/sort_grid.h"
 #include "output/grid_report.h"
 #include "output/table_export.h"
@@ -87,6 +87,20 @@ TAlignment gridAlignment(Qt::Alignment a)
     if (a & Qt::AlignHCenter)
         return taCenter;
     return taLeftJustify;
+}
+
+// The table for the export and the report: the model's rows in the grid's visible
+// columns, their order and widths, and the grid's font.
+MaterialBaseTable tableAsShown(const MaterialBaseModel &model, const TSortGrid &grid)
+{
+    QList<MaterialTableColumn> columns;
+    for (int col = 0; col < grid.ColCount(); ++col) {
+        const int colAbs = grid.VisibleToAbs(col);
+        columns.append({ colAbs, grid.ColWidthsAbs(colAbs) });
+    }
+    const QFont &font = grid.font();
+    return MaterialBaseTable(
+        model, columns, { font.family(), font.pointSize() > 0 ? font.pointSize() : 8, font.bold() });
 }
 
 // The combo's list is refilled while its typed text stays.
@@ -625,7 +639,7 @@ void TFormWyborBudowy::Widocznekolumny1Click()
 
 void TFormWyborBudowy::btnDrukujClick()
 {
-    const GridTableSource table(*m_grid);
+    const MaterialBaseTable table = tableAsShown(m_model, *m_grid);
     const QString title = ListaKodow->currentRow() >= 0 ? windowTitle() : QString();
     PrintGridReport(&table, title, 20, 20, this);
 }
@@ -643,8 +657,8 @@ void TFormWyborBudowy::Eksporttabeli1Click()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         try {
-            ExportGridTable(
-                GridTableSource(*m_grid), path, 1, QStringLiteral("MiniBrevik"), QLatin1Char(';'), true);
+            ExportGridTable(tableAsShown(m_model, *m_grid), path, 1, QStringLiteral("MiniBrevik"),
+                QLatin1Char(';'), true);
         } catch (const UserError &error) {
             PolMessageBox(error.message(), MessageKind::Error, MessageButtonSet::OK, 0);
             return;

@@ -230,6 +230,12 @@ QString MaterialBaseModel::cellText(int column, int row) const
     return dataCellText(column, m_elements.at(m_shownRows.Value(row)));
 }
 
+void MaterialBaseModel::appendCellUtf8(int column, int row, std::string &out) const
+{
+    const QByteArray utf8 = cellText(column, row).toUtf8();
+    out.append(utf8.constData(), size_t(utf8.size()));
+}
+
 QString MaterialBaseModel::dataCellText(int column, const TElement &e) const
 {
     const double quantity = e.IloscZeZnakiem();

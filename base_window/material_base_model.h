@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 class TElementy;
 
@@ -80,6 +81,8 @@ public:
     int32_t elementAt(int row) const;
 
     QString cellText(int column, int row) const;
+    // The same text as UTF-8 appended to `out`: the export's way, without a QString.
+    void appendCellUtf8(int column, int row, std::string &out) const;
     // More decimals in the number than the cell shows.
     bool isCellBold(int column, int row) const;
     // The black line that separates the data from the totals row.

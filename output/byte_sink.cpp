@@ -14,7 +14,8 @@ void writeAllTo(int fd, std::string_view bytes, const QString &name)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            throw EFileError(QStringLiteral("Nie można zapisać do %1: %2.").arg(name, fileErrorReason(errno)));
+            throw EFileError(
+                QStringLiteral("Nie można zapisać do %1: %2.").arg(name, fileErrorReason(errno)));
         }
         bytes.remove_prefix(size_t(written));
     }

@@ -6,7 +6,8 @@
 #include <thread>
 #include <vector>
 
-void makeBatchesInOrder(int batchCount, int threads, const std::function<void(int batch, std::string &out)> &make,
+void makeBatchesInOrder(int batchCount, int threads,
+    const std::function<void(int batch, std::string &out)> &make,
     const std::function<void(std::string &bytes)> &consume)
 {
     if (threads <= 1 || batchCount <= 1) {
@@ -42,7 +43,9 @@ void makeBatchesInOrder(int batchCount, int threads, const std::function<void(in
             std::string bytes;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stop || nextToMake >= batchCount || nextToMake < nextToConsume + slotCount; });
+                changed.wait(lock, [&] {
+                    return stop || nextToMake >= batchCount || nextToMake < nextToConsume + slotCount;
+                });
                 if (stop || nextToMake >= batchCount)
                     return;
                 batch = nextToMake++;

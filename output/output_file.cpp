@@ -29,7 +29,9 @@ OutputFile::OutputFile(const QString &fileName)
     : m_fileName(fileName)
 {
     const QByteArray native = file_names::toNative(fileName);
-    struct stat st {};
+    struct stat st
+    {
+    };
     const bool exists = ::stat(native.constData(), &st) == 0;
     if (!exists && errno != ENOENT)
         fail(errno);
@@ -89,8 +91,8 @@ void OutputFile::fail(int errnum)
 void OutputFile::fail(const QString &reason)
 {
     discard();
-    throw EFileError(
-        QStringLiteral("Nie można zapisać pliku \"%1\": %2.").arg(QDir::toNativeSeparators(m_fileName), reason));
+    throw EFileError(QStringLiteral("Nie można zapisać pliku \"%1\": %2.")
+                         .arg(QDir::toNativeSeparators(m_fileName), reason));
 }
 
 void OutputFile::write(std::string_view bytes)

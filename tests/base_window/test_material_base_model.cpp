@@ -397,6 +397,26 @@ TEST_F(ModelTest, tableSourceFollowsVisibleColumnsAndExports)
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral("7,00\t0,00")));
 }
 
+TEST_F(ModelTest, tableTakesTheColumnsOrderWidthsAndFontOfAView)
+{
+    addElement(
+        m_elements, { .budowa = "Most", .dokument = "PZ", .nazwa = "Cement", .jm = "kg", .wartosc = 7 });
+    MaterialBaseModel &m = open();
+    const MaterialBaseTable table(
+        m, { { ColNazwa, 90 }, { ColId, 30 }, { ColWartosc, 45 } }, { QStringLiteral("Sans"), 9, false });
+    EXPECT_EQ(table.visibleColumnCount(), 3);
+    EXPECT_EQ(table.columnWidth(0), 90);
+    EXPECT_EQ(table.titleFont(0).bold, false) << "titles in the grid's font";
+    EXPECT_EQ(table.columnAlignment(2), Qt::AlignRight);
+    const QString text = QString::fromUtf8(
+        ExportGridTableBytes(table, QStringLiteral("x.slk"), 1, QStringLiteral("P"), QLatin1Char(';'), true));
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("ID;P\r\nB;X3;Y3\r\nF;W1 1 10\r\nC;X1;Y1;K\"Nazwa\"\r\nF;W2 2 3\r\n"
+                                       "C;X2;Y1;K\"ID\"\r\nF;W3 3 5\r\nC;X3;Y1;K\"Wartość\"\r\n"
+                                       "C;X1;Y2;K\"Cement\"\r\nC;X2;Y2;K\"1.\"\r\nC;X3;Y2;K\"7,00\"\r\n")))
+        << qPrintable(text);
+}
+
 TEST(RowComparer, fastSortMakesTheSameOrderAsCompareRows)
 {
     // Many ties and empty sites, so the tie-breakers and the site rule all matter.
