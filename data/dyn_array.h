@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -222,6 +223,21 @@ public:
         const int32_t k = m_slots.AddSlot();
         m_slots.data()[k] = v;
         return k + m_slots.Base();
+    }
+    // AddValue of each value in turn, growing the array once to what that would give.
+    void AddValues(const int32_t *values, int32_t count)
+    {
+        const qint64 needed = qint64(m_slots.Count()) + count;
+        if (needed > dyn_array::kMaxSlots)
+            dyn_array::raise(0);
+        if (needed > m_slots.Capacity()) {
+            const qint64 steps = (needed - m_slots.Capacity() + m_slots.Delta() - 1) / m_slots.Delta();
+            m_slots.SetCapacity(int32_t(
+                std::min<qint64>(dyn_array::kMaxSlots, m_slots.Capacity() + steps * m_slots.Delta())));
+        }
+        const int32_t first = m_slots.Count();
+        m_slots.SetCount(int32_t(needed));
+        std::copy(values, values + count, m_slots.data() + first);
     }
     int32_t Value(int32_t i) const { return m_slots.at(i); }
     void SetCapacity(int32_t n) { m_slots.SetCapacity(n); }

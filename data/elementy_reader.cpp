@@ -1,21 +1,43 @@
 // Reading the document programs' export files into an element list.
-#include "data/elementy.h"
-
 #include "data/codepage.h"
 #include "data/date_utils.h"
+#include "data/elementy.h"
+#include "data/errors.h"
 #include "data/input_file.h"
 #include "data/number_format.h"
+#include "data/parallel.h"
 #include "data/text_utils.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace {
 
 // Fields of a tab-separated line.
 constexpr int kTabFieldCount = 19;
+
+// One line's fields, read before any element exists. A field that is not a number ends
+// the reading: the fields before it are kept, as the format's rules ask, and `error`
+// says what was wrong.
+struct ParsedLine
+{
+    TElement::Texts texts {};
+    double dataDokumentu = 0;
+    double dataDokZewn = 0;
+    double cena = 0;
+    double ilosc = 0;
+    double wartosc = 0;
+    QString error;
+    bool refused = false; // wrong as a whole: no element at all
+};
 
 // Characters `from`..`to` (1-based, inclusive) of a line; shorter when the line ends.
 QByteArrayView columns(QByteArrayView line, qsizetype from, qsizetype to)
@@ -31,169 +53,491 @@ double readDate(QByteArrayView text, bool trimmed)
     return t.isEmpty() ? 0.0 : ParseDate(t);
 }
 
-// Whether a line carries the running number the list expects next.
-bool hasRunningNumber(QByteArrayView raw, int32_t expected)
+bool isTabLine(QByteArrayView line)
 {
+    return std::memchr(line.data(), '\t', size_t(line.size())) != nullptr;
+}
+
+// The running number a line carries, or -1 (unreadable).
+int32_t runningNumber(QByteArrayView line, bool tab)
+{
+    QByteArrayView raw;
+    if (tab) {
+        const char *stop = static_cast<const char *>(std::memchr(line.data(), '\t', size_t(line.size())));
+        raw = line.first(stop - line.data());
+    } else {
+        raw = columns(line, 1, 6);
+    }
     int value = -1;
-    return ParseWholeNumber(raw, value) && value == expected;
+    return ParseWholeNumber(raw, value) ? value : -1;
+}
+
+// Reads the numbers in their place among the fields; false (with the message) at the
+// first one that is not a number.
+bool readNumber(QByteArrayView text, double &value, ParsedLine &out)
+{
+    if (ParseFloatDotTo(text, value))
+        return true;
+    out.error = notANumberMessage(text);
+    return false;
+}
+
+void parseFixed(QByteArrayView line, ParsedLine &out)
+{
+    auto set = [&](TextField field, QByteArrayView value) { out.texts[size_t(field)] = value; };
+    set(TextField::Przeznaczenie, TrimView(columns(line, 8, 16)));
+    set(TextField::Dokument, TrimView(columns(line, 18, 20)));
+    set(TextField::NrDokumentu, TrimView(columns(line, 22, 28)));
+    set(TextField::PozycjaDokumentu, TrimView(columns(line, 30, 32)));
+    out.dataDokumentu = readDate(columns(line, 34, 43), true);
+    set(TextField::Indeks, TrimView(columns(line, 52, 65)));
+    set(TextField::Nazwa, TrimView(columns(line, 67, 106)));
+    set(TextField::Jm, TrimView(columns(line, 108, 110)));
+    if (!readNumber(columns(line, 112, 121), out.cena, out)
+        || !readNumber(columns(line, 123, 133), out.ilosc, out)
+        || !readNumber(columns(line, 135, 148), out.wartosc, out))
+        return;
+    set(TextField::DostawcaOdbiorca, columns(line, 150, 174));
+    set(TextField::NrDokZewn, columns(line, 176, 195));
+    out.dataDokZewn = readDate(columns(line, 197, 206), true);
+    set(TextField::PobralZwrocil, columns(line, 208, 232));
+}
+
+void parseTab(QByteArrayView line, ParsedLine &out)
+{
+    const TTabString fields(line, kTabFieldCount);
+    // More fields than the layout has mean the line is not what it seems: refused whole.
+    if (fields.hasMoreFields()) {
+        out.refused = true;
+        out.error = QStringLiteral("więcej pól niż %1 rozdzielonych tabulatorem").arg(kTabFieldCount);
+        return;
+    }
+    auto set = [&](TextField field, QByteArrayView value) { out.texts[size_t(field)] = value; };
+    set(TextField::Przeznaczenie, TrimView(fields.Pole(2)));
+    set(TextField::Dokument, TrimView(fields.Pole(3)));
+    set(TextField::NrDokumentu, TrimView(fields.Pole(4)));
+    set(TextField::PozycjaDokumentu, TrimView(fields.Pole(5)));
+    out.dataDokumentu = readDate(fields.Pole(6), false);
+    set(TextField::Indeks, TrimView(fields.Pole(9)));
+    set(TextField::Nazwa, TrimView(fields.Pole(10)));
+    set(TextField::Jm, TrimView(fields.Pole(11)));
+    if (!readNumber(fields.Pole(12), out.cena, out) || !readNumber(fields.Pole(13), out.ilosc, out)
+        || !readNumber(fields.Pole(14), out.wartosc, out))
+        return;
+    set(TextField::DostawcaOdbiorca, fields.Pole(15));
+    set(TextField::NrDokZewn, fields.Pole(16));
+    out.dataDokZewn = readDate(fields.Pole(17), false);
+    set(TextField::PobralZwrocil, fields.Pole(18));
+    set(TextField::Budowa, TrimView(fields.Pole(19)));
+}
+
+void parseLine(QByteArrayView line, bool tab, ParsedLine &out)
+{
+    out = ParsedLine();
+    if (tab)
+        parseTab(line, out);
+    else
+        parseFixed(line, out);
+}
+
+// Where a line ends: at its first CR or LF, or at the end of the bytes.
+const char *lineEnd(const char *p, const char *end)
+{
+    const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+    const char *stop = lf ? lf : end;
+    const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(stop - p)));
+    return cr ? cr : stop;
+}
+
+// A line's number in a message: "Plik "…", wiersz N: …".
+QString lineMessage(const QString &fileName, qint64 lineNo, const QString &message)
+{
+    return QStringLiteral("Plik \"%1\", wiersz %2: %3")
+        .arg(QDir::toNativeSeparators(fileName), QString::number(lineNo), message);
 }
 
 } // namespace
 
-// Fills an element field by field. The element is made in the list's arena (reading a
-// million of them costs no heap block each) and appended by append(), also after a
-// field failed, with what was read before it, as the export format's rules ask. The
-// appending is done in plain code, never while an error unwinds; an element that never
-// got appended is ended with the builder.
-class TElementy::ElementBuilder
+// Reads one export file in parts on all cores. Every part turns its lines into elements
+// of its worker's own list, tentatively: whether a line is taken depends on the running
+// numbers of all lines before it, which only a pass in file order knows. That pass is
+// cheap (it compares numbers) and decides which elements are kept, which line's error
+// stops the reading and what every line's number is; the kept elements then move into
+// the list with their texts renumbered in the list's dictionaries. The result is what
+// reading the lines one after another gives.
+class ExportFileReader final
 {
 public:
-    explicit ElementBuilder(TElementy &list)
+    ExportFileReader(TElementy &list, const QString &fileName, const ReadOptions &options)
         : m_list(list)
-        , m_element(list.placeElement())
+        , m_fileName(fileName)
+        , m_options(options)
     { }
-    ~ElementBuilder()
-    {
-        if (m_element)
-            m_element->Dispose();
-    }
-    ElementBuilder(const ElementBuilder &) = delete;
-    ElementBuilder &operator=(const ElementBuilder &) = delete;
 
-    void set(TextField field, QByteArrayView value) { m_texts[size_t(field)] = value; }
+    // Replace: the list was emptied, and after an error keeps what was read up to the
+    // failing element. Append: the file's elements are appended, numbered on, only when
+    // the whole file was read.
+    void read(bool append);
 
-    void append()
-    {
-        m_element->setTexts(m_texts);
-        m_list.appendPlaced(std::exchange(m_element, nullptr));
-    }
+    // One line read straight into the list, as CzytajWiersz does.
+    static void readLine(TElementy &list, QByteArrayView line, bool tab);
 
-    // Runs the reading of the fields; the element is appended whether it ends normally
-    // or with an error, which then passes on.
-    template <typename ReadFields> void build(ReadFields &&readFields)
+private:
+    struct Candidate
     {
-        try {
-            readFields(*m_element);
-        } catch (const EConvertError &) {
-            append();
-            throw;
+        int32_t number = 0;
+        qint64 line = 0; // within its part, from 1
+        TElement *element = nullptr; // null for a line refused whole
+        int32_t error = -1; // index into the part's errors
+    };
+    struct PartResult
+    {
+        std::vector<Candidate> candidates;
+        std::vector<QString> errors;
+        qint64 lines = 0;
+    };
+
+    // Bytes of the file around one part, read as far as its last line needs.
+    class PartBytes;
+
+    void readPart(const QByteArrayView memory, const InputFile *file, qint64 size, int part, TElementy &local,
+        PartResult &result) const;
+    static void disposeAll(std::vector<PartResult> &results);
+    static void fill(TElement &e, TElementy &owner, const ParsedLine &parsed);
+    void adopt(const std::vector<TElement *> &kept, const std::vector<std::unique_ptr<TElementy>> &locals,
+        bool append);
+
+    TElementy &m_list;
+    const QString &m_fileName;
+    ReadOptions m_options;
+};
+
+class ExportFileReader::PartBytes final
+{
+public:
+    // The part starts at `from`; bytes are read from one before it, to see whether
+    // `from` starts a line.
+    PartBytes(QByteArrayView memory, const InputFile *file, qint64 size, qint64 from, qint64 until)
+        : m_memory(memory)
+        , m_file(file)
+        , m_size(size)
+    {
+        m_first = std::max<qint64>(0, from - 1);
+        if (!m_file) {
+            m_last = m_size;
+            return;
         }
-        append();
+        extendTo(std::min(m_size, until + 65536));
+    }
+
+    qint64 size() const { return m_size; }
+    // Bytes [pos, available end); at least one when pos < size().
+    const char *at(qint64 pos) const { return data() + (pos - m_first); }
+    qint64 available() const { return m_last; }
+    // Makes sure bytes up to `pos` (exclusive) are there; false past the end.
+    bool cover(qint64 pos)
+    {
+        if (pos <= m_last)
+            return true;
+        if (!m_file || m_last >= m_size)
+            return false;
+        extendTo(std::min(m_size, std::max(pos, m_last + (m_last - m_first))));
+        return true;
     }
 
 private:
-    TElementy &m_list;
-    TElement *m_element;
-    TElement::Texts m_texts {};
+    const char *data() const { return m_file ? m_buffer.data() : m_memory.data() + m_first; }
+    void extendTo(qint64 last)
+    {
+        const qint64 old = m_last > 0 ? m_last : m_first;
+        m_buffer.resize(size_t(last - m_first));
+        m_file->readAt(old, m_buffer.data() + (old - m_first), last - old);
+        m_last = last;
+    }
+
+    QByteArrayView m_memory;
+    const InputFile *m_file;
+    qint64 m_size;
+    qint64 m_first = 0;
+    qint64 m_last = 0;
+    std::vector<char> m_buffer;
 };
+
+void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *file, qint64 size, int part,
+    TElementy &local, PartResult &result) const
+{
+    const qint64 from = qint64(part) * m_options.partBytes;
+    const qint64 until = std::min(size, from + m_options.partBytes);
+    PartBytes bytes(memory, file, size, from, until);
+
+    // The first line that starts in this part: after a LF, after a CR not followed by a
+    // LF, or at the very beginning.
+    qint64 p = from;
+    while (p > 0 && p < until) {
+        const char before = *bytes.at(p - 1);
+        bytes.cover(p + 1);
+        if (before == '\n' || (before == '\r' && *bytes.at(p) != '\n'))
+            break;
+        ++p;
+    }
+
+    ParsedLine parsed;
+    while (p < until) {
+        // The whole line and the byte after its end.
+        qint64 eol = 0;
+        for (;;) {
+            const char *start = bytes.at(p);
+            const char *end = bytes.at(std::min(bytes.available(), size));
+            const char *stop = lineEnd(start, end);
+            eol = p + (stop - start);
+            if (stop < end || eol >= size)
+                break;
+            bytes.cover(bytes.available() + 1);
+        }
+        bytes.cover(std::min(size, eol + 2));
+        const QByteArrayView line(bytes.at(p), eol - p);
+        ++result.lines;
+
+        const bool tab = isTabLine(line);
+        const int32_t number = runningNumber(line, tab);
+        // Only a line with a number can be taken; whether it is, the pass in file order
+        // decides.
+        if (number > 0) {
+            parseLine(line, tab, parsed);
+            Candidate candidate;
+            candidate.number = number;
+            candidate.line = result.lines;
+            if (!parsed.error.isEmpty()) {
+                candidate.error = int32_t(result.errors.size());
+                result.errors.push_back(parsed.error);
+            }
+            if (!parsed.refused) {
+                TElement *e = local.placeElement();
+                fill(*e, local, parsed);
+                candidate.element = e;
+            }
+            result.candidates.push_back(candidate);
+        }
+
+        p = eol;
+        if (p < size)
+            p += (*bytes.at(p) == '\r' && p + 1 < size && *bytes.at(p + 1) == '\n') ? 2 : 1;
+    }
+}
+
+void ExportFileReader::disposeAll(std::vector<PartResult> &results)
+{
+    for (PartResult &r : results) {
+        for (Candidate &c : r.candidates) {
+            if (c.element)
+                std::exchange(c.element, nullptr)->Dispose();
+        }
+    }
+}
+
+void ExportFileReader::fill(TElement &e, TElementy &owner, const ParsedLine &parsed)
+{
+    for (size_t f = 0; f < size_t(kTextFieldCount); ++f)
+        e.m_ids[f] = owner.m_dictionaries[f].intern(parsed.texts[f]);
+    e.m_isReturn = TElement::isReturnKind(parsed.texts[size_t(TextField::Dokument)]);
+    e.DataDokumentu = parsed.dataDokumentu;
+    e.DataDokZewn = parsed.dataDokZewn;
+    e.Cena = parsed.cena;
+    e.Ilosc = parsed.ilosc;
+    e.Wartosc = parsed.wartosc;
+}
+
+void ExportFileReader::readLine(TElementy &list, QByteArrayView line, bool tab)
+{
+    if (runningNumber(line, tab) != list.Count() + 1)
+        return;
+    ParsedLine parsed;
+    parseLine(line, tab, parsed);
+    if (parsed.refused)
+        throw EConvertError(parsed.error);
+    TElement *e = list.placeElement();
+    fill(*e, list, parsed);
+    list.appendPlaced(e);
+    if (!parsed.error.isEmpty())
+        throw EConvertError(parsed.error);
+}
+
+void ExportFileReader::read(bool append)
+{
+    const InputFile file(m_fileName);
+    // A stream is read to its end first; a regular file is read part by part.
+    const QByteArray memory = file.isRegular() ? QByteArray() : file.readAll();
+    const qint64 size = file.isRegular() ? file.size() : memory.size();
+    m_options.partBytes = std::max<qint64>(1, m_options.partBytes);
+    const auto parts = int((size + m_options.partBytes - 1) / m_options.partBytes);
+    const int threads
+        = std::clamp(m_options.threads > 0 ? m_options.threads : coreCount(), 1, std::max(1, parts));
+
+    // Each worker's own list: its arena holds the elements it makes, its dictionaries
+    // their texts.
+    std::vector<std::unique_ptr<TElementy>> locals;
+    for (int w = 0; w < threads; ++w)
+        locals.push_back(std::make_unique<TElementy>());
+    std::vector<PartResult> results(static_cast<size_t>(parts));
+    // Whatever is not taken into the list in the end is ended here, before the arenas go.
+    auto cleanup = qScopeGuard([&] { disposeAll(results); });
+    {
+        std::atomic<int> next = 0;
+        std::atomic<bool> stop = false;
+        std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
+        auto work = [&](int w) {
+            try {
+                for (int part; !stop && (part = next++) < parts;)
+                    readPart(memory, file.isRegular() ? &file : nullptr, size, part, *locals[size_t(w)],
+                        results[size_t(part)]);
+            } catch (...) {
+                failures[size_t(w)] = std::current_exception();
+                stop = true;
+            }
+        };
+        std::vector<std::thread> pool;
+        for (int w = 1; w < threads; ++w)
+            pool.emplace_back(work, w);
+        work(0);
+        for (std::thread &t : pool)
+            t.join();
+        for (const std::exception_ptr &failure : failures) {
+            if (failure)
+                std::rethrow_exception(failure);
+        }
+    }
+    if (file.isRegular())
+        file.checkUnchanged();
+
+    // The pass in file order: each file is numbered from 1 on its own. Kept elements
+    // leave the results, which end the others.
+    std::vector<TElement *> kept;
+    int32_t expected = 1;
+    qint64 lineBase = 0;
+    QString error;
+    for (PartResult &r : results) {
+        for (Candidate &c : r.candidates) {
+            if (c.number != expected)
+                continue;
+            if (c.element) {
+                kept.push_back(std::exchange(c.element, nullptr));
+                ++expected;
+            }
+            if (c.error >= 0) {
+                error = lineMessage(m_fileName, lineBase + c.line, r.errors[size_t(c.error)]);
+                break;
+            }
+        }
+        if (!error.isEmpty())
+            break;
+        lineBase += r.lines;
+    }
+    if (append && !error.isEmpty()) {
+        // Nothing of this file reaches the list.
+        for (TElement *e : kept)
+            e->Dispose();
+        throw EConvertError(error);
+    }
+    adopt(kept, locals, append);
+    if (!error.isEmpty())
+        throw EConvertError(error);
+}
+
+void ExportFileReader::adopt(
+    const std::vector<TElement *> &kept, const std::vector<std::unique_ptr<TElementy>> &locals, bool append)
+{
+    // Each worker's distinct texts get their numbers in the list's dictionaries.
+    std::vector<std::array<std::vector<uint32_t>, kTextFieldCount>> remap(locals.size());
+    for (size_t w = 0; w < locals.size(); ++w) {
+        for (size_t f = 0; f < size_t(kTextFieldCount); ++f) {
+            const TextDictionary &from = locals[w]->m_dictionaries[f];
+            TextDictionary &to = m_list.m_dictionaries[f];
+            std::vector<uint32_t> &ids = remap[w][f];
+            ids.resize(from.size());
+            for (uint32_t id = 0; id < from.size(); ++id)
+                ids[id] = to.intern(from.text(id));
+        }
+    }
+
+    // Room as adding them one by one would make, then the elements side by side.
+    const auto n = int32_t(kept.size());
+    const int32_t base = m_list.Count();
+    if (qint64(base) + n > dyn_array::kMaxSlots)
+        dyn_array::raise(0);
+    auto &items = m_list.m_items;
+    if (base + n > items.Capacity()) {
+        const qint64 steps = (qint64(base) + n - items.Capacity() + items.Delta() - 1) / items.Delta();
+        items.SetCapacity(
+            int32_t(std::min<qint64>(dyn_array::kMaxSlots, items.Capacity() + steps * items.Delta())));
+    }
+    items.SetCount(base + n);
+    // A list read afresh gets its columns made on the way.
+    auto columns = append ? nullptr : std::make_unique<ElementColumns>();
+    if (columns) {
+        columns->count = n;
+        for (auto &ids : columns->ids)
+            ids.resize(size_t(n));
+        for (auto *numbers : { &columns->dataDokumentu, &columns->dataDokZewn, &columns->cena,
+                 &columns->iloscZeZnakiem, &columns->wartoscZeZnakiem })
+            numbers->resize(size_t(n));
+    }
+    forRangesInParallel(n, [&](int32_t begin, int32_t end) {
+        size_t w = 0;
+        for (int32_t k = begin; k < end; ++k) {
+            TElement *e = kept[size_t(k)];
+            if (e->m_list != locals[w].get())
+                w = size_t(std::find_if(locals.begin(), locals.end(), [&](const auto &l) {
+                    return l.get() == e->m_list;
+                }) - locals.begin());
+            for (size_t f = 0; f < size_t(kTextFieldCount); ++f)
+                e->m_ids[f] = remap[w][f][e->m_ids[f]];
+            e->m_list = &m_list;
+            e->Lp = base + k + 1;
+            items.data()[base + k] = e;
+            if (columns) {
+                for (size_t f = 0; f < size_t(kTextFieldCount); ++f)
+                    columns->ids[f][size_t(k)] = e->m_ids[f];
+                columns->dataDokumentu[size_t(k)] = e->DataDokumentu;
+                columns->dataDokZewn[size_t(k)] = e->DataDokZewn;
+                columns->cena[size_t(k)] = e->Cena;
+                columns->iloscZeZnakiem[size_t(k)] = e->IloscZeZnakiem();
+                columns->wartoscZeZnakiem[size_t(k)] = e->WartoscZeZnakiem();
+            }
+        }
+    });
+    for (const auto &local : locals)
+        m_list.m_arena.takeAll(local->m_arena);
+    m_list.changed();
+    if (columns) {
+        TElementy::Caches &caches = *m_list.m_caches;
+        const std::lock_guard lock(caches.mutex);
+        caches.columns = std::move(columns);
+        caches.columnsGeneration = m_list.m_generation;
+    }
+}
 
 void TElementy::CzytajWiersz(QByteArrayView line)
 {
-    if (std::memchr(line.data(), '\t', size_t(line.size())))
-        CzytajWierszTab(line);
-    else
-        CzytajWierszStaly(line);
+    ExportFileReader::readLine(*this, line, isTabLine(line));
 }
 
 void TElementy::CzytajWierszStaly(QByteArrayView line)
 {
-    const int32_t expected = Count() + 1;
-    const QByteArrayView lp = columns(line, 1, 6);
-    if (!hasRunningNumber(lp, expected))
-        return;
-
-    ElementBuilder b(*this);
-    b.build([&](TElement &e) {
-        e.Lp = expected;
-        b.set(TextField::Przeznaczenie, TrimView(columns(line, 8, 16)));
-        b.set(TextField::Dokument, TrimView(columns(line, 18, 20)));
-        b.set(TextField::NrDokumentu, TrimView(columns(line, 22, 28)));
-        b.set(TextField::PozycjaDokumentu, TrimView(columns(line, 30, 32)));
-        e.DataDokumentu = readDate(columns(line, 34, 43), true);
-        b.set(TextField::Indeks, TrimView(columns(line, 52, 65)));
-        b.set(TextField::Nazwa, TrimView(columns(line, 67, 106)));
-        b.set(TextField::Jm, TrimView(columns(line, 108, 110)));
-        e.Cena = ParseFloatDot(columns(line, 112, 121));
-        e.Ilosc = ParseFloatDot(columns(line, 123, 133));
-        e.Wartosc = ParseFloatDot(columns(line, 135, 148));
-        b.set(TextField::DostawcaOdbiorca, columns(line, 150, 174));
-        b.set(TextField::NrDokZewn, columns(line, 176, 195));
-        e.DataDokZewn = readDate(columns(line, 197, 206), true);
-        b.set(TextField::PobralZwrocil, columns(line, 208, 232));
-    });
+    ExportFileReader::readLine(*this, line, false);
 }
 
 void TElementy::CzytajWierszTab(QByteArrayView line)
 {
-    const int32_t expected = Count() + 1;
-    const TTabString fields(line, kTabFieldCount);
-    if (!hasRunningNumber(fields.Pole(1), expected))
-        return;
-    // More fields than the layout has mean the line is not what it seems: refused whole.
-    if (fields.hasMoreFields())
-        throw EConvertError(
-            QStringLiteral("więcej pól niż %1 rozdzielonych tabulatorem").arg(kTabFieldCount));
-
-    ElementBuilder b(*this);
-    b.build([&](TElement &e) {
-        e.Lp = expected;
-        b.set(TextField::Przeznaczenie, TrimView(fields.Pole(2)));
-        b.set(TextField::Dokument, TrimView(fields.Pole(3)));
-        b.set(TextField::NrDokumentu, TrimView(fields.Pole(4)));
-        b.set(TextField::PozycjaDokumentu, TrimView(fields.Pole(5)));
-        e.DataDokumentu = readDate(fields.Pole(6), false);
-        b.set(TextField::Indeks, TrimView(fields.Pole(9)));
-        b.set(TextField::Nazwa, TrimView(fields.Pole(10)));
-        b.set(TextField::Jm, TrimView(fields.Pole(11)));
-        e.Cena = ParseFloatDot(fields.Pole(12));
-        e.Ilosc = ParseFloatDot(fields.Pole(13));
-        e.Wartosc = ParseFloatDot(fields.Pole(14));
-        b.set(TextField::DostawcaOdbiorca, fields.Pole(15));
-        b.set(TextField::NrDokZewn, fields.Pole(16));
-        e.DataDokZewn = readDate(fields.Pole(17), false);
-        b.set(TextField::PobralZwrocil, fields.Pole(18));
-        b.set(TextField::Budowa, TrimView(fields.Pole(19)));
-    });
+    ExportFileReader::readLine(*this, line, true);
 }
 
-void TElementy::readBytes(QByteArrayView content, const QString &fileName)
-{
-    const char *p = content.data();
-    const char *end = p + content.size();
-    qint64 lineNo = 0;
-    while (p < end) {
-        ++lineNo;
-        // Lines end at CR LF, LF or a lone CR; memchr keeps the scan fast on big files.
-        const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-        const char *stop = lf ? lf : end;
-        const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(stop - p)));
-        const char *eol = cr ? cr : stop;
-        try {
-            CzytajWiersz(QByteArrayView(p, eol - p));
-        } catch (const EConvertError &error) {
-            throw EConvertError(QStringLiteral("Plik \"%1\", wiersz %2: %3")
-                                    .arg(QDir::toNativeSeparators(fileName))
-                                    .arg(lineNo)
-                                    .arg(error.message()));
-        }
-        p = eol;
-        if (p < end)
-            p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
-    }
-}
-
-void TElementy::WczytajPlik(const QString &fileName)
+void TElementy::WczytajPlik(const QString &fileName, const ReadOptions &options)
 {
     Clear();
-    // Read, not mapped: a file cut short while it is read must give an error, not a
-    // bus error.
-    const InputFile file(fileName);
-    readBytes(file.readAll(), fileName);
+    ExportFileReader(*this, fileName, options).read(false);
 }
 
-void TElementy::DopiszPlik(const QString &fileName)
+void TElementy::DopiszPlik(const QString &fileName, const ReadOptions &options)
 {
-    TElementy file;
-    file.WczytajPlik(fileName);
-    TakeAll(file);
+    ExportFileReader(*this, fileName, options).read(true);
 }

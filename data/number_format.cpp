@@ -113,7 +113,20 @@ QString FormatNumber(int flags, int decimals, double value, QChar decimalPoint)
     return out;
 }
 
+QString notANumberMessage(QByteArrayView text)
+{
+    return QStringLiteral("'%1' nie jest poprawną liczbą").arg(cp1250::toUnicode(text).trimmed());
+}
+
 double ParseFloatDot(QByteArrayView text)
+{
+    double value = 0;
+    if (!ParseFloatDotTo(text, value))
+        throw EConvertError(notANumberMessage(text));
+    return value;
+}
+
+bool ParseFloatDotTo(QByteArrayView text, double &value)
 {
     const char *begin = text.data();
     const char *end = begin + text.size();
@@ -121,11 +134,6 @@ double ParseFloatDot(QByteArrayView text)
         ++begin;
     while (end > begin && isBlank(end[-1]))
         --end;
-
-    auto fail = [&]() -> double {
-        throw EConvertError(
-            QStringLiteral("'%1' nie jest poprawną liczbą").arg(cp1250::toUnicode(text).trimmed()));
-    };
 
     // Check the shape ourselves: from_chars is laxer (it takes "inf", "nan", ".5").
     const char *p = begin;
@@ -135,14 +143,14 @@ double ParseFloatDot(QByteArrayView text)
     while (p < end && *p >= '0' && *p <= '9')
         ++p;
     if (p == digitsStart)
-        return fail();
+        return false;
     if (p < end && *p == '.') {
         ++p;
         const char *fracStart = p;
         while (p < end && *p >= '0' && *p <= '9')
             ++p;
         if (p == fracStart)
-            return fail();
+            return false;
     }
     if (p < end && (*p == 'e' || *p == 'E')) {
         ++p;
@@ -152,21 +160,19 @@ double ParseFloatDot(QByteArrayView text)
         while (p < end && *p >= '0' && *p <= '9')
             ++p;
         if (p == expStart)
-            return fail();
+            return false;
     }
     if (p != end)
-        return fail();
+        return false;
 
     const char *numberStart = (*begin == '+') ? begin + 1 : begin;
-    double value = 0;
-    const auto result = std::from_chars(numberStart, end, value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Overflow reads as infinity, underflow as zero, like a strtod would.
-        return fail();
-    }
+    double parsed = 0;
+    const auto result = std::from_chars(numberStart, end, parsed);
+    // A value out of range is no number here either.
     if (result.ec != std::errc() || result.ptr != end)
-        return fail();
-    return value;
+        return false;
+    value = parsed;
+    return true;
 }
 
 int64_t RoundHalfAway(double value)

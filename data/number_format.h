@@ -23,6 +23,10 @@ QString FormatNumber(int flags, int decimals, double value, QChar decimalPoint =
 // sign, digits, an optional '.' with digits and an optional exponent. Anything else,
 // also an empty text, raises EConvertError. No process-wide state is touched.
 double ParseFloatDot(QByteArrayView text);
+// The same without raising: false for a text that is not such a number.
+bool ParseFloatDotTo(QByteArrayView text, double &value);
+// The message ParseFloatDot raises for a text that is not a number.
+QString notANumberMessage(QByteArrayView text);
 
 int64_t RoundHalfAway(double value);
 double RoundTo(int decimals, double value);

@@ -75,7 +75,7 @@ TEST(DynArray, baseOneIndexesFromOneToCount)
 
     TElementy list;
     for (int i = 0; i < 3; ++i)
-        list.dodaj(std::make_unique<TElement>(&list));
+        list.dodaj(std::make_unique<TElement>(list));
     EXPECT_EQ(errorOf([&] { list.Element(0); }), kRange);
     EXPECT_EQ(list.Element(3).Lp, 3);
 
@@ -89,7 +89,7 @@ TEST(DynArray, growsByDeltaAndSetCountSetsExactCapacity)
     TElementy list;
     EXPECT_EQ(list.Capacity(), 5);
     for (int i = 0; i < 6; ++i)
-        list.dodaj(std::make_unique<TElement>(&list));
+        list.dodaj(std::make_unique<TElement>(list));
     EXPECT_EQ(list.Capacity(), 10);
 
     TIntArray a(1000, 1000, 1);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "data/text_arena.h"
+
+#include <QByteArrayView>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The distinct texts of one element field, each kept once and named by a number. The
+// texts of a base repeat a lot (materials, units, sites, suppliers), so a million
+// elements hold numbers instead of copies, and everything that depends only on a text
+// (its folded form for searching, its place in the collation) is done once per distinct
+// text. Numbers are given in the order texts are first met and never change; 0 is the
+// empty text.
+class TextDictionary final
+{
+public:
+    TextDictionary();
+    TextDictionary(const TextDictionary &) = delete;
+    TextDictionary &operator=(const TextDictionary &) = delete;
+
+    uint32_t intern(QByteArrayView text);
+    std::optional<uint32_t> find(QByteArrayView text) const;
+    QByteArrayView text(uint32_t id) const { return m_texts[id]; }
+    uint32_t size() const { return uint32_t(m_texts.size()); }
+
+    void clear();
+    void swap(TextDictionary &other) noexcept;
+
+private:
+    static uint32_t hash(QByteArrayView text);
+    void rehash(size_t slotCount);
+
+    TextArena m_bytes;
+    std::vector<QByteArrayView> m_texts;
+    std::vector<uint32_t> m_hashes; // of each text, so probing rarely compares bytes
+    std::vector<uint32_t> m_slots; // open addressing: 0 is free, else id + 1
+};
