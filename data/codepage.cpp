@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 
 namespace cp1250 {
@@ -14,6 +15,8 @@ namespace {
 struct Tables
 {
     std::array<char16_t, 256> unicode {};
+    // UTF-8 of each byte: its length, then up to three bytes.
+    std::array<std::array<char, 4>, 256> utf8 {};
     std::array<unsigned char, 256> upper {};
     std::array<unsigned char, 256> upperFolded {};
 
@@ -25,6 +28,11 @@ struct Tables
             const char byte = char(b);
             const QString s = decoder.decode(QByteArrayView(&byte, 1));
             unicode[size_t(b)] = s.size() == 1 ? s.at(0).unicode() : char16_t(0xFFFD);
+        }
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray bytes = QString(QChar(unicode[size_t(b)])).toUtf8();
+            utf8[size_t(b)][0] = char(bytes.size());
+            std::copy(bytes.begin(), bytes.end(), utf8[size_t(b)].begin() + 1);
         }
         const QLocale locale = QLocale::system();
         for (int b = 0; b < 256; ++b) {
@@ -101,6 +109,18 @@ QString toUnicode(QByteArrayView bytes)
     for (const char c : bytes)
         *dst++ = QChar(map[static_cast<unsigned char>(c)]);
     return out;
+}
+
+void appendUtf8(std::string &out, QByteArrayView bytes)
+{
+    const auto &map = tables().utf8;
+    for (const char c : bytes) {
+        const auto &u = map[static_cast<unsigned char>(c)];
+        if (u[0] == 1)
+            out.push_back(u[1]);
+        else
+            out.append(u.data() + 1, size_t(u[0]));
+    }
 }
 
 QByteArray fromUnicode(QStringView text)

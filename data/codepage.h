@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <array>
+#include <string>
 
 // The program keeps text as the export files have it: 8-bit Windows-1250 bytes.
 // These functions are the edges where such text meets Unicode (screen, command line,
@@ -20,6 +21,8 @@ QString codecProblem(const char *codecName = "windows-1250");
 void requireCodec();
 
 QString toUnicode(QByteArrayView bytes);
+// The same text appended to `out` as UTF-8 (the export's way, without a QString).
+void appendUtf8(std::string &out, QByteArrayView bytes);
 // Characters Windows-1250 cannot hold become 0x1A, which no stored text contains, so
 // a filter typed with such a character matches nothing rather than something wrong.
 QByteArray fromUnicode(QStringView text);

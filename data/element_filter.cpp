@@ -64,7 +64,8 @@ const std::vector<uint8_t> &ElementFilter::matches(TextField field, const std::s
     // Only the texts that held a part of the needle can hold all of it.
     const Matches *narrower = nullptr;
     for (const Matches &m : cache) {
-        if (needle.find(m.needle) != std::string::npos && (!narrower || m.needle.size() > narrower->needle.size()))
+        if (needle.find(m.needle) != std::string::npos
+            && (!narrower || m.needle.size() > narrower->needle.size()))
             narrower = &m;
     }
     Matches fresh { needle, std::vector<uint8_t>(texts.size(), 0) };
@@ -73,7 +74,8 @@ const std::vector<uint8_t> &ElementFilter::matches(TextField field, const std::s
         for (int32_t id = begin; id < end; ++id) {
             if (narrower && !narrower->found[size_t(id)])
                 continue;
-            fresh.found[size_t(id)] = std::string_view(texts[size_t(id)]).find(wanted) != std::string_view::npos;
+            fresh.found[size_t(id)]
+                = std::string_view(texts[size_t(id)]).find(wanted) != std::string_view::npos;
         }
     });
     cache.push_front(std::move(fresh));
@@ -140,7 +142,8 @@ bool ElementFilter::run(const FiltrujArgs &args, TIntArray &Wynik)
             return false;
         if (anyBound && c.dataDokumentu[k] > 0) {
             const double d = dates[k];
-            const bool inRange = (args.DataOd <= 0 || d >= args.DataOd) && (args.DataDo <= 0 || d <= args.DataDo);
+            const bool inRange
+                = (args.DataOd <= 0 || d >= args.DataOd) && (args.DataDo <= 0 || d <= args.DataDo);
             if (inRange == args.DataNie)
                 return false;
         }

@@ -163,6 +163,7 @@ const ElementColumns &TElementy::columns() const
     columns->count = n;
     for (auto &ids : columns->ids)
         ids.resize(size_t(n));
+    columns->lp.resize(size_t(n));
     for (auto *numbers : { &columns->dataDokumentu, &columns->dataDokZewn, &columns->cena,
              &columns->iloscZeZnakiem, &columns->wartoscZeZnakiem })
         numbers->resize(size_t(n));
@@ -172,6 +173,7 @@ const ElementColumns &TElementy::columns() const
             const TElement &e = *m_items.data()[k];
             for (size_t f = 0; f < size_t(kTextFieldCount); ++f)
                 c.ids[f][size_t(k)] = e.m_ids[f];
+            c.lp[size_t(k)] = e.Lp;
             c.dataDokumentu[size_t(k)] = e.DataDokumentu;
             c.dataDokZewn[size_t(k)] = e.DataDokZewn;
             c.cena[size_t(k)] = e.Cena;

@@ -43,6 +43,7 @@ struct ElementColumns
 {
     int32_t count = 0;
     std::array<std::vector<uint32_t>, kTextFieldCount> ids;
+    std::vector<int32_t> lp;
     std::vector<double> dataDokumentu;
     std::vector<double> dataDokZewn;
     std::vector<double> cena;

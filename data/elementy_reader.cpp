@@ -477,6 +477,7 @@ void ExportFileReader::adopt(
         columns->count = n;
         for (auto &ids : columns->ids)
             ids.resize(size_t(n));
+        columns->lp.resize(size_t(n));
         for (auto *numbers : { &columns->dataDokumentu, &columns->dataDokZewn, &columns->cena,
                  &columns->iloscZeZnakiem, &columns->wartoscZeZnakiem })
             numbers->resize(size_t(n));
@@ -497,6 +498,7 @@ void ExportFileReader::adopt(
             if (columns) {
                 for (size_t f = 0; f < size_t(kTextFieldCount); ++f)
                     columns->ids[f][size_t(k)] = e->m_ids[f];
+                columns->lp[size_t(k)] = e->Lp;
                 columns->dataDokumentu[size_t(k)] = e->DataDokumentu;
                 columns->dataDokZewn[size_t(k)] = e->DataDokZewn;
                 columns->cena[size_t(k)] = e->Cena;

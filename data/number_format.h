@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // Number texts of the grid and readers of the export files' numbers.
 
@@ -18,6 +20,8 @@ QChar systemDecimalPoint();
 // from zero after taking 12 significant digits; with kGroupThousands the integer
 // part is grouped by threes with a plain space.
 QString FormatNumber(int flags, int decimals, double value, QChar decimalPoint = systemDecimalPoint());
+// The same text appended to `out` as UTF-8, the decimal point given in UTF-8.
+void appendNumberText(std::string &out, int flags, int decimals, double value, std::string_view decimalPoint);
 
 // Reads a number written with '.' as the decimal separator: blanks around, an optional
 // sign, digits, an optional '.' with digits and an optional exponent. Anything else,

@@ -7,7 +7,9 @@
 
 int coreCount()
 {
-    return int(std::max(1u, std::thread::hardware_concurrency()));
+    // Asking the system reads a file each time; the answer does not change.
+    static const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    return cores;
 }
 
 int partCount(int32_t count, int32_t minPerThread)
@@ -53,5 +55,6 @@ void forPartsInParallel(
 void forRangesInParallel(
     int32_t count, const std::function<void(int32_t begin, int32_t end)> &fn, int32_t minPerThread)
 {
-    forPartsInParallel(count, [&](int, int32_t begin, int32_t end) { fn(begin, end); }, minPerThread);
+    forPartsInParallel(
+        count, [&](int, int32_t begin, int32_t end) { fn(begin, end); }, minPerThread);
 }

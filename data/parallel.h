@@ -17,5 +17,5 @@ void forPartsInParallel(int32_t count, const std::function<void(int part, int32_
     int32_t minPerThread = 100'000);
 
 // The same when the part does not matter.
-void forRangesInParallel(int32_t count, const std::function<void(int32_t begin, int32_t end)> &fn,
-    int32_t minPerThread = 100'000);
+void forRangesInParallel(
+    int32_t count, const std::function<void(int32_t begin, int32_t end)> &fn, int32_t minPerThread = 100'000);

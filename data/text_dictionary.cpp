@@ -31,17 +31,30 @@ TextDictionary::TextDictionary()
 
 uint32_t TextDictionary::hash(QByteArrayView text)
 {
+    // The first, a middle and the last eight bytes with the length: the texts of a field
+    // are short, and the few longer ones that share all three are told apart by their
+    // bytes anyway.
     const char *p = text.data();
-    size_t left = size_t(text.size());
-    uint64_t h = 0x9E3779B97F4A7C15ULL ^ left;
-    for (; left >= 8; p += 8, left -= 8)
-        h = mix(h ^ load64(p)) * 0x9E3779B97F4A7C15ULL;
-    if (left > 0) {
-        uint64_t tail = 0;
-        std::memcpy(&tail, p, left);
-        h = mix(h ^ tail) * 0x9E3779B97F4A7C15ULL;
+    const size_t n = size_t(text.size());
+    uint64_t a = 0;
+    uint64_t b = 0;
+    uint64_t c = 0;
+    if (n >= 8) {
+        a = load64(p);
+        b = load64(p + n - 8);
+        if (n > 16)
+            c = load64(p + n / 2 - 4);
+    } else if (n > 0) {
+        std::memcpy(&a, p, n);
     }
+    const uint64_t h
+        = (a * 0x9E3779B97F4A7C15ULL) ^ (b * 0xC2B2AE3D27D4EB4FULL) ^ (c * 0x165667B19E3779F9ULL) ^ n;
     return uint32_t(mix(h));
+}
+
+bool TextDictionary::same(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.data(), size_t(a.size())) == 0);
 }
 
 void TextDictionary::clear()
@@ -50,7 +63,9 @@ void TextDictionary::clear()
     m_texts.clear();
     m_hashes.clear();
     m_slots.assign(kFirstSlots, 0);
-    intern(QByteArrayView());
+    // The empty text is number 0 and needs no slot: intern and find answer it at once.
+    m_texts.emplace_back();
+    m_hashes.push_back(0);
 }
 
 void TextDictionary::swap(TextDictionary &other) noexcept
@@ -63,6 +78,8 @@ void TextDictionary::swap(TextDictionary &other) noexcept
 
 std::optional<uint32_t> TextDictionary::find(QByteArrayView text) const
 {
+    if (text.isEmpty())
+        return 0;
     const uint32_t h = hash(text);
     const size_t mask = m_slots.size() - 1;
     for (size_t slot = h & mask;; slot = (slot + 1) & mask) {
@@ -70,13 +87,15 @@ std::optional<uint32_t> TextDictionary::find(QByteArrayView text) const
         if (entry == 0)
             return std::nullopt;
         const uint32_t id = entry - 1;
-        if (m_hashes[id] == h && m_texts[id] == text)
+        if (m_hashes[id] == h && same(m_texts[id], text))
             return id;
     }
 }
 
 uint32_t TextDictionary::intern(QByteArrayView text)
 {
+    if (text.isEmpty())
+        return 0;
     const uint32_t h = hash(text);
     const size_t mask = m_slots.size() - 1;
     size_t slot = h & mask;
@@ -85,7 +104,7 @@ uint32_t TextDictionary::intern(QByteArrayView text)
         if (entry == 0)
             break;
         const uint32_t id = entry - 1;
-        if (m_hashes[id] == h && m_texts[id] == text)
+        if (m_hashes[id] == h && same(m_texts[id], text))
             return id;
     }
     const auto id = uint32_t(m_texts.size());
@@ -104,7 +123,7 @@ void TextDictionary::rehash(size_t slotCount)
 {
     m_slots.assign(slotCount, 0);
     const size_t mask = slotCount - 1;
-    for (uint32_t id = 0; id < m_texts.size(); ++id) {
+    for (uint32_t id = 1; id < m_texts.size(); ++id) {
         size_t slot = m_hashes[id] & mask;
         while (m_slots[slot] != 0)
             slot = (slot + 1) & mask;

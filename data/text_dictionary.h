@@ -31,6 +31,7 @@ public:
 
 private:
     static uint32_t hash(QByteArrayView text);
+    static bool same(QByteArrayView a, QByteArrayView b);
     void rehash(size_t slotCount);
 
     TextArena m_bytes;

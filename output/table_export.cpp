@@ -1,6 +1,7 @@
 #include "output/table_export.h"
 
 #include "data/date_utils.h"
+#include "data/parallel.h"
 #include "output/byte_sink.h"
 #include "output/ordered_batches.h"
 #include "output/output_file.h"
@@ -214,7 +215,7 @@ void ExportGridTableTo(const TableSource &table, ByteSink &sink, const QString &
     sink.write(head);
 
     const int batches = (dataRows + kRowsPerBatch - 1) / kRowsPerBatch;
-    const int threads = table.concurrentReads() ? int(std::max(1u, std::thread::hardware_concurrency())) : 1;
+    const int threads = table.concurrentReads() ? coreCount() : 1;
     makeBatchesInOrder(
         batches, threads,
         [&](int batch, std::string &out) {

@@ -4,6 +4,7 @@
 #include "data/errors.h"
 #include "element_fixture.h"
 #include "output/table_export.h"
+#include "reference_row_order.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -417,46 +418,96 @@ TEST_F(ModelTest, tableTakesTheColumnsOrderWidthsAndFontOfAView)
         << qPrintable(text);
 }
 
-TEST(RowComparer, fastSortMakesTheSameOrderAsCompareRows)
+namespace {
+
+// Elements with many ties, so that every tie-breaker and the site rule matter.
+void addMixedElements(TElementy &elements, int count, const std::vector<const char *> &sites, unsigned seed)
 {
-    // Many ties and empty sites, so the tie-breakers and the site rule all matter.
-    TElementy elements;
-    const char *sites[] = { "", "A", "b", "B" };
-    const char *indexes[] = { "x1", "X1", "x2" };
-    const char *kinds[] = { "PZ", "RW", "zw" };
-    const char *units[] = { "kg", "KG", "t" };
-    const char *names[] = { "Żwir", "zwir", "Cement" };
-    unsigned seed = 12345;
+    auto texts = [](std::initializer_list<const char *> utf8) {
+        QList<QByteArray> out;
+        for (const char *t : utf8)
+            out << cp(t);
+        return out;
+    };
+    QList<QByteArray> siteTexts;
+    for (const char *site : sites)
+        siteTexts << cp(site);
+    const QList<QByteArray> indexes = texts({ "x1", "X1", "x2", "A", "a" });
+    const QList<QByteArray> kinds = texts({ "PZ", "RW", "zw" });
+    const QList<QByteArray> units = texts({ "kg", "KG", "t" });
+    const QList<QByteArray> names = texts({ "Żwir", "zwir", "Cement", "cement", "Łata" });
     auto next = [&seed](unsigned n) {
         seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
+        return int((seed >> 16) % n);
     };
-    for (int i = 0; i < 400; ++i) {
-        addElement(elements,
-            { .budowa = sites[next(4)],
-                .dokument = kinds[next(3)],
-                .nazwa = names[next(3)],
-                .jm = units[next(3)],
-                .nrDokZewn = indexes[next(3)],
-                .dataDok = next(4) ? QDate(2003, 1, 1 + int(next(3))) : QDate(),
-                .dataZewn = QDate(2003, 2, 1 + int(next(2))),
-                .cena = double(next(3)),
-                .indeks = indexes[next(3)],
-                .nrDok = next(2) ? "1" : "12",
-                .pozycja = next(2) ? "23" : "3" });
+    for (int i = 0; i < count; ++i) {
+        auto e = std::make_unique<TElement>(elements);
+        TElement::Texts t {};
+        t[size_t(TextField::Budowa)] = siteTexts.at(next(unsigned(siteTexts.size())));
+        t[size_t(TextField::Dokument)] = kinds.at(next(3));
+        t[size_t(TextField::Nazwa)] = names.at(next(5));
+        t[size_t(TextField::Jm)] = units.at(next(3));
+        t[size_t(TextField::NrDokZewn)] = indexes.at(next(5));
+        t[size_t(TextField::Indeks)] = indexes.at(next(5));
+        t[size_t(TextField::NrDokumentu)] = next(2) ? "1" : "12";
+        t[size_t(TextField::PozycjaDokumentu)] = next(2) ? "23" : "3";
+        e->setTexts(t);
+        e->DataDokumentu = next(4) ? day(2003, 1, 1 + next(3)) : 0;
+        e->DataDokZewn = day(2003, 2, 1 + next(2));
+        e->Cena = next(5) ? double(next(3)) : -0.0;
+        elements.dodaj(std::move(e));
     }
-    RowComparer comparer(elements);
-    for (int o = 0; o < kSortOrderCount; ++o) {
-        const auto order = SortOrder(o);
-        TIntArray fast(1000, 1000, 1);
-        TIntArray reference(1000, 1000, 1);
-        for (int32_t p = 1; p <= elements.Count(); ++p) {
-            fast.AddValue(p);
-            reference.AddValue(p);
+}
+
+TIntArray allPositions(const TElementy &elements)
+{
+    TIntArray rows(1000, 1000, 1);
+    for (int32_t p = 1; p <= elements.Count(); ++p)
+        rows.AddValue(p);
+    return rows;
+}
+
+} // namespace
+
+TEST(RowComparer, sortsAsTheRulesCompareElements)
+{
+    // With sites mixed with empty ones, with sites everywhere and with none.
+    const std::vector<std::vector<const char *>> siteSets
+        = { { "", "A", "b", "B" }, { "A", "b", "B" }, { "" } };
+    for (const auto &sites : siteSets) {
+        TElementy elements;
+        addMixedElements(elements, 400, sites, 12345);
+        RowComparer comparer(elements);
+        for (int o = 0; o < kSortOrderCount; ++o) {
+            const auto order = SortOrder(o);
+            TIntArray fast = allPositions(elements);
+            TIntArray reference = allPositions(elements);
+            comparer.sort(order, fast);
+            reference.SortWith(
+                [&](int32_t a, int32_t b) { return referenceCompareRows(elements, order, a, b); });
+            EXPECT_TRUE(std::equal(fast.begin(), fast.end(), reference.begin(), reference.end()))
+                << sortOrderCaption(order).toStdString() << ", " << sites.size() << " sites";
+            for (int32_t a = 1; a <= 60; ++a) {
+                for (int32_t b = 1; b <= 60; ++b)
+                    ASSERT_EQ(comparer.CompareRows(order, a, b), referenceCompareRows(elements, order, a, b))
+                        << sortOrderCaption(order).toStdString() << " " << a << " " << b;
+            }
         }
+    }
+}
+
+TEST(RowComparer, sortingOnAllCoresGivesTheOrderOfOneThread)
+{
+    TElementy elements;
+    addMixedElements(elements, 60000, { "A", "b", "B", "" }, 99);
+    RowComparer comparer(elements);
+    comparer.prepareAll();
+    for (const SortOrder order : { SortOrder::WgNazwy, SortOrder::WgCeny }) {
+        TIntArray fast = allPositions(elements);
+        TIntArray oneThread = allPositions(elements);
         comparer.sort(order, fast);
-        reference.SortWith([&](int32_t a, int32_t b) { return comparer.CompareRows(order, a, b); });
-        EXPECT_TRUE(std::equal(fast.begin(), fast.end(), reference.begin(), reference.end()))
+        oneThread.SortWith([&](int32_t a, int32_t b) { return comparer.CompareRows(order, a, b); });
+        EXPECT_TRUE(std::equal(fast.begin(), fast.end(), oneThread.begin(), oneThread.end()))
             << sortOrderCaption(order).toStdString();
     }
 }

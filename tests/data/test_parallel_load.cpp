@@ -104,7 +104,11 @@ public:
         put(112, QByteArray::number(double(m_rng() % 10000) / 100, 'f', 2).rightJustified(10, ' '), 10);
         put(123, QByteArray::number(double(m_rng() % 10000) / 1000, 'f', 3).rightJustified(11, ' '), 11);
         put(135, QByteArray::number(double(m_rng() % 100000) / 100, 'f', 2).rightJustified(14, ' '), 14);
-        put(150, "Sk\xb3" "ad \xa3\xf3" "d\x9f", 25);
+        put(150,
+            "Sk\xb3"
+            "ad \xa3\xf3"
+            "d\x9f",
+            25);
         put(176, "FV/" + QByteArray::number(int(m_rng() % 99)), 20);
         put(197, date(), 10);
         put(208, "Jan", 25);
@@ -113,8 +117,8 @@ public:
 
     QByteArray tab(int lp)
     {
-        return QByteArray::number(lp) + "\tcel\t" + kind() + '\t' + QByteArray::number(int(m_rng() % 900)) + "\t1\t"
-            + date() + "\t\t\tI-" + QByteArray::number(int(m_rng() % 40)) + '\t' + name() + "\tt\t"
+        return QByteArray::number(lp) + "\tcel\t" + kind() + '\t' + QByteArray::number(int(m_rng() % 900))
+            + "\t1\t" + date() + "\t\t\tI-" + QByteArray::number(int(m_rng() % 40)) + '\t' + name() + "\tt\t"
             + QByteArray::number(double(m_rng() % 10000) / 100, 'f', 2) + "\t1.5\t"
             + QByteArray::number(double(m_rng() % 10000) / 100, 'f', 2) + "\tDostawca  \tFV 1 \t" + date()
             + "\tEwa \t" + site();
@@ -136,13 +140,25 @@ public:
 
 private:
     QByteArray kind() { return QList<QByteArray> { "PZ", "RW", "ZW", " zw" }.at(int(m_rng() % 4)); }
-    QByteArray date() { return m_rng() % 10 ? "2003-0" + QByteArray::number(1 + int(m_rng() % 9)) + "-1" + QByteArray::number(int(m_rng() % 10)) : QByteArray(); }
+    QByteArray date()
+    {
+        return m_rng() % 10 ? "2003-0" + QByteArray::number(1 + int(m_rng() % 9)) + "-1"
+                + QByteArray::number(int(m_rng() % 10))
+                            : QByteArray();
+    }
     QByteArray name()
     {
-        return QList<QByteArray> { "Cement", "Cegla pe\xb3na", "\xaf\xf3\xb3" "\xe6", "Piasek" }.at(int(m_rng() % 4))
+        return QList<QByteArray> { "Cement", "Cegla pe\xb3na",
+            "\xaf\xf3\xb3"
+            "\xe6",
+            "Piasek" }
+                   .at(int(m_rng() % 4))
             + ' ' + QByteArray::number(int(m_rng() % 70));
     }
-    QByteArray site() { return QList<QByteArray> { "Most", "Droga", "\x8cwiêtokrzyska", "" }.at(int(m_rng() % 4)); }
+    QByteArray site()
+    {
+        return QList<QByteArray> { "Most", "Droga", "\x8cwiêtokrzyska", "" }.at(int(m_rng() % 4));
+    }
 
     std::mt19937 m_rng;
 };
@@ -166,9 +182,12 @@ QList<Case> cases()
         }
         out.append({ name, content });
     };
-    numbered("fixed columns, CR LF and lone ends", 1500, [&](int lp) { return g.fixed(lp); }, false);
-    numbered("tab-separated with empty lines and headings", 1500, [&](int lp) { return g.tab(lp); }, true);
-    numbered("both layouts mixed", 1500, [&](int lp) { return lp % 3 ? g.tab(lp) : g.fixed(lp); }, true);
+    numbered(
+        "fixed columns, CR LF and lone ends", 1500, [&](int lp) { return g.fixed(lp); }, false);
+    numbered(
+        "tab-separated with empty lines and headings", 1500, [&](int lp) { return g.tab(lp); }, true);
+    numbered(
+        "both layouts mixed", 1500, [&](int lp) { return lp % 3 ? g.tab(lp) : g.fixed(lp); }, true);
 
     QByteArray damaged;
     for (int lp = 1; lp <= 1500; ++lp) {
@@ -219,16 +238,18 @@ TEST(ParallelLoad, partsOnManyThreadsReadWhatOnePassReads)
             EXPECT_TRUE(reference.error.endsWith(oneByOne.error)) << c.name << qPrintable(reference.error);
 
         // Parts that end anywhere: inside a line, between CR and LF, right after a line.
-        for (const ReadOptions &options : { ReadOptions { 2, 97 }, ReadOptions { 3, 1000 }, ReadOptions { 2, 4096 },
-                 ReadOptions { 7, 233 }, ReadOptions { 0, 65536 } }) {
+        for (const ReadOptions &options : { ReadOptions { 2, 97 }, ReadOptions { 3, 1000 },
+                 ReadOptions { 2, 4096 }, ReadOptions { 7, 233 }, ReadOptions { 0, 65536 } }) {
             const Loaded parts = load(path, options);
             EXPECT_EQ(parts.elements, reference.elements) << c.name << ", parts of " << options.partBytes;
             EXPECT_EQ(parts.error, reference.error) << c.name << ", parts of " << options.partBytes;
         }
 
         // Appended after another file: numbered on, or nothing of it on an error.
-        const Loaded appended = load(path, ReadOptions { 2, 500 }, QStringLiteral(MB_TEST_SOURCE "/baza_materialow.zw"));
-        const Loaded appendedOnePass = load(path, onePass, QStringLiteral(MB_TEST_SOURCE "/baza_materialow.zw"));
+        const Loaded appended
+            = load(path, ReadOptions { 2, 500 }, QStringLiteral(MB_TEST_SOURCE "/baza_materialow.zw"));
+        const Loaded appendedOnePass
+            = load(path, onePass, QStringLiteral(MB_TEST_SOURCE "/baza_materialow.zw"));
         EXPECT_EQ(appended.elements, appendedOnePass.elements) << c.name;
         EXPECT_EQ(appended.error, appendedOnePass.error) << c.name;
     }
