@@ -85,7 +85,8 @@ void MaterialBaseModel::load(const QStringList &exportFiles)
     m_elements.ListaBudow(m_sites);
     m_siteItems = QStringList { QStringLiteral("<wszystkie>") } + decoded(m_sites);
     m_selectedSite = -1;
-    startPreparation();
+    if (m_preparesInBackground)
+        startPreparation();
 }
 
 QString MaterialBaseModel::caption() const

@@ -111,6 +111,9 @@ public:
     // user's locale.
     void setDecimalPoint(QChar point);
     void setToday(QDate today) { m_today = today; }
+    // Whether load() makes the ranks and folded texts on another thread for the sorts and
+    // filters to come (the window); a program that sorts once at once does without.
+    void setPreparesInBackground(bool prepares) { m_preparesInBackground = prepares; }
 
 private:
     void appendDataCell(int column, const TElement &e, std::string &out) const;
@@ -148,6 +151,7 @@ private:
     std::array<bool, MaterialColumnCount> m_visible;
     std::array<bool, MaterialColumnCount> m_inColumnList;
 
+    bool m_preparesInBackground = true;
     QChar m_decimalPoint = systemDecimalPoint();
     std::string m_decimalPointUtf8;
     QDate m_today = QDate::currentDate();

@@ -199,12 +199,13 @@ private:
 
     // Bytes of the file around one part, read as far as its last line needs.
     class PartBytes;
+    struct Worker;
 
-    void readPart(const QByteArrayView memory, const InputFile *file, qint64 size, int part, TElementy &local,
+    void readPart(const QByteArrayView memory, const InputFile *file, qint64 size, int part, Worker &worker,
         PartResult &result) const;
     static void disposeAll(std::vector<PartResult> &results);
     static void fill(TElement &e, TElementy &owner, const ParsedLine &parsed);
-    void adopt(const std::vector<TElement *> &kept, const std::vector<std::unique_ptr<TElementy>> &locals,
+    void adopt(const std::vector<TElement *> &kept, const std::vector<std::unique_ptr<Worker>> &workers,
         bool append);
 
     TElementy &m_list;
@@ -215,11 +216,21 @@ private:
 class ExportFileReader::PartBytes final
 {
 public:
+    // A worker's buffer, kept from part to part: fresh memory for every part would cost
+    // as much in page faults as the reading itself.
+    struct Buffer
+    {
+        std::unique_ptr<char[]> bytes;
+        size_t capacity = 0;
+    };
+
     // The part starts at `from`; bytes are read from one before it, to see whether
     // `from` starts a line.
-    PartBytes(QByteArrayView memory, const InputFile *file, qint64 size, qint64 from, qint64 until)
+    PartBytes(
+        QByteArrayView memory, const InputFile *file, Buffer &buffer, qint64 size, qint64 from, qint64 until)
         : m_memory(memory)
         , m_file(file)
+        , m_buffer(buffer)
         , m_size(size)
     {
         m_first = std::max<qint64>(0, from - 1);
@@ -246,29 +257,46 @@ public:
     }
 
 private:
-    const char *data() const { return m_file ? m_buffer.data() : m_memory.data() + m_first; }
+    const char *data() const { return m_file ? m_buffer.bytes.get() : m_memory.data() + m_first; }
     void extendTo(qint64 last)
     {
         const qint64 old = m_last > 0 ? m_last : m_first;
-        m_buffer.resize(size_t(last - m_first));
-        m_file->readAt(old, m_buffer.data() + (old - m_first), last - old);
+        const auto needed = size_t(last - m_first);
+        if (needed > m_buffer.capacity) {
+            auto grown = std::make_unique_for_overwrite<char[]>(needed);
+            std::copy(m_buffer.bytes.get(), m_buffer.bytes.get() + (old - m_first), grown.get());
+            m_buffer.bytes = std::move(grown);
+            m_buffer.capacity = needed;
+        }
+        m_file->readAt(old, m_buffer.bytes.get() + (old - m_first), last - old);
         m_last = last;
     }
 
     QByteArrayView m_memory;
     const InputFile *m_file;
+    Buffer &m_buffer;
     qint64 m_size;
     qint64 m_first = 0;
     qint64 m_last = 0;
-    std::vector<char> m_buffer;
+};
+
+// A thread's own list (its arena holds the elements it makes, its dictionaries their
+// texts) and its read buffer.
+struct ExportFileReader::Worker
+{
+    TElementy list;
+    PartBytes::Buffer buffer;
 };
 
 void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *file, qint64 size, int part,
-    TElementy &local, PartResult &result) const
+    Worker &worker, PartResult &result) const
 {
     const qint64 from = qint64(part) * m_options.partBytes;
     const qint64 until = std::min(size, from + m_options.partBytes);
-    PartBytes bytes(memory, file, size, from, until);
+    PartBytes bytes(memory, file, worker.buffer, size, from, until);
+    TElementy &local = worker.list;
+    // About one candidate per line of an export line's length.
+    result.candidates.reserve(size_t((until - from) / 128 + 16));
 
     // The first line that starts in this part: after a LF, after a CR not followed by a
     // LF, or at the very beginning.
@@ -337,8 +365,10 @@ void ExportFileReader::disposeAll(std::vector<PartResult> &results)
 
 void ExportFileReader::fill(TElement &e, TElementy &owner, const ParsedLine &parsed)
 {
+    std::array<TextDictionary *, kTextFieldCount> dictionaries;
     for (size_t f = 0; f < size_t(kTextFieldCount); ++f)
-        e.m_ids[f] = owner.m_dictionaries[f].intern(parsed.texts[f]);
+        dictionaries[f] = &owner.m_dictionaries[f];
+    TextDictionary::internEach(dictionaries.data(), parsed.texts.data(), e.m_ids.data(), kTextFieldCount);
     e.m_isReturn = TElement::isReturnKind(parsed.texts[size_t(TextField::Dokument)]);
     e.DataDokumentu = parsed.dataDokumentu;
     e.DataDokZewn = parsed.dataDokZewn;
@@ -373,11 +403,9 @@ void ExportFileReader::read(bool append)
     const int threads
         = std::clamp(m_options.threads > 0 ? m_options.threads : coreCount(), 1, std::max(1, parts));
 
-    // Each worker's own list: its arena holds the elements it makes, its dictionaries
-    // their texts.
-    std::vector<std::unique_ptr<TElementy>> locals;
+    std::vector<std::unique_ptr<Worker>> workers;
     for (int w = 0; w < threads; ++w)
-        locals.push_back(std::make_unique<TElementy>());
+        workers.push_back(std::make_unique<Worker>());
     std::vector<PartResult> results(static_cast<size_t>(parts));
     // Whatever is not taken into the list in the end is ended here, before the arenas go.
     auto cleanup = qScopeGuard([&] { disposeAll(results); });
@@ -388,7 +416,7 @@ void ExportFileReader::read(bool append)
         auto work = [&](int w) {
             try {
                 for (int part; !stop && (part = next++) < parts;)
-                    readPart(memory, file.isRegular() ? &file : nullptr, size, part, *locals[size_t(w)],
+                    readPart(memory, file.isRegular() ? &file : nullptr, size, part, *workers[size_t(w)],
                         results[size_t(part)]);
             } catch (...) {
                 failures[size_t(w)] = std::current_exception();
@@ -438,19 +466,19 @@ void ExportFileReader::read(bool append)
             e->Dispose();
         throw EConvertError(error);
     }
-    adopt(kept, locals, append);
+    adopt(kept, workers, append);
     if (!error.isEmpty())
         throw EConvertError(error);
 }
 
 void ExportFileReader::adopt(
-    const std::vector<TElement *> &kept, const std::vector<std::unique_ptr<TElementy>> &locals, bool append)
+    const std::vector<TElement *> &kept, const std::vector<std::unique_ptr<Worker>> &workers, bool append)
 {
     // Each worker's distinct texts get their numbers in the list's dictionaries.
-    std::vector<std::array<std::vector<uint32_t>, kTextFieldCount>> remap(locals.size());
-    for (size_t w = 0; w < locals.size(); ++w) {
+    std::vector<std::array<std::vector<uint32_t>, kTextFieldCount>> remap(workers.size());
+    for (size_t w = 0; w < workers.size(); ++w) {
         for (size_t f = 0; f < size_t(kTextFieldCount); ++f) {
-            const TextDictionary &from = locals[w]->m_dictionaries[f];
+            const TextDictionary &from = workers[w]->list.m_dictionaries[f];
             TextDictionary &to = m_list.m_dictionaries[f];
             std::vector<uint32_t> &ids = remap[w][f];
             ids.resize(from.size());
@@ -486,10 +514,10 @@ void ExportFileReader::adopt(
         size_t w = 0;
         for (int32_t k = begin; k < end; ++k) {
             TElement *e = kept[size_t(k)];
-            if (e->m_list != locals[w].get())
-                w = size_t(std::find_if(locals.begin(), locals.end(), [&](const auto &l) {
-                    return l.get() == e->m_list;
-                }) - locals.begin());
+            if (e->m_list != &workers[w]->list)
+                w = size_t(std::find_if(workers.begin(), workers.end(), [&](const auto &worker) {
+                    return &worker->list == e->m_list;
+                }) - workers.begin());
             for (size_t f = 0; f < size_t(kTextFieldCount); ++f)
                 e->m_ids[f] = remap[w][f][e->m_ids[f]];
             e->m_list = &m_list;
@@ -507,8 +535,8 @@ void ExportFileReader::adopt(
             }
         }
     });
-    for (const auto &local : locals)
-        m_list.m_arena.takeAll(local->m_arena);
+    for (const auto &worker : workers)
+        m_list.m_arena.takeAll(worker->list.m_arena);
     m_list.changed();
     if (columns) {
         TElementy::Caches &caches = *m_list.m_caches;

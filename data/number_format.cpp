@@ -135,24 +135,31 @@ bool ParseFloatDotTo(QByteArrayView text, double &value)
     while (end > begin && isBlank(end[-1]))
         --end;
 
-    // Check the shape ourselves: from_chars is laxer (it takes "inf", "nan", ".5").
+    // The shape is checked here, as from_chars is laxer (it takes "inf", "nan", ".5");
+    // the digits are gathered on the way for the quick case below.
     const char *p = begin;
+    const bool negative = p < end && *p == '-';
     if (p < end && (*p == '+' || *p == '-'))
         ++p;
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
     const char *digitsStart = p;
-    while (p < end && *p >= '0' && *p <= '9')
-        ++p;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, ++digits)
+        mantissa = mantissa * 10 + uint64_t(*p - '0');
     if (p == digitsStart)
         return false;
     if (p < end && *p == '.') {
         ++p;
         const char *fracStart = p;
-        while (p < end && *p >= '0' && *p <= '9')
-            ++p;
+        for (; p < end && *p >= '0' && *p <= '9'; ++p, ++digits, ++decimals)
+            mantissa = mantissa * 10 + uint64_t(*p - '0');
         if (p == fracStart)
             return false;
     }
+    bool exponent = false;
     if (p < end && (*p == 'e' || *p == 'E')) {
+        exponent = true;
         ++p;
         if (p < end && (*p == '+' || *p == '-'))
             ++p;
@@ -170,28 +177,10 @@ bool ParseFloatDotTo(QByteArrayView text, double &value)
     // value, which is what from_chars gives.
     static constexpr double kPowers[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
         1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
-    if (p - begin <= 20) {
-        uint64_t mantissa = 0;
-        int decimals = -1;
-        int digits = 0;
-        const char *q = digitsStart;
-        for (; q < end; ++q) {
-            if (*q == '.') {
-                decimals = 0;
-                continue;
-            }
-            if (*q < '0' || *q > '9')
-                break;
-            mantissa = mantissa * 10 + uint64_t(*q - '0');
-            ++digits;
-            if (decimals >= 0)
-                ++decimals;
-        }
-        if (q == end && digits <= 19 && mantissa < (uint64_t(1) << 53)) {
-            const double magnitude = double(mantissa) / kPowers[std::max(0, decimals)];
-            value = *begin == '-' ? -magnitude : magnitude;
-            return true;
-        }
+    if (!exponent && digits <= 19 && decimals <= 22 && mantissa < (uint64_t(1) << 53)) {
+        const double magnitude = double(mantissa) / kPowers[decimals];
+        value = negative ? -magnitude : magnitude;
+        return true;
     }
 
     const char *numberStart = (*begin == '+') ? begin + 1 : begin;

@@ -1,5 +1,6 @@
 #include "data/text_dictionary.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -11,14 +12,6 @@ uint64_t load64(const char *p)
     uint64_t v;
     std::memcpy(&v, p, sizeof v);
     return v;
-}
-
-uint64_t mix(uint64_t h)
-{
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    return h;
 }
 
 } // namespace
@@ -47,32 +40,35 @@ uint32_t TextDictionary::hash(QByteArrayView text)
     } else if (n > 0) {
         std::memcpy(&a, p, n);
     }
-    const uint64_t h
-        = (a * 0x9E3779B97F4A7C15ULL) ^ (b * 0xC2B2AE3D27D4EB4FULL) ^ (c * 0x165667B19E3779F9ULL) ^ n;
-    return uint32_t(mix(h));
+    // One multiplication; its upper half mixes every bit of the words into the slot bits.
+    const uint64_t h = (a ^ std::rotl(b, 23) ^ std::rotl(c, 47) ^ (n << 56)) * 0x9E3779B97F4A7C15ULL;
+    return uint32_t(h >> 32);
 }
 
 bool TextDictionary::same(QByteArrayView a, QByteArrayView b)
 {
-    return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.data(), size_t(a.size())) == 0);
+    const size_t n = size_t(a.size());
+    if (n != size_t(b.size()))
+        return false;
+    // Short texts by two overlapping words, without a call.
+    if (n >= 8 && n <= 16)
+        return load64(a.data()) == load64(b.data()) && load64(a.data() + n - 8) == load64(b.data() + n - 8);
+    return n == 0 || std::memcmp(a.data(), b.data(), n) == 0;
 }
 
 void TextDictionary::clear()
 {
     m_bytes.clear();
     m_texts.clear();
-    m_hashes.clear();
     m_slots.assign(kFirstSlots, 0);
     // The empty text is number 0 and needs no slot: intern and find answer it at once.
     m_texts.emplace_back();
-    m_hashes.push_back(0);
 }
 
 void TextDictionary::swap(TextDictionary &other) noexcept
 {
     m_bytes.swap(other.m_bytes);
     m_texts.swap(other.m_texts);
-    m_hashes.swap(other.m_hashes);
     m_slots.swap(other.m_slots);
 }
 
@@ -83,12 +79,11 @@ std::optional<uint32_t> TextDictionary::find(QByteArrayView text) const
     const uint32_t h = hash(text);
     const size_t mask = m_slots.size() - 1;
     for (size_t slot = h & mask;; slot = (slot + 1) & mask) {
-        const uint32_t entry = m_slots[slot];
+        const uint64_t entry = m_slots[slot];
         if (entry == 0)
             return std::nullopt;
-        const uint32_t id = entry - 1;
-        if (m_hashes[id] == h && same(m_texts[id], text))
-            return id;
+        if (uint32_t(entry >> 32) == h && same(m_texts[uint32_t(entry) - 1], text))
+            return uint32_t(entry) - 1;
     }
 }
 
@@ -100,33 +95,79 @@ uint32_t TextDictionary::intern(QByteArrayView text)
     const size_t mask = m_slots.size() - 1;
     size_t slot = h & mask;
     for (;; slot = (slot + 1) & mask) {
-        const uint32_t entry = m_slots[slot];
+        const uint64_t entry = m_slots[slot];
         if (entry == 0)
             break;
-        const uint32_t id = entry - 1;
-        if (m_hashes[id] == h && same(m_texts[id], text))
-            return id;
+        if (uint32_t(entry >> 32) == h && same(m_texts[uint32_t(entry) - 1], text))
+            return uint32_t(entry) - 1;
     }
     const auto id = uint32_t(m_texts.size());
     char *copy = m_bytes.allocate(size_t(text.size()));
-    if (!text.isEmpty())
-        std::memcpy(copy, text.data(), size_t(text.size()));
+    std::memcpy(copy, text.data(), size_t(text.size()));
     m_texts.push_back(QByteArrayView(copy, text.size()));
-    m_hashes.push_back(h);
-    m_slots[slot] = id + 1;
+    m_slots[slot] = (uint64_t(h) << 32) | (id + 1);
     if (m_texts.size() * 2 > m_slots.size())
         rehash(m_slots.size() * 2);
     return id;
 }
 
+void TextDictionary::internEach(
+    TextDictionary *const *dictionaries, const QByteArrayView *texts, uint32_t *ids, int count)
+{
+    constexpr int kMost = 16;
+    if (count > kMost) {
+        for (int i = 0; i < count; ++i)
+            ids[i] = dictionaries[i]->intern(texts[i]);
+        return;
+    }
+    // Memory is the cost here, not arithmetic: first every slot is asked for, then
+    // every text those slots name, and only then is anything compared.
+    uint32_t hashes[kMost];
+    const uint64_t *slotOf[kMost];
+    uint32_t candidates[kMost];
+    for (int i = 0; i < count; ++i) {
+        if (texts[i].isEmpty())
+            continue;
+        const TextDictionary &d = *dictionaries[i];
+        hashes[i] = hash(texts[i]);
+        slotOf[i] = &d.m_slots[hashes[i] & (d.m_slots.size() - 1)];
+        __builtin_prefetch(slotOf[i]);
+    }
+    for (int i = 0; i < count; ++i) {
+        candidates[i] = 0;
+        if (texts[i].isEmpty())
+            continue;
+        const uint64_t entry = *slotOf[i];
+        if (entry != 0 && uint32_t(entry >> 32) == hashes[i]) {
+            candidates[i] = uint32_t(entry);
+            __builtin_prefetch(&dictionaries[i]->m_texts[candidates[i] - 1]);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        if (candidates[i] != 0)
+            __builtin_prefetch(dictionaries[i]->m_texts[candidates[i] - 1].data());
+    }
+    for (int i = 0; i < count; ++i) {
+        if (texts[i].isEmpty())
+            ids[i] = 0;
+        else if (candidates[i] != 0 && same(dictionaries[i]->m_texts[candidates[i] - 1], texts[i]))
+            ids[i] = candidates[i] - 1;
+        else
+            ids[i] = dictionaries[i]->intern(texts[i]);
+    }
+}
+
 void TextDictionary::rehash(size_t slotCount)
 {
-    m_slots.assign(slotCount, 0);
+    std::vector<uint64_t> old(slotCount, 0);
+    old.swap(m_slots);
     const size_t mask = slotCount - 1;
-    for (uint32_t id = 1; id < m_texts.size(); ++id) {
-        size_t slot = m_hashes[id] & mask;
+    for (const uint64_t entry : old) {
+        if (entry == 0)
+            continue;
+        size_t slot = uint32_t(entry >> 32) & mask;
         while (m_slots[slot] != 0)
             slot = (slot + 1) & mask;
-        m_slots[slot] = id + 1;
+        m_slots[slot] = entry;
     }
 }

@@ -22,6 +22,10 @@ public:
     TextDictionary &operator=(const TextDictionary &) = delete;
 
     uint32_t intern(QByteArrayView text);
+    // intern() of texts[i] in dictionaries[i] for each i, the same numbers, faster: the
+    // lookups of all texts of an element are started before any of them is waited for.
+    static void internEach(
+        TextDictionary *const *dictionaries, const QByteArrayView *texts, uint32_t *ids, int count);
     std::optional<uint32_t> find(QByteArrayView text) const;
     QByteArrayView text(uint32_t id) const { return m_texts[id]; }
     uint32_t size() const { return uint32_t(m_texts.size()); }
@@ -36,6 +40,7 @@ private:
 
     TextArena m_bytes;
     std::vector<QByteArrayView> m_texts;
-    std::vector<uint32_t> m_hashes; // of each text, so probing rarely compares bytes
-    std::vector<uint32_t> m_slots; // open addressing: 0 is free, else id + 1
+    // Open addressing: 0 is free, else the text's hash above its number + 1, so probing
+    // rarely looks at the text itself.
+    std::vector<uint64_t> m_slots;
 };

@@ -30,14 +30,16 @@ inline int referenceCompareRows(const TElementy &elements, SortOrder order, int3
         return text(ea.Jm(), eb.Jm());
     };
     auto documentText = [](const TElement &e) -> QByteArray {
-        return e.Dokument().toByteArray() + e.NrDokumentu().toByteArray() + e.PozycjaDokumentu().toByteArray();
+        return e.Dokument().toByteArray() + e.NrDokumentu().toByteArray()
+            + e.PozycjaDokumentu().toByteArray();
     };
     int c = 0;
     switch (order) {
     case SortOrder::WgIndeksu:
         return siteIndexKindUnit();
     case SortOrder::WgNazwy:
-        if ((c = text(siteA, siteB)) || (c = text(ea.Nazwa(), eb.Nazwa())) || (c = text(ea.Indeks(), eb.Indeks())))
+        if ((c = text(siteA, siteB)) || (c = text(ea.Nazwa(), eb.Nazwa()))
+            || (c = text(ea.Indeks(), eb.Indeks())))
             return c;
         return text(ea.Jm(), eb.Jm());
     case SortOrder::WgLp:

@@ -61,6 +61,8 @@ int runBaza(const BazaOptions &options, ByteSink &standardOutput, QString &error
 
     TElementy elements;
     MaterialBaseModel model(elements);
+    // One view, made at once: nothing to prepare for later.
+    model.setPreparesInBackground(false);
     try {
         model.load(options.files);
     } catch (const UserError &error) {
