@@ -246,10 +246,7 @@ void RowComparer::build(Key key, KeyRanks &out) const
 
     // The document text joins three fields: each distinct combination is joined once,
     // and combinations that join to the same text ("1" + "23", "12" + "3") share it.
-    const ElementColumns &c = m_elements.columns();
-    const std::vector<uint32_t> &kinds = c.of(TextField::Dokument);
-    const std::vector<uint32_t> &numbers = c.of(TextField::NrDokumentu);
-    const std::vector<uint32_t> &places = c.of(TextField::PozycjaDokumentu);
+    const int32_t count = m_elements.Count();
     struct Triple
     {
         uint32_t kind, number, place;
@@ -265,10 +262,12 @@ void RowComparer::build(Key key, KeyRanks &out) const
     };
     std::unordered_map<Triple, uint32_t, TripleHash> joinedOf;
     TextDictionary joined;
-    std::vector<uint32_t> joinedId(size_t(c.count));
+    std::vector<uint32_t> joinedId(static_cast<size_t>(count));
     QByteArray buffer;
-    for (size_t k = 0; k < size_t(c.count); ++k) {
-        const Triple t { kinds[k], numbers[k], places[k] };
+    for (int32_t k = 0; k < count; ++k) {
+        const TElement &e = m_elements.at(k + 1);
+        const Triple t { e.textId(TextField::Dokument), e.textId(TextField::NrDokumentu),
+            e.textId(TextField::PozycjaDokumentu) };
         auto [it, added] = joinedOf.try_emplace(t, 0);
         if (added) {
             buffer.clear();
@@ -277,21 +276,20 @@ void RowComparer::build(Key key, KeyRanks &out) const
                 .append(m_elements.dictionary(TextField::PozycjaDokumentu).text(t.place));
             it->second = joined.intern(buffer);
         }
-        joinedId[k] = it->second;
+        joinedId[size_t(k)] = it->second;
     }
     std::vector<QByteArrayView> texts(joined.size());
     for (uint32_t id = 0; id < joined.size(); ++id)
         texts[id] = joined.text(id);
     const std::vector<uint32_t> rankOf = collationRanks(texts);
-    out.ranks.resize(size_t(c.count));
-    for (size_t k = 0; k < size_t(c.count); ++k)
+    out.ranks.resize(size_t(count));
+    for (size_t k = 0; k < size_t(count); ++k)
         out.ranks[k] = rankOf[joinedId[k]];
 }
 
 std::vector<RowComparer::SortRecord> RowComparer::records(
     SortOrder order, const int32_t *positions, int32_t count)
 {
-    const ElementColumns &c = m_elements.columns();
     const KeyRanks &site = ranks(Budowa);
     const KeyRanks &indeks = ranks(Indeks);
     const KeyRanks &jm = ranks(Jm);
@@ -309,26 +307,27 @@ std::vector<RowComparer::SortRecord> RowComparer::records(
         for (int32_t k = begin; k < end; ++k) {
             const int32_t p = positions[k];
             const auto i = size_t(p - 1);
+            const TElement &e = m_elements.at(p);
             SortRecord &r = out[size_t(k)];
             r.position = p;
-            const uint32_t s = site.ranks[c.of(TextField::Budowa)[i]];
-            r.keys = { c.of(TextField::Budowa)[i] == 0 ? 0 : s + 1, second.ranks[c.of(secondField)[i]],
-                third.ranks[c.of(thirdField)[i]], jm.ranks[c.of(TextField::Jm)[i]] };
+            const uint32_t siteId = e.textId(TextField::Budowa);
+            r.keys = { siteId == 0 ? 0 : site.ranks[siteId] + 1, second.ranks[e.textId(secondField)],
+                third.ranks[e.textId(thirdField)], jm.ranks[e.textId(TextField::Jm)] };
             switch (order) {
             case SortOrder::WgDokumentu:
                 r.first = firstRanks->ranks[i];
                 break;
             case SortOrder::WgFaktury:
-                r.first = firstRanks->ranks[c.of(TextField::NrDokZewn)[i]];
+                r.first = firstRanks->ranks[e.textId(TextField::NrDokZewn)];
                 break;
             case SortOrder::WgDaty:
-                r.first = orderedBits(c.dataDokumentu[i]);
+                r.first = orderedBits(e.DataDokumentu);
                 break;
             case SortOrder::WgDatyFaktury:
-                r.first = orderedBits(c.dataDokZewn[i]);
+                r.first = orderedBits(e.DataDokZewn);
                 break;
             case SortOrder::WgCeny:
-                r.first = orderedBits(c.cena[i]);
+                r.first = orderedBits(e.Cena);
                 break;
             case SortOrder::WgIndeksu:
             case SortOrder::WgNazwy:

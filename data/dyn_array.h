@@ -12,12 +12,12 @@
 
 class TArray;
 
-// Base of every object a TArray holds. A record knows the array that created it but
-// does not own it.
+// Base of every object a TArray holds. A record knows the container that created it
+// (an array, or the element list for its elements) but does not own it.
 class TRecord
 {
 public:
-    explicit TRecord(TArray *owner = nullptr)
+    explicit TRecord(TRecord *owner = nullptr)
         : m_owner(owner)
     { }
     virtual ~TRecord() = default;
@@ -25,7 +25,7 @@ public:
     TRecord &operator=(const TRecord &) = delete;
 
     virtual void Clear() { }
-    TArray *Owner() const { return m_owner; }
+    TRecord *Owner() const { return m_owner; }
 
 protected:
     // Ends a record its array owns. A record placed in storage of its own, not on the
@@ -34,7 +34,9 @@ protected:
 
 private:
     friend class TArray; // re-owns records it takes over, and disposes of them
-    TArray *m_owner;
+    friend class TElementy; // the same for its elements
+    friend class ExportFileReader;
+    TRecord *m_owner;
 };
 
 namespace dyn_array {

@@ -5,8 +5,13 @@
 #include "data/text_utils.h"
 
 TElement::TElement(TElementy &owner)
-    : m_list(&owner)
+    : TRecord(&owner)
 { }
+
+TElementy *TElement::Owner() const
+{
+    return static_cast<TElementy *>(TRecord::Owner());
+}
 
 bool TElement::isReturnKind(QByteArrayView dokument)
 {
@@ -28,23 +33,23 @@ void TElement::Dispose()
 
 QByteArrayView TElement::text(TextField field) const
 {
-    return m_list->dictionary(field).text(m_ids[size_t(field)]);
+    return Owner()->dictionary(field).text(m_ids[size_t(field)]);
 }
 
 void TElement::setTexts(const Texts &texts)
 {
     for (size_t i = 0; i < texts.size(); ++i)
-        m_ids[i] = m_list->dictionary(TextField(i)).intern(texts[i]);
+        m_ids[i] = Owner()->dictionary(TextField(i)).intern(texts[i]);
     m_isReturn = isReturnKind(texts[size_t(TextField::Dokument)]);
-    m_list->changed();
+    Owner()->changed();
 }
 
 void TElement::setText(TextField field, QByteArrayView value)
 {
-    m_ids[size_t(field)] = m_list->dictionary(field).intern(value);
+    m_ids[size_t(field)] = Owner()->dictionary(field).intern(value);
     if (field == TextField::Dokument)
         m_isReturn = isReturnKind(value);
-    m_list->changed();
+    Owner()->changed();
 }
 
 void TElement::Przypisz(const TElement &source)

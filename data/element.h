@@ -39,7 +39,7 @@ public:
     // An empty element made for a list (its texts live there); it is not added yet.
     explicit TElement(TElementy &owner);
 
-    TElementy *Owner() const { return m_list; }
+    TElementy *Owner() const;
 
     QByteArrayView text(TextField field) const;
     uint32_t textId(TextField field) const { return m_ids[size_t(field)]; }
@@ -84,7 +84,6 @@ private:
 
     void Dispose() override;
 
-    TElementy *m_list;
     TextIds m_ids {};
     bool m_isReturn = false;
     bool m_inArena = false; // lives in the list's arena: disposing runs only the destructor

@@ -133,15 +133,16 @@ bool ElementFilter::run(const FiltrujArgs &args, TIntArray &Wynik)
     const TextTest extDoc = textTest(TextField::NrDokZewn, upperNeedle(args.NrDokZewn), args.NrDokZewnNie);
     const bool anyBound = args.DataOd > 0 || args.DataDo > 0;
     const std::vector<uint32_t> &sites = c.of(TextField::Budowa);
-    const std::vector<double> &dates = args.WgDatyDokZewn ? c.dataDokZewn : c.dataDokumentu;
 
     auto passes = [&](size_t k) {
         if (siteActive && sites[k] != site)
             return false;
         if (!word.passes(k))
             return false;
-        if (anyBound && c.dataDokumentu[k] > 0) {
-            const double d = dates[k];
+        // Dates are read from the element itself: a date filter is set by hand, not typed.
+        if (anyBound && m_elements.at(int32_t(k + 1)).DataDokumentu > 0) {
+            const TElement &e = m_elements.at(int32_t(k + 1));
+            const double d = args.WgDatyDokZewn ? e.DataDokZewn : e.DataDokumentu;
             const bool inRange
                 = (args.DataOd <= 0 || d >= args.DataOd) && (args.DataDo <= 0 || d <= args.DataDo);
             if (inRange == args.DataNie)

@@ -84,7 +84,7 @@ void TElementy::TakeAll(TElementy &other)
                 mapped = m_dictionaries[size_t(f)].intern(other.m_dictionaries[size_t(f)].text(id));
             id = mapped;
         }
-        element->m_list = this;
+        element->m_owner = this;
         const int32_t slot = m_items.AddSlot();
         element->Lp = slot + 1;
         m_items.data()[slot] = element;
@@ -110,7 +110,7 @@ void TElementy::swap(TElementy &other) noexcept
     const uint64_t next = std::max(m_generation, other.m_generation) + 1;
     for (TElementy *list : { this, &other }) {
         for (int32_t k = 0; k < list->Count(); ++k)
-            list->m_items.data()[k]->m_list = list;
+            list->m_items.data()[k]->m_owner = list;
         Caches &caches = *list->m_caches;
         if (caches.columnsGeneration == list->m_generation)
             caches.columnsGeneration = next;
@@ -152,6 +152,18 @@ void TElementy::DodajKopieWszystkich(const TElementy &other)
         DodajKopie(other.at(i));
 }
 
+void ElementColumns::resize(int32_t n)
+{
+    count = n;
+    for (size_t f = 0; f < size_t(kTextFieldCount); ++f) {
+        if (has(TextField(f)))
+            ids[f].resize(size_t(n));
+    }
+    for (auto *numbers : { &cena, &iloscZeZnakiem, &wartoscZeZnakiem })
+        numbers->resize(size_t(n));
+    lp.resize(size_t(n));
+}
+
 const ElementColumns &TElementy::columns() const
 {
     Caches &caches = *m_caches;
@@ -160,26 +172,10 @@ const ElementColumns &TElementy::columns() const
         return *caches.columns;
     auto columns = std::make_unique<ElementColumns>();
     const int32_t n = Count();
-    columns->count = n;
-    for (auto &ids : columns->ids)
-        ids.resize(size_t(n));
-    columns->lp.resize(size_t(n));
-    for (auto *numbers : { &columns->dataDokumentu, &columns->dataDokZewn, &columns->cena,
-             &columns->iloscZeZnakiem, &columns->wartoscZeZnakiem })
-        numbers->resize(size_t(n));
-    ElementColumns &c = *columns;
+    columns->resize(n);
     forRangesInParallel(n, [&](int32_t begin, int32_t end) {
-        for (int32_t k = begin; k < end; ++k) {
-            const TElement &e = *m_items.data()[k];
-            for (size_t f = 0; f < size_t(kTextFieldCount); ++f)
-                c.ids[f][size_t(k)] = e.m_ids[f];
-            c.lp[size_t(k)] = e.Lp;
-            c.dataDokumentu[size_t(k)] = e.DataDokumentu;
-            c.dataDokZewn[size_t(k)] = e.DataDokZewn;
-            c.cena[size_t(k)] = e.Cena;
-            c.iloscZeZnakiem[size_t(k)] = e.IloscZeZnakiem();
-            c.wartoscZeZnakiem[size_t(k)] = e.WartoscZeZnakiem();
-        }
+        for (int32_t k = begin; k < end; ++k)
+            columns->set(size_t(k), *m_items.data()[k]);
     });
     caches.columns = std::move(columns);
     caches.columnsGeneration = m_generation;
@@ -259,19 +255,19 @@ namespace {
 // an empty site).
 template <typename Take> void forDatesOfSite(const TElementy &list, QByteArrayView budowa, Take &&take)
 {
-    const ElementColumns &c = list.columns();
+    const int32_t n = list.Count();
     if (budowa.isEmpty()) {
-        for (const double d : c.dataDokumentu)
-            take(d);
+        for (int32_t i = 1; i <= n; ++i)
+            take(list.at(i).DataDokumentu);
         return;
     }
     const std::optional<uint32_t> site = list.dictionary(TextField::Budowa).find(budowa);
     if (!site)
         return;
-    const std::vector<uint32_t> &sites = c.of(TextField::Budowa);
-    for (size_t k = 0; k < sites.size(); ++k) {
-        if (sites[k] == *site)
-            take(c.dataDokumentu[k]);
+    const std::vector<uint32_t> &sites = list.columns().of(TextField::Budowa);
+    for (int32_t i = 1; i <= n; ++i) {
+        if (sites[size_t(i - 1)] == *site)
+            take(list.at(i).DataDokumentu);
     }
 }
 

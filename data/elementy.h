@@ -36,21 +36,53 @@ struct FiltrujArgs
     friend bool operator==(const FiltrujArgs &, const FiltrujArgs &) = default;
 };
 
-// The elements' fields side by side, one array per field indexed by position - 1, for
-// the passes over all elements (filter, totals, sort keys): a pass reads only the
-// arrays it needs instead of every element.
+// Some of the elements' fields side by side, one array per field indexed by position
+// - 1, for the passes over all elements that run on every keystroke (filter, totals):
+// such a pass reads only the arrays it needs instead of every element. The other
+// fields are read from the elements.
 struct ElementColumns
 {
+    // The text fields kept here.
+    static bool has(TextField field)
+    {
+        switch (field) {
+        case TextField::Budowa:
+        case TextField::Nazwa:
+        case TextField::Jm:
+        case TextField::DostawcaOdbiorca:
+        case TextField::PobralZwrocil:
+        case TextField::NrDokZewn:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     int32_t count = 0;
-    std::array<std::vector<uint32_t>, kTextFieldCount> ids;
+    std::array<std::vector<uint32_t>, kTextFieldCount> ids; // of the fields has() names
     std::vector<int32_t> lp;
-    std::vector<double> dataDokumentu;
-    std::vector<double> dataDokZewn;
     std::vector<double> cena;
     std::vector<double> iloscZeZnakiem;
     std::vector<double> wartoscZeZnakiem;
 
-    const std::vector<uint32_t> &of(TextField field) const { return ids[size_t(field)]; }
+    const std::vector<uint32_t> &of(TextField field) const
+    {
+        Q_ASSERT(has(field));
+        return ids[size_t(field)];
+    }
+    void resize(int32_t n);
+    // Position k + 1 holds this element.
+    void set(size_t k, const TElement &e)
+    {
+        for (size_t f = 0; f < size_t(kTextFieldCount); ++f) {
+            if (!ids[f].empty())
+                ids[f][k] = e.textId(TextField(f));
+        }
+        lp[k] = e.Lp;
+        cena[k] = e.Cena;
+        iloscZeZnakiem[k] = e.IloscZeZnakiem();
+        wartoscZeZnakiem[k] = e.WartoscZeZnakiem();
+    }
 };
 
 // How an export file is read: on how many threads (0: one per core) and in parts of how
@@ -66,18 +98,18 @@ struct ReadOptions
 // the list's own storage, so no plain array may take them over.
 // A list is changed by one thread at a time; while nobody changes it, any number of
 // threads may read it (the column and search caches are made under a lock).
-class TElementy final
+class TElementy final : public TRecord
 {
 public:
     TElementy();
-    ~TElementy();
+    ~TElementy() override;
     TElementy(const TElementy &) = delete;
     TElementy &operator=(const TElementy &) = delete;
 
     int32_t Count() const { return m_items.Count(); }
     int32_t Capacity() const { return m_items.Capacity(); }
     // Frees every element.
-    void Clear();
+    void Clear() override;
     // Moves every element of `other` to the end, numbering them on; their texts come along.
     void TakeAll(TElementy &other);
     // Exchanges the contents of two lists; each element goes with its texts.

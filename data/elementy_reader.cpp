@@ -501,38 +501,23 @@ void ExportFileReader::adopt(
     items.SetCount(base + n);
     // A list read afresh gets its columns made on the way.
     auto columns = append ? nullptr : std::make_unique<ElementColumns>();
-    if (columns) {
-        columns->count = n;
-        for (auto &ids : columns->ids)
-            ids.resize(size_t(n));
-        columns->lp.resize(size_t(n));
-        for (auto *numbers : { &columns->dataDokumentu, &columns->dataDokZewn, &columns->cena,
-                 &columns->iloscZeZnakiem, &columns->wartoscZeZnakiem })
-            numbers->resize(size_t(n));
-    }
+    if (columns)
+        columns->resize(n);
     forRangesInParallel(n, [&](int32_t begin, int32_t end) {
         size_t w = 0;
         for (int32_t k = begin; k < end; ++k) {
             TElement *e = kept[size_t(k)];
-            if (e->m_list != &workers[w]->list)
+            if (e->m_owner != &workers[w]->list)
                 w = size_t(std::find_if(workers.begin(), workers.end(), [&](const auto &worker) {
-                    return &worker->list == e->m_list;
+                    return &worker->list == e->m_owner;
                 }) - workers.begin());
             for (size_t f = 0; f < size_t(kTextFieldCount); ++f)
                 e->m_ids[f] = remap[w][f][e->m_ids[f]];
-            e->m_list = &m_list;
+            e->m_owner = &m_list;
             e->Lp = base + k + 1;
             items.data()[base + k] = e;
-            if (columns) {
-                for (size_t f = 0; f < size_t(kTextFieldCount); ++f)
-                    columns->ids[f][size_t(k)] = e->m_ids[f];
-                columns->lp[size_t(k)] = e->Lp;
-                columns->dataDokumentu[size_t(k)] = e->DataDokumentu;
-                columns->dataDokZewn[size_t(k)] = e->DataDokZewn;
-                columns->cena[size_t(k)] = e->Cena;
-                columns->iloscZeZnakiem[size_t(k)] = e->IloscZeZnakiem();
-                columns->wartoscZeZnakiem[size_t(k)] = e->WartoscZeZnakiem();
-            }
+            if (columns)
+                columns->set(size_t(k), *e);
         }
     });
     for (const auto &worker : workers)
