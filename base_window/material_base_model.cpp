@@ -211,7 +211,7 @@ void MaterialBaseModel::RebuildView(bool reset)
         const auto i = size_t(position - 1);
         const double quantity = c.iloscZeZnakiem[i];
         const double value = c.wartoscZeZnakiem[i];
-        if (c.cena[i] != 0 || quantity != 0)
+        if (c.hasPrice[i] || quantity != 0)
             m_quantityTotal += quantity;
         if (value >= 0)
             m_plusValueTotal += value;

@@ -341,10 +341,8 @@ std::vector<RowComparer::SortRecord> RowComparer::records(
 
 int RowComparer::CompareRows(SortOrder order, int32_t a, int32_t b)
 {
-    if (order == SortOrder::WgLp) {
-        const ElementColumns &c = m_elements.columns();
-        return threeWay(c.lp[size_t(a - 1)], c.lp[size_t(b - 1)]);
-    }
+    if (order == SortOrder::WgLp)
+        return threeWay(m_elements.at(a).Lp, m_elements.at(b).Lp);
     const int32_t positions[] = { a, b };
     const std::vector<SortRecord> r = records(order, positions, 2);
     return compareRecords(r[0], r[1]);
@@ -355,16 +353,18 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
     const int32_t n = rows.Count();
     if (n == 0)
         return;
-    const ElementColumns &c = m_elements.columns();
     if (order == SortOrder::WgLp) {
-        // Numbers that already ascend are the one order the sort can give them.
+        // Numbers that already ascend are the one order the sort can give them; so are
+        // positions that ascend while the list numbers its elements by position.
         const int32_t *p = rows.begin();
-        if (std::adjacent_find(
-                p, p + n, [&](int32_t a, int32_t b) { return !(c.lp[size_t(a - 1)] < c.lp[size_t(b - 1)]); })
-            == p + n)
+        auto lpOf = [&](int32_t position) { return m_elements.at(position).Lp; };
+        const bool ascending = m_elements.columns().numberedInOrder
+            ? std::adjacent_find(p, p + n, std::greater_equal<>()) == p + n
+            : std::adjacent_find(p, p + n, [&](int32_t a, int32_t b) { return !(lpOf(a) < lpOf(b)); })
+                == p + n;
+        if (ascending)
             return;
-        rows.SortWith(
-            [&](int32_t a, int32_t b) { return threeWay(c.lp[size_t(a - 1)], c.lp[size_t(b - 1)]); });
+        rows.SortWith([&](int32_t a, int32_t b) { return threeWay(lpOf(a), lpOf(b)); });
         return;
     }
 

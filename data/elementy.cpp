@@ -159,9 +159,9 @@ void ElementColumns::resize(int32_t n)
         if (has(TextField(f)))
             ids[f].resize(size_t(n));
     }
-    for (auto *numbers : { &cena, &iloscZeZnakiem, &wartoscZeZnakiem })
+    for (auto *numbers : { &iloscZeZnakiem, &wartoscZeZnakiem })
         numbers->resize(size_t(n));
-    lp.resize(size_t(n));
+    hasPrice.resize(size_t(n));
 }
 
 const ElementColumns &TElementy::columns() const

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -60,10 +61,12 @@ struct ElementColumns
 
     int32_t count = 0;
     std::array<std::vector<uint32_t>, kTextFieldCount> ids; // of the fields has() names
-    std::vector<int32_t> lp;
-    std::vector<double> cena;
+    std::vector<uint8_t> hasPrice; // Cena is not 0
     std::vector<double> iloscZeZnakiem;
     std::vector<double> wartoscZeZnakiem;
+    // Every element's Lp is its position, as the list numbers them: rows in ascending
+    // positions are then in Lp order.
+    std::atomic<bool> numberedInOrder = true;
 
     const std::vector<uint32_t> &of(TextField field) const
     {
@@ -78,8 +81,9 @@ struct ElementColumns
             if (!ids[f].empty())
                 ids[f][k] = e.textId(TextField(f));
         }
-        lp[k] = e.Lp;
-        cena[k] = e.Cena;
+        if (e.Lp != int32_t(k + 1))
+            numberedInOrder.store(false, std::memory_order_relaxed);
+        hasPrice[k] = e.Cena != 0;
         iloscZeZnakiem[k] = e.IloscZeZnakiem();
         wartoscZeZnakiem[k] = e.WartoscZeZnakiem();
     }
@@ -90,7 +94,7 @@ struct ElementColumns
 struct ReadOptions
 {
     int threads = 0;
-    qint64 partBytes = 8 * 1024 * 1024;
+    qint64 partBytes = 2 * 1024 * 1024;
 };
 
 // The list of material elements; it owns them and numbers them 1, 2, 3, ... in the

@@ -183,18 +183,23 @@ public:
     static void readLine(TElementy &list, QByteArrayView line, bool tab);
 
 private:
-    struct Candidate
+    // A numbered line that could not be read whole.
+    struct LineError
     {
+        size_t candidate = 0; // its place among the part's candidates
         int32_t number = 0;
         qint64 line = 0; // within its part, from 1
-        TElement *element = nullptr; // null for a line refused whole
-        int32_t error = -1; // index into the part's errors
+        QString message;
     };
     struct PartResult
     {
-        std::vector<Candidate> candidates;
-        std::vector<QString> errors;
+        // One entry per numbered line, in file order: its element, whose Lp holds the
+        // number the line carries until the element is numbered in the list, or null for
+        // a line refused whole. The pass in file order ends the elements not taken.
+        std::vector<TElement *> candidates;
+        std::vector<LineError> errors; // in the order of their candidates
         qint64 lines = 0;
+        int32_t kept = 0;
     };
 
     // Bytes of the file around one part, read as far as its last line needs.
@@ -205,8 +210,8 @@ private:
         PartResult &result) const;
     static void disposeAll(std::vector<PartResult> &results);
     static void fill(TElement &e, TElementy &owner, const ParsedLine &parsed);
-    void adopt(const std::vector<TElement *> &kept, const std::vector<std::unique_ptr<Worker>> &workers,
-        bool append);
+    void adopt(std::vector<PartResult> &results, int32_t kept,
+        const std::vector<std::unique_ptr<Worker>> &workers, bool append);
 
     TElementy &m_list;
     const QString &m_fileName;
@@ -295,7 +300,7 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
     const qint64 until = std::min(size, from + m_options.partBytes);
     PartBytes bytes(memory, file, worker.buffer, size, from, until);
     TElementy &local = worker.list;
-    // About one candidate per line of an export line's length.
+    // About one candidate per export line's length.
     result.candidates.reserve(size_t((until - from) / 128 + 16));
 
     // The first line that starts in this part: after a LF, after a CR not followed by a
@@ -332,19 +337,15 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
         // decides.
         if (number > 0) {
             parseLine(line, tab, parsed);
-            Candidate candidate;
-            candidate.number = number;
-            candidate.line = result.lines;
-            if (!parsed.error.isEmpty()) {
-                candidate.error = int32_t(result.errors.size());
-                result.errors.push_back(parsed.error);
-            }
+            if (!parsed.error.isEmpty())
+                result.errors.push_back({ result.candidates.size(), number, result.lines, parsed.error });
+            TElement *e = nullptr;
             if (!parsed.refused) {
-                TElement *e = local.placeElement();
+                e = local.placeElement();
                 fill(*e, local, parsed);
-                candidate.element = e;
+                e->Lp = number;
             }
-            result.candidates.push_back(candidate);
+            result.candidates.push_back(e);
         }
 
         p = eol;
@@ -356,9 +357,9 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
 void ExportFileReader::disposeAll(std::vector<PartResult> &results)
 {
     for (PartResult &r : results) {
-        for (Candidate &c : r.candidates) {
-            if (c.element)
-                std::exchange(c.element, nullptr)->Dispose();
+        for (TElement *&e : r.candidates) {
+            if (e)
+                std::exchange(e, nullptr)->Dispose();
         }
     }
 }
@@ -437,42 +438,42 @@ void ExportFileReader::read(bool append)
     if (file.isRegular())
         file.checkUnchanged();
 
-    // The pass in file order: each file is numbered from 1 on its own. Kept elements
-    // leave the results, which end the others.
-    std::vector<TElement *> kept;
+    // The pass in file order: each file is numbered from 1 on its own. The elements not
+    // taken are ended here; those taken stay with their parts for adopt().
     int32_t expected = 1;
     qint64 lineBase = 0;
     QString error;
     for (PartResult &r : results) {
-        for (Candidate &c : r.candidates) {
-            if (c.number != expected)
+        size_t nextError = 0;
+        for (size_t k = 0; k < r.candidates.size(); ++k) {
+            TElement *&e = r.candidates[k];
+            const LineError *lineError = nextError < r.errors.size() && r.errors[nextError].candidate == k
+                ? &r.errors[nextError++]
+                : nullptr;
+            const int32_t number = e ? e->Lp : lineError->number;
+            if (!error.isEmpty() || number != expected) {
+                if (e)
+                    std::exchange(e, nullptr)->Dispose();
                 continue;
-            if (c.element) {
-                kept.push_back(std::exchange(c.element, nullptr));
+            }
+            if (e) {
+                ++r.kept;
                 ++expected;
             }
-            if (c.error >= 0) {
-                error = lineMessage(m_fileName, lineBase + c.line, r.errors[size_t(c.error)]);
-                break;
-            }
+            if (lineError)
+                error = lineMessage(m_fileName, lineBase + lineError->line, lineError->message);
         }
-        if (!error.isEmpty())
-            break;
         lineBase += r.lines;
     }
-    if (append && !error.isEmpty()) {
-        // Nothing of this file reaches the list.
-        for (TElement *e : kept)
-            e->Dispose();
-        throw EConvertError(error);
-    }
-    adopt(kept, workers, append);
+    if (append && !error.isEmpty())
+        throw EConvertError(error); // nothing of this file reaches the list
+    adopt(results, expected - 1, workers, append);
     if (!error.isEmpty())
         throw EConvertError(error);
 }
 
-void ExportFileReader::adopt(
-    const std::vector<TElement *> &kept, const std::vector<std::unique_ptr<Worker>> &workers, bool append)
+void ExportFileReader::adopt(std::vector<PartResult> &results, int32_t kept,
+    const std::vector<std::unique_ptr<Worker>> &workers, bool append)
 {
     // Each worker's distinct texts get their numbers in the list's dictionaries.
     std::vector<std::array<std::vector<uint32_t>, kTextFieldCount>> remap(workers.size());
@@ -487,39 +488,54 @@ void ExportFileReader::adopt(
         }
     }
 
-    // Room as adding them one by one would make, then the elements side by side.
-    const auto n = int32_t(kept.size());
+    // Room as adding them one by one would make, then each part's elements in their
+    // places, the parts on all cores.
     const int32_t base = m_list.Count();
-    if (qint64(base) + n > dyn_array::kMaxSlots)
+    if (qint64(base) + kept > dyn_array::kMaxSlots)
         dyn_array::raise(0);
     auto &items = m_list.m_items;
-    if (base + n > items.Capacity()) {
-        const qint64 steps = (qint64(base) + n - items.Capacity() + items.Delta() - 1) / items.Delta();
+    if (base + kept > items.Capacity()) {
+        const qint64 steps = (qint64(base) + kept - items.Capacity() + items.Delta() - 1) / items.Delta();
         items.SetCapacity(
             int32_t(std::min<qint64>(dyn_array::kMaxSlots, items.Capacity() + steps * items.Delta())));
     }
-    items.SetCount(base + n);
+    items.SetCount(base + kept);
     // A list read afresh gets its columns made on the way.
     auto columns = append ? nullptr : std::make_unique<ElementColumns>();
     if (columns)
-        columns->resize(n);
-    forRangesInParallel(n, [&](int32_t begin, int32_t end) {
+        columns->resize(kept);
+    std::vector<int32_t> firstOf(results.size() + 1, 0);
+    for (size_t p = 0; p < results.size(); ++p)
+        firstOf[p + 1] = firstOf[p] + results[p].kept;
+    std::atomic<size_t> nextPart = 0;
+    auto work = [&] {
         size_t w = 0;
-        for (int32_t k = begin; k < end; ++k) {
-            TElement *e = kept[size_t(k)];
-            if (e->m_owner != &workers[w]->list)
-                w = size_t(std::find_if(workers.begin(), workers.end(), [&](const auto &worker) {
-                    return &worker->list == e->m_owner;
-                }) - workers.begin());
-            for (size_t f = 0; f < size_t(kTextFieldCount); ++f)
-                e->m_ids[f] = remap[w][f][e->m_ids[f]];
-            e->m_owner = &m_list;
-            e->Lp = base + k + 1;
-            items.data()[base + k] = e;
-            if (columns)
-                columns->set(size_t(k), *e);
+        for (size_t p; (p = nextPart++) < results.size();) {
+            int32_t k = firstOf[p];
+            for (TElement *&e : results[p].candidates) {
+                if (!e)
+                    continue;
+                if (e->m_owner != &workers[w]->list)
+                    w = size_t(std::find_if(workers.begin(), workers.end(), [&](const auto &worker) {
+                        return &worker->list == e->m_owner;
+                    }) - workers.begin());
+                for (size_t f = 0; f < size_t(kTextFieldCount); ++f)
+                    e->m_ids[f] = remap[w][f][e->m_ids[f]];
+                e->m_owner = &m_list;
+                e->Lp = base + k + 1;
+                items.data()[base + k] = std::exchange(e, nullptr);
+                if (columns)
+                    columns->set(size_t(k), *items.data()[base + k]);
+                ++k;
+            }
         }
-    });
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < std::min<int>(coreCount(), int(results.size())); ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread &t : pool)
+        t.join();
     for (const auto &worker : workers)
         m_list.m_arena.takeAll(worker->list.m_arena);
     m_list.changed();
