@@ -55,8 +55,10 @@ const std::vector<uint8_t> &ElementFilter::matches(TextField field, const std::s
     std::deque<Matches> &cache = m_matches[size_t(field)];
     for (auto it = cache.begin(); it != cache.end(); ++it) {
         if (it->needle == needle) {
-            if (it != cache.begin())
-                cache.push_front(std::move(*it)), cache.erase(it + 1);
+            // The latest answer goes first; the oldest is the one forgotten.
+            Matches hit = std::move(*it);
+            cache.erase(it);
+            cache.push_front(std::move(hit));
             return cache.front().found;
         }
     }
