@@ -114,6 +114,8 @@ public:
     // Whether load() makes the ranks and folded texts on another thread for the sorts and
     // filters to come (the window); a program that sorts once at once does without.
     void setPreparesInBackground(bool prepares) { m_preparesInBackground = prepares; }
+    // Waits until that is done (tests and benchmarks; the window never needs to).
+    void finishPreparation();
 
 private:
     void appendDataCell(int column, const TElement &e, std::string &out) const;
@@ -123,7 +125,6 @@ private:
 
     // Ranks and folded texts, made while the user looks at the first rows.
     void startPreparation();
-    void finishPreparation();
 
     TElementy &m_elements;
     RowComparer m_comparer;

@@ -287,65 +287,61 @@ void RowComparer::build(Key key, KeyRanks &out) const
         out.ranks[k] = rankOf[joinedId[k]];
 }
 
-std::vector<RowComparer::SortRecord> RowComparer::records(
-    SortOrder order, const int32_t *positions, int32_t count)
+RowComparer::KeySources RowComparer::sources(SortOrder order)
 {
-    const KeyRanks &site = ranks(Budowa);
-    const KeyRanks &indeks = ranks(Indeks);
-    const KeyRanks &jm = ranks(Jm);
     const bool byName = order == SortOrder::WgNazwy;
-    const KeyRanks &second = byName ? ranks(Nazwa) : indeks;
-    const KeyRanks &third = byName ? indeks : ranks(Dokument);
-    const TextField secondField = byName ? TextField::Nazwa : TextField::Indeks;
-    const TextField thirdField = byName ? TextField::Indeks : TextField::Dokument;
-    const KeyRanks *firstRanks = order == SortOrder::WgDokumentu ? &ranks(DocumentText)
-        : order == SortOrder::WgFaktury                          ? &ranks(NrDokZewn)
-                                                                 : nullptr;
+    KeySources k;
+    k.order = order;
+    k.site = &ranks(Budowa);
+    k.second = byName ? &ranks(Nazwa) : &ranks(Indeks);
+    k.third = byName ? &ranks(Indeks) : &ranks(Dokument);
+    k.jm = &ranks(Jm);
+    k.secondField = byName ? TextField::Nazwa : TextField::Indeks;
+    k.thirdField = byName ? TextField::Indeks : TextField::Dokument;
+    k.first = order == SortOrder::WgDokumentu ? &ranks(DocumentText)
+        : order == SortOrder::WgFaktury       ? &ranks(NrDokZewn)
+                                              : nullptr;
+    return k;
+}
 
-    std::vector<SortRecord> out(size_t(std::max(0, count)));
-    forRangesInParallel(count, [&](int32_t begin, int32_t end) {
-        for (int32_t k = begin; k < end; ++k) {
-            const int32_t p = positions[k];
-            const auto i = size_t(p - 1);
-            const TElement &e = m_elements.at(p);
-            SortRecord &r = out[size_t(k)];
-            r.position = p;
-            const uint32_t siteId = e.textId(TextField::Budowa);
-            r.keys = { siteId == 0 ? 0 : site.ranks[siteId] + 1, second.ranks[e.textId(secondField)],
-                third.ranks[e.textId(thirdField)], jm.ranks[e.textId(TextField::Jm)] };
-            switch (order) {
-            case SortOrder::WgDokumentu:
-                r.first = firstRanks->ranks[i];
-                break;
-            case SortOrder::WgFaktury:
-                r.first = firstRanks->ranks[e.textId(TextField::NrDokZewn)];
-                break;
-            case SortOrder::WgDaty:
-                r.first = orderedBits(e.DataDokumentu);
-                break;
-            case SortOrder::WgDatyFaktury:
-                r.first = orderedBits(e.DataDokZewn);
-                break;
-            case SortOrder::WgCeny:
-                r.first = orderedBits(e.Cena);
-                break;
-            case SortOrder::WgIndeksu:
-            case SortOrder::WgNazwy:
-            case SortOrder::WgLp:
-                break;
-            }
-        }
-    });
-    return out;
+RowComparer::SortRecord RowComparer::record(const KeySources &k, int32_t position) const
+{
+    const TElement &e = m_elements.at(position);
+    SortRecord r;
+    r.position = position;
+    const uint32_t siteId = e.textId(TextField::Budowa);
+    r.keys = { siteId == 0 ? 0 : k.site->ranks[siteId] + 1, k.second->ranks[e.textId(k.secondField)],
+        k.third->ranks[e.textId(k.thirdField)], k.jm->ranks[e.textId(TextField::Jm)] };
+    switch (k.order) {
+    case SortOrder::WgDokumentu:
+        r.first = k.first->ranks[size_t(position - 1)];
+        break;
+    case SortOrder::WgFaktury:
+        r.first = k.first->ranks[e.textId(TextField::NrDokZewn)];
+        break;
+    case SortOrder::WgDaty:
+        r.first = orderedBits(e.DataDokumentu);
+        break;
+    case SortOrder::WgDatyFaktury:
+        r.first = orderedBits(e.DataDokZewn);
+        break;
+    case SortOrder::WgCeny:
+        r.first = orderedBits(e.Cena);
+        break;
+    case SortOrder::WgIndeksu:
+    case SortOrder::WgNazwy:
+    case SortOrder::WgLp:
+        break;
+    }
+    return r;
 }
 
 int RowComparer::CompareRows(SortOrder order, int32_t a, int32_t b)
 {
     if (order == SortOrder::WgLp)
         return threeWay(m_elements.at(a).Lp, m_elements.at(b).Lp);
-    const int32_t positions[] = { a, b };
-    const std::vector<SortRecord> r = records(order, positions, 2);
-    return compareRecords(r[0], r[1]);
+    const KeySources k = sources(order);
+    return compareRecords(record(k, a), record(k, b));
 }
 
 void RowComparer::sort(SortOrder order, TIntArray &rows)
@@ -368,38 +364,82 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
         return;
     }
 
-    std::vector<SortRecord> full = records(order, rows.begin(), n);
-    uint32_t maxKey[4] = {};
-    bool anySite = false;
-    bool anyEmptySite = false;
-    for (const SortRecord &r : full) {
-        for (size_t k = 0; k < 4; ++k)
-            maxKey[k] = std::max(maxKey[k], r.keys[k]);
-        (r.keys[0] == 0 ? anyEmptySite : anySite) = true;
-    }
-    int widths[4];
-    int totalBits = 0;
-    for (size_t k = 0; k < 4; ++k)
-        totalBits += widths[k] = bitsFor(maxKey[k]);
+    const KeySources k = sources(order);
+    // Bits for each tie-breaker, from the highest rank it can have.
+    auto widthOf = [](const KeyRanks &r, uint32_t plus) {
+        return bitsFor(
+            r.ranks.empty() ? 0 : uint64_t(*std::max_element(r.ranks.begin(), r.ranks.end())) + plus);
+    };
+    const int widths[4]
+        = { widthOf(*k.site, 1), widthOf(*k.second, 0), widthOf(*k.third, 0), widthOf(*k.jm, 0) };
+    const int totalBits = widths[0] + widths[1] + widths[2] + widths[3];
+    const std::vector<uint32_t> &sites = m_elements.columns().of(TextField::Budowa);
+    const int32_t *p = rows.begin();
+    const bool anyEmptySite = std::any_of(p, p + n, [&](int32_t q) { return sites[size_t(q - 1)] == 0; });
+    const bool anySite = std::any_of(p, p + n, [&](int32_t q) { return sites[size_t(q - 1)] != 0; });
+    const bool noFirstKey = order == SortOrder::WgIndeksu || order == SortOrder::WgNazwy;
+    auto ties = [&](const SortRecord &r) {
+        uint64_t packed = 0;
+        for (size_t key = 0; key < 4; ++key)
+            packed = widths[key] == 0 ? packed : (packed << widths[key]) | r.keys[key];
+        return packed;
+    };
 
-    rows.SetCount(0);
-    if (!(anySite && anyEmptySite) && totalBits <= 64) {
-        std::vector<PackedRecord> packed(full.size());
-        for (size_t k = 0; k < full.size(); ++k) {
-            uint64_t ties = 0;
-            for (size_t key = 0; key < 4; ++key)
-                ties = widths[key] == 0 ? ties : (ties << widths[key]) | full[k].keys[key];
-            packed[k] = { full[k].first, ties, full[k].position };
-        }
-        full = {};
-        sortOnAllCores(packed, comparePacked);
-        for (const PackedRecord &r : packed)
-            rows.AddValue(r.position);
-        return;
+    // The fewer bytes a record has, the faster the sort moves it; every form compares
+    // two rows exactly as compareRecords does, so the quicksort decides the same.
+    auto sortAs = [&](auto make, auto compare) {
+        using Record = decltype(make(SortRecord()));
+        std::vector<Record> records(static_cast<size_t>(n));
+        forRangesInParallel(n, [&](int32_t begin, int32_t end) {
+            for (int32_t i = begin; i < end; ++i)
+                records[size_t(i)] = make(record(k, p[i]));
+        });
+        sortOnAllCores(records, compare);
+        std::vector<int32_t> positions(records.size());
+        for (size_t i = 0; i < records.size(); ++i)
+            positions[i] = records[i].position;
+        rows.SetCount(0);
+        rows.AddValues(positions.data(), int32_t(positions.size()));
+    };
+    if (anySite && anyEmptySite) {
+        // An element without a site equals any site: no plain integer order.
+        sortAs([](const SortRecord &r) { return r; },
+            [](const SortRecord &a, const SortRecord &b) { return compareRecords(a, b); });
+    } else if (noFirstKey && totalBits <= 32) {
+        struct Narrow
+        {
+            uint32_t key;
+            int32_t position;
+        };
+        sortAs(
+            [&](const SortRecord &r) {
+                return Narrow { uint32_t(ties(r)), r.position };
+            },
+            [](const Narrow &a, const Narrow &b) { return threeWay(a.key, b.key); });
+    } else if (totalBits <= 32) {
+        struct Wide
+        {
+            uint64_t first;
+            uint32_t ties;
+            int32_t position;
+        };
+        sortAs(
+            [&](const SortRecord &r) {
+                return Wide { r.first, uint32_t(ties(r)), r.position };
+            },
+            [](const Wide &a, const Wide &b) {
+                return a.first != b.first ? (a.first < b.first ? -1 : 1) : threeWay(a.ties, b.ties);
+            });
+    } else if (totalBits <= 64) {
+        sortAs(
+            [&](const SortRecord &r) {
+                return PackedRecord { r.first, ties(r), r.position };
+            },
+            [](const PackedRecord &a, const PackedRecord &b) { return comparePacked(a, b); });
+    } else {
+        sortAs([](const SortRecord &r) { return r; },
+            [](const SortRecord &a, const SortRecord &b) { return compareRecords(a, b); });
     }
-    sortOnAllCores(full, compareRecords<SortRecord>);
-    for (const SortRecord &r : full)
-        rows.AddValue(r.position);
 }
 
 bool RowComparer::haveCommonUnit(const TIntArray &rows)

@@ -81,10 +81,23 @@ private:
         uint32_t emptyRank = 0; // of the empty text (Budowa)
     };
     struct SortRecord;
+    // Where an order's keys come from.
+    struct KeySources
+    {
+        SortOrder order = SortOrder::WgLp;
+        const KeyRanks *site = nullptr;
+        const KeyRanks *second = nullptr;
+        const KeyRanks *third = nullptr;
+        const KeyRanks *jm = nullptr;
+        const KeyRanks *first = nullptr; // the order's own text key, if it has one
+        TextField secondField = TextField::Indeks;
+        TextField thirdField = TextField::Dokument;
+    };
 
     const KeyRanks &ranks(Key key);
     void build(Key key, KeyRanks &out) const;
-    std::vector<SortRecord> records(SortOrder order, const int32_t *positions, int32_t count);
+    KeySources sources(SortOrder order);
+    SortRecord record(const KeySources &k, int32_t position) const;
 
     const TElementy &m_elements;
     std::array<KeyRanks, KeyCount> m_ranks;
