@@ -236,3 +236,27 @@ TEST(ElementFilter, aLongRunOfChangesAlwaysGivesWhatTheRulesGive)
             << "step " << step;
     }
 }
+
+TEST(ElementFilter, aBigListIsFilteredOnAllCoresAsTheRulesSay)
+{
+    // Big enough for the passes to be split between the cores.
+    TElementy list;
+    const QByteArray names[] = { cp("Cement"), cp("Cegła"), cp("Żwir"), cp("Piasek") };
+    for (int i = 0; i < 250'000; ++i) {
+        auto e = std::make_unique<TElement>(list);
+        TElement::Texts t {};
+        t[size_t(TextField::Nazwa)] = names[i % 4];
+        t[size_t(TextField::Budowa)] = i % 3 ? "Most" : "Droga";
+        e->setTexts(t);
+        list.dodaj(std::move(e));
+    }
+    ElementFilter filter(list);
+    TIntArray result(1000, 1000, 1);
+    for (const char *word : { "c", "ce", "cem", "ce", "" }) {
+        FiltrujArgs args;
+        args.Slowo = word;
+        args.Budowa = "Most";
+        filter.run(args, result);
+        EXPECT_EQ(std::vector<int32_t>(result.begin(), result.end()), referenceFiltruj(list, args)) << word;
+    }
+}
