@@ -205,11 +205,19 @@ private:
     // Bytes of the file around one part, read as far as its last line needs.
     class PartBytes;
     struct Worker;
+    // A parsed line waiting for its texts to be looked up.
+    struct Pending
+    {
+        ParsedLine parsed;
+        int32_t number = 0;
+        qint64 line = 0;
+    };
+    static constexpr size_t kBatchLines = 2048;
 
     void readPart(const QByteArrayView memory, const InputFile *file, qint64 size, int part, Worker &worker,
         PartResult &result) const;
     static void disposeAll(std::vector<PartResult> &results);
-    static void fill(TElement &e, TElementy &owner, const ParsedLine &parsed);
+    static void fill(TElement &e, const TElement::TextIds &ids, const ParsedLine &parsed);
     void adopt(std::vector<PartResult> &results, int32_t kept,
         const std::vector<std::unique_ptr<Worker>> &workers, bool append);
 
@@ -291,6 +299,8 @@ struct ExportFileReader::Worker
 {
     TElementy list;
     PartBytes::Buffer buffer;
+    std::vector<Pending> batch;
+    std::vector<TElement::TextIds> ids;
 };
 
 void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *file, qint64 size, int part,
@@ -314,7 +324,42 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
         ++p;
     }
 
-    ParsedLine parsed;
+    // Lines are parsed into a batch whose texts are then looked up field by field: the
+    // tables of one dictionary stay in the cache while all its texts are looked up, where
+    // line by line each lookup would wait on memory. The batch's texts point into the
+    // read buffer, so it is finished before the buffer may move.
+    std::vector<Pending> &batch = worker.batch;
+    std::vector<TElement::TextIds> &ids = worker.ids;
+    auto finishBatch = [&] {
+        ids.resize(batch.size());
+        for (size_t f = 0; f < size_t(kTextFieldCount); ++f) {
+            TextDictionary &dictionary = local.m_dictionaries[f];
+            for (size_t i = 0; i < batch.size(); ++i)
+                ids[i][f] = dictionary.intern(batch[i].parsed.texts[f]);
+        }
+        for (size_t i = 0; i < batch.size(); ++i) {
+            const Pending &pending = batch[i];
+            if (!pending.parsed.error.isEmpty())
+                result.errors.push_back(
+                    { result.candidates.size(), pending.number, pending.line, pending.parsed.error });
+            TElement *e = nullptr;
+            if (!pending.parsed.refused) {
+                e = local.placeElement();
+                fill(*e, ids[i], pending.parsed);
+                e->Lp = pending.number;
+            }
+            result.candidates.push_back(e);
+        }
+        batch.clear();
+    };
+    // Makes sure bytes up to `pos` are there, finishing the batch first if the buffer
+    // has to grow for them.
+    auto cover = [&](qint64 pos) {
+        if (pos > bytes.available())
+            finishBatch();
+        bytes.cover(pos);
+    };
+
     while (p < until) {
         // The whole line and the byte after its end.
         qint64 eol = 0;
@@ -325,9 +370,9 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
             eol = p + (stop - start);
             if (stop < end || eol >= size)
                 break;
-            bytes.cover(bytes.available() + 1);
+            cover(bytes.available() + 1);
         }
-        bytes.cover(std::min(size, eol + 2));
+        cover(std::min(size, eol + 2));
         const QByteArrayView line(bytes.at(p), eol - p);
         ++result.lines;
 
@@ -336,22 +381,19 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
         // Only a line with a number can be taken; whether it is, the pass in file order
         // decides.
         if (number > 0) {
-            parseLine(line, tab, parsed);
-            if (!parsed.error.isEmpty())
-                result.errors.push_back({ result.candidates.size(), number, result.lines, parsed.error });
-            TElement *e = nullptr;
-            if (!parsed.refused) {
-                e = local.placeElement();
-                fill(*e, local, parsed);
-                e->Lp = number;
-            }
-            result.candidates.push_back(e);
+            Pending &pending = batch.emplace_back();
+            parseLine(line, tab, pending.parsed);
+            pending.number = number;
+            pending.line = result.lines;
+            if (batch.size() == kBatchLines)
+                finishBatch();
         }
 
         p = eol;
         if (p < size)
             p += (*bytes.at(p) == '\r' && p + 1 < size && *bytes.at(p + 1) == '\n') ? 2 : 1;
     }
+    finishBatch();
 }
 
 void ExportFileReader::disposeAll(std::vector<PartResult> &results)
@@ -364,12 +406,9 @@ void ExportFileReader::disposeAll(std::vector<PartResult> &results)
     }
 }
 
-void ExportFileReader::fill(TElement &e, TElementy &owner, const ParsedLine &parsed)
+void ExportFileReader::fill(TElement &e, const TElement::TextIds &ids, const ParsedLine &parsed)
 {
-    std::array<TextDictionary *, kTextFieldCount> dictionaries;
-    for (size_t f = 0; f < size_t(kTextFieldCount); ++f)
-        dictionaries[f] = &owner.m_dictionaries[f];
-    TextDictionary::internEach(dictionaries.data(), parsed.texts.data(), e.m_ids.data(), kTextFieldCount);
+    e.m_ids = ids;
     e.m_isReturn = TElement::isReturnKind(parsed.texts[size_t(TextField::Dokument)]);
     e.DataDokumentu = parsed.dataDokumentu;
     e.DataDokZewn = parsed.dataDokZewn;
@@ -386,8 +425,11 @@ void ExportFileReader::readLine(TElementy &list, QByteArrayView line, bool tab)
     parseLine(line, tab, parsed);
     if (parsed.refused)
         throw EConvertError(parsed.error);
+    TElement::TextIds ids;
+    for (size_t f = 0; f < size_t(kTextFieldCount); ++f)
+        ids[f] = list.m_dictionaries[f].intern(parsed.texts[f]);
     TElement *e = list.placeElement();
-    fill(*e, list, parsed);
+    fill(*e, ids, parsed);
     list.appendPlaced(e);
     if (!parsed.error.isEmpty())
         throw EConvertError(parsed.error);

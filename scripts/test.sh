@@ -12,7 +12,7 @@ cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci -j2
 
-sanitized=(test_dyn_array test_text_number_date test_elementy test_export_reader test_input_file
+sanitized=(test_dyn_array test_text_number_date test_text_dictionary test_elementy test_export_reader test_input_file
            test_parallel_load test_material_base_model test_table_export test_material_base_window)
 cmake --preset asan
 cmake --build --preset asan --target "${sanitized[@]}"
