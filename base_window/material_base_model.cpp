@@ -6,6 +6,7 @@
 #include "data/text_utils.h"
 
 #include <charconv>
+#include <tuple>
 
 namespace {
 
@@ -79,8 +80,7 @@ void MaterialBaseModel::load(const QStringList &exportFiles)
     }
     m_comparer.invalidate();
     m_filter.reset();
-    m_dataMin = m_elements.DataMin();
-    m_dataMaks = m_elements.DataMaks();
+    std::tie(m_dataMin, m_dataMaks) = m_elements.DataMinMaks();
 
     m_elements.ListaBudow(m_sites);
     m_siteItems = QStringList { QStringLiteral("<wszystkie>") } + decoded(m_sites);

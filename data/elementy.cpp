@@ -7,6 +7,7 @@
 #include "data/text_utils.h"
 
 #include <algorithm>
+#include <type_traits>
 
 TElementy::TElementy()
     : m_caches(std::make_unique<Caches>())
@@ -44,8 +45,12 @@ void TElementy::appendPlaced(TElement *element)
 
 void TElementy::Clear()
 {
+    // An element in the arena owns nothing: the arena's memory ends it, without a call
+    // per element. Only elements on the heap are disposed of one by one.
+    static_assert(std::is_trivially_destructible_v<TElement::TextIds>);
     for (int32_t k = 0; k < m_items.Count(); ++k) {
-        if (TElement *doomed = std::exchange(m_items.data()[k], nullptr))
+        TElement *doomed = std::exchange(m_items.data()[k], nullptr);
+        if (doomed && !doomed->m_inArena)
             doomed->Dispose();
     }
     m_items.Reset();
@@ -275,14 +280,21 @@ template <typename Take> void forDatesOfSite(const TElementy &list, QByteArrayVi
 
 double TElementy::DataMaks(QByteArrayView budowa) const
 {
-    double m = 0;
-    forDatesOfSite(*this, budowa, [&](double d) { m = std::max(m, d); });
-    return m;
+    return DataMinMaks(budowa).second;
 }
 
 double TElementy::DataMin(QByteArrayView budowa) const
 {
-    double m = 1'000'000;
-    forDatesOfSite(*this, budowa, [&](double d) { m = std::min(m, d); });
-    return m == 1'000'000 ? 0 : m;
+    return DataMinMaks(budowa).first;
+}
+
+std::pair<double, double> TElementy::DataMinMaks(QByteArrayView budowa) const
+{
+    double low = 1'000'000;
+    double high = 0;
+    forDatesOfSite(*this, budowa, [&](double d) {
+        low = std::min(low, d);
+        high = std::max(high, d);
+    });
+    return { low == 1'000'000 ? 0 : low, high };
 }

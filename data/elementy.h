@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the filter panel asks of the elements. Empty texts and bounds of 0 or below are
@@ -145,6 +146,8 @@ public:
 
     double DataMin(QByteArrayView budowa = {}) const;
     double DataMaks(QByteArrayView budowa = {}) const;
+    // Both in one pass.
+    std::pair<double, double> DataMinMaks(QByteArrayView budowa = {}) const;
 
     // Export files: WczytajPlik clears the list and reads the file; DopiszPlik
     // appends a file, numbering on, and leaves the list unchanged when it fails.
