@@ -6,6 +6,7 @@
 #include "data/text_utils.h"
 
 #include <charconv>
+#include <system_error>
 #include <tuple>
 
 namespace {

@@ -10,6 +10,7 @@
 #include <bit>
 #include <limits>
 #include <numeric>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -87,7 +88,7 @@ void parallelQuickSort(
     Slot *items, int32_t l, int32_t r, const Compare &compare, std::atomic<int> &spareThreads)
 {
     constexpr int32_t kWorthAThread = 8192;
-    std::vector<std::thread> spawned;
+    std::vector<std::jthread> spawned; // joined however this ends
     int32_t i;
     do {
         i = l;
@@ -105,22 +106,27 @@ void parallelQuickSort(
             }
         } while (i <= j);
         if (l < j) {
+            bool handedOff = false;
             if (j - l >= kWorthAThread && spareThreads.fetch_sub(1) > 0) {
-                spawned.emplace_back([=, &compare, &spareThreads] {
-                    parallelQuickSort(items, l, j, compare, spareThreads);
-                    ++spareThreads;
-                });
-            } else {
+                try {
+                    spawned.emplace_back([=, &compare, &spareThreads] {
+                        parallelQuickSort(items, l, j, compare, spareThreads);
+                        ++spareThreads;
+                    });
+                    handedOff = true;
+                } catch (const std::system_error &) {
+                    // No thread after all: sorted here.
+                }
+            }
+            if (!handedOff) {
                 if (j - l >= kWorthAThread)
-                    ++spareThreads; // none was spare after all
+                    ++spareThreads; // the spare one was not taken
                 auto plain = compare;
                 dyn_array::quickSort(items, l, j, plain);
             }
         }
         l = i;
     } while (i < r);
-    for (std::thread &t : spawned)
-        t.join();
 }
 
 template <typename Slot, typename Compare>

@@ -466,12 +466,8 @@ void ExportFileReader::read(bool append)
                 stop = true;
             }
         };
-        std::vector<std::thread> pool;
-        for (int w = 1; w < threads; ++w)
-            pool.emplace_back(work, w);
-        work(0);
-        for (std::thread &t : pool)
-            t.join();
+        std::atomic<int> nextWorker = 0;
+        runOnThreads(threads, [&] { work(nextWorker++); });
         for (const std::exception_ptr &failure : failures) {
             if (failure)
                 std::rethrow_exception(failure);
@@ -572,12 +568,7 @@ void ExportFileReader::adopt(std::vector<PartResult> &results, int32_t kept,
             }
         }
     };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < std::min<int>(coreCount(), int(results.size())); ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread &t : pool)
-        t.join();
+    runOnThreads(std::min<int>(coreCount(), int(results.size())), work);
     for (const auto &worker : workers)
         m_list.m_arena.takeAll(worker->list.m_arena);
     m_list.changed();

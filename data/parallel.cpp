@@ -1,7 +1,9 @@
 #include "data/parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -17,35 +19,41 @@ int partCount(int32_t count, int32_t minPerThread)
     return int(std::min<int64_t>(coreCount(), std::max<int64_t>(1, count / std::max(1, minPerThread))));
 }
 
+void runOnThreads(int threads, const std::function<void()> &work)
+{
+    std::vector<std::jthread> pool;
+    for (int t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error &) {
+            break; // fewer hands, the same work
+        }
+    }
+    work();
+    // The pool joins its threads as it goes.
+}
+
 void forPartsInParallel(
     int32_t count, const std::function<void(int part, int32_t begin, int32_t end)> &fn, int32_t minPerThread)
 {
     const int parts = partCount(count, minPerThread);
-    auto range = [&](int part, int32_t &begin, int32_t &end) {
-        begin = int32_t(int64_t(count) * part / parts);
-        end = int32_t(int64_t(count) * (part + 1) / parts);
-    };
     if (parts <= 1) {
         fn(0, 0, std::max(0, count));
         return;
     }
     std::vector<std::exception_ptr> failures(static_cast<size_t>(parts));
-    auto run = [&](int part) {
-        int32_t begin = 0;
-        int32_t end = 0;
-        range(part, begin, end);
-        try {
-            fn(part, begin, end);
-        } catch (...) {
-            failures[size_t(part)] = std::current_exception();
+    std::atomic<int> next = 0;
+    runOnThreads(parts, [&] {
+        for (int part; (part = next++) < parts;) {
+            const auto begin = int32_t(int64_t(count) * part / parts);
+            const auto end = int32_t(int64_t(count) * (part + 1) / parts);
+            try {
+                fn(part, begin, end);
+            } catch (...) {
+                failures[size_t(part)] = std::current_exception();
+            }
         }
-    };
-    std::vector<std::thread> pool;
-    for (int part = 1; part < parts; ++part)
-        pool.emplace_back(run, part);
-    run(0);
-    for (std::thread &thread : pool)
-        thread.join();
+    });
     for (const std::exception_ptr &failure : failures) {
         if (failure)
             std::rethrow_exception(failure);

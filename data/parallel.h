@@ -6,6 +6,11 @@
 // Threads for work that is split between the cores: one per core.
 int coreCount();
 
+// Runs `work` on the calling thread and at the same time on up to `threads` - 1 more,
+// returning when every run has returned. `work` shares the job out itself (each run takes
+// what is left), so a thread the system will not give is simply done without.
+void runOnThreads(int threads, const std::function<void()> &work);
+
 // How many consecutive ranges forPartsInParallel cuts [0, count) into: one per core
 // when the count is big enough to be worth the threads, else one.
 int partCount(int32_t count, int32_t minPerThread = 100'000);

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -70,21 +71,28 @@ void makeBatchesInOrder(int batchCount, int threads,
         }
     };
 
-    std::vector<std::thread> pool;
-    pool.reserve(size_t(threads));
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back(worker);
+    std::vector<std::jthread> pool;
     auto finish = [&] {
         {
             std::lock_guard lock(mutex);
             stop = true;
         }
         changed.notify_all();
-        for (std::thread &t : pool)
-            t.join();
+        pool.clear(); // joins
     };
 
     try {
+        for (int t = 0; t < threads; ++t) {
+            try {
+                pool.emplace_back(worker);
+            } catch (const std::system_error &) {
+                break; // fewer threads make the same batches
+            }
+        }
+        if (pool.empty()) {
+            makeBatchesInOrder(batchCount, 1, make, consume);
+            return;
+        }
         while (nextToConsume < batchCount) {
             std::string bytes;
             {
