@@ -1,6 +1,7 @@
 // mini Brevik: the shell of the document programs PZ, RW and ZW.
 
 #include "base_window/material_base_window.h"
+#include "data/codepage.h"
 #include "platform/qt_platform_choice.h"
 #include "platform/x11_desktop.h"
 #include "shell/about_box.h"
@@ -50,6 +51,10 @@ int main(int argc, char *argv[])
     // Message boxes of the Custom kind take their caption from here.
     QApplication::setApplicationName(u"mini Brevik"_s);
     InstallQtPolishTranslations(app);
+    if (const QString problem = cp1250::codecProblem(); !problem.isEmpty()) {
+        PolMessageBox(problem, MessageKind::Error, MessageButtonSet::OK, 0);
+        return 1;
+    }
 
     // Every help request by context number (the menu, F1, the boxes' "Pomoc") goes here.
     AppHelp help(AppDir() + HelpBook::kFolderName.toString());

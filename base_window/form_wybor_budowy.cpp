@@ -3,10 +3,10 @@
 #include "base_window/column_dialog.h"
 #include "base_window/exported_file_opener.h"
 #include "base_window/filter_panel_widget.h"
+#include "base_window/material_base_table.h"
 #include "base_window/material_cell_value.h"
 #include "data/date_utils.h"
 #include "data/text_utils.h"
-#include "grid/grid_table_source.h"
 #include "grid/sort_grid.h"
 #include "output/clipboard_table.h"
 #include "output/grid_report.h"
@@ -68,6 +68,20 @@ TAlignment gridAlignment(Qt::Alignment a)
     if (a & Qt::AlignHCenter)
         return taCenter;
     return taLeftJustify;
+}
+
+// The table for the export and the report: the model's rows in the grid's visible
+// columns, their order and widths, and the grid's font.
+MaterialBaseTable tableAsShown(const MaterialBaseModel &model, const TSortGrid &grid)
+{
+    QList<MaterialTableColumn> columns;
+    for (int col = 0; col < grid.ColCount(); ++col) {
+        const int colAbs = grid.VisibleToAbs(col);
+        columns.append({ colAbs, grid.ColWidthsAbs(colAbs) });
+    }
+    const QFont &font = grid.font();
+    return MaterialBaseTable(
+        model, columns, { font.family(), font.pointSize() > 0 ? font.pointSize() : 8, font.bold() });
 }
 
 // Wide enough for the longest of its captions in the button's own font, never narrower
@@ -635,7 +649,7 @@ QString TFormWyborBudowy::droppedColumnsNote(const QStringList &droppedTitles)
 
 void TFormWyborBudowy::btnDrukujClick()
 {
-    const GridTableSource table(*m_grid);
+    const MaterialBaseTable table = tableAsShown(m_model, *m_grid);
     const QString title = ListaKodow->currentRow() >= 0 ? windowTitle() : QString();
     ReportPreviewOptions options;
     options.pdfFileName = suggestedFileName(QStringLiteral(".pdf"));
@@ -652,7 +666,7 @@ void TFormWyborBudowy::Eksporttabeli1Click()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         ExportGridTable(
-            GridTableSource(*m_grid), path, 1, QStringLiteral("MiniBrevik"), QLatin1Char(';'), true);
+            tableAsShown(m_model, *m_grid), path, 1, QStringLiteral("MiniBrevik"), QLatin1Char(';'), true);
     }
     openExportedFile(path);
 }

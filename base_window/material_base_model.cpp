@@ -5,17 +5,11 @@
 #include "data/elementy.h"
 #include "data/text_utils.h"
 
+#include <charconv>
+#include <system_error>
+#include <tuple>
+
 namespace {
-
-QString trimmedRight(QByteArrayView text)
-{
-    return cp1250::toUnicode(TrimRightView(text));
-}
-
-QString dateText(double date)
-{
-    return date > 0 ? FormatDate(date) : QString();
-}
 
 QStringList decoded(const QList<QByteArray> &items)
 {
@@ -31,27 +25,69 @@ QStringList decoded(const QList<QByteArray> &items)
 MaterialBaseModel::MaterialBaseModel(TElementy &elements)
     : m_elements(elements)
     , m_comparer(elements)
+    , m_filter(elements)
 {
     m_visible.fill(true);
     m_inColumnList.fill(true);
     m_inColumnList[ColId] = false;
+    setDecimalPoint(m_decimalPoint);
+}
+
+MaterialBaseModel::~MaterialBaseModel()
+{
+    finishPreparation();
+}
+
+void MaterialBaseModel::setDecimalPoint(QChar point)
+{
+    m_decimalPoint = point;
+    const QByteArray utf8 = QString(point).toUtf8();
+    m_decimalPointUtf8.assign(utf8.constData(), size_t(utf8.size()));
+}
+
+void MaterialBaseModel::startPreparation()
+{
+    finishPreparation();
+    // Only reads the elements, which nobody changes before finishPreparation().
+    m_preparation = std::thread([this] {
+        m_comparer.prepareAll();
+        for (TextField field :
+            { TextField::Nazwa, TextField::DostawcaOdbiorca, TextField::PobralZwrocil, TextField::NrDokZewn })
+            m_elements.searchTexts(field);
+    });
+}
+
+void MaterialBaseModel::finishPreparation()
+{
+    if (m_preparation.joinable())
+        m_preparation.join();
 }
 
 void MaterialBaseModel::load(const QStringList &exportFiles)
 {
-    m_comparer.invalidate();
-    for (qsizetype i = 0; i < exportFiles.size(); ++i) {
-        if (i == 0)
-            m_elements.WczytajPlik(exportFiles.at(i));
-        else
-            m_elements.DopiszPlik(exportFiles.at(i));
+    finishPreparation();
+    if (!exportFiles.isEmpty()) {
+        // Read aside and swap only when every file was read: after an error the rows,
+        // the sites and the caption still describe the elements that are there.
+        TElementy fresh;
+        for (qsizetype i = 0; i < exportFiles.size(); ++i) {
+            if (i == 0)
+                fresh.WczytajPlik(exportFiles.at(i));
+            else
+                fresh.DopiszPlik(exportFiles.at(i));
+        }
+        m_elements.swap(fresh);
+        m_shownRows.Clear();
     }
-    m_dataMin = m_elements.DataMin();
-    m_dataMaks = m_elements.DataMaks();
+    m_comparer.invalidate();
+    m_filter.reset();
+    std::tie(m_dataMin, m_dataMaks) = m_elements.DataMinMaks();
 
     m_elements.ListaBudow(m_sites);
     m_siteItems = QStringList { QStringLiteral("<wszystkie>") } + decoded(m_sites);
     m_selectedSite = -1;
+    if (m_preparesInBackground)
+        startPreparation();
 }
 
 QString MaterialBaseModel::caption() const
@@ -142,15 +178,17 @@ void MaterialBaseModel::chooseSortOrder(SortOrder order)
 void MaterialBaseModel::RebuildView(bool reset)
 {
     const QByteArray site = m_selectedSite >= 1 ? m_sites.at(m_selectedSite - 1) : QByteArray();
-    m_elements.Filtruj(m_values.toFiltrujArgs(site, m_panel), m_shownRows);
+    m_filter.run(m_values.toFiltrujArgs(site, m_panel), m_shownRows);
     m_comparer.sort(m_sortOrder, m_shownRows);
 
+    // In row order, one addition after another, as the rows are shown.
+    const ElementColumns &c = m_elements.columns();
     m_plusValueTotal = m_minusValueTotal = m_quantityTotal = m_netValueTotal = 0;
     for (const int32_t position : m_shownRows) {
-        const TElement &e = m_elements.at(position);
-        const double quantity = e.IloscZeZnakiem();
-        const double value = e.WartoscZeZnakiem();
-        if (e.Cena != 0 || quantity != 0)
+        const auto i = size_t(position - 1);
+        const double quantity = c.iloscZeZnakiem[i];
+        const double value = c.wartoscZeZnakiem[i];
+        if (c.hasPrice[i] || quantity != 0)
             m_quantityTotal += quantity;
         if (value >= 0)
             m_plusValueTotal += value;
@@ -196,55 +234,87 @@ QString MaterialBaseModel::cellText(int column, int row) const
         return columnDef(column).title;
     if (row == totalsRow())
         return totalsCellText(column);
-    return dataCellText(column, m_elements.at(m_shownRows.Value(row)));
+    // The grid shows exactly the text the export writes.
+    std::string utf8;
+    appendDataCell(column, m_elements.at(m_shownRows.begin()[row - 1]), utf8);
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
-QString MaterialBaseModel::dataCellText(int column, const TElement &e) const
+void MaterialBaseModel::appendCellUtf8(int column, int row, std::string &out) const
+{
+    if (column < 0 || column >= MaterialColumnCount || row < 0 || row >= rowCount())
+        return;
+    if (row == 0 || row == totalsRow()) {
+        const QByteArray utf8 = cellText(column, row).toUtf8();
+        out.append(utf8.constData(), size_t(utf8.size()));
+        return;
+    }
+    appendDataCell(column, m_elements.at(m_shownRows.begin()[row - 1]), out);
+}
+
+void MaterialBaseModel::appendDataCell(int column, const TElement &e, std::string &out) const
 {
     const double quantity = e.IloscZeZnakiem();
     const double value = e.WartoscZeZnakiem();
     const bool priced = e.Cena != 0 || quantity != 0;
+    auto text = [&](QByteArrayView bytes) { cp1250::appendUtf8(out, bytes); };
+    auto trimmed = [&](QByteArrayView bytes) { cp1250::appendUtf8(out, TrimRightView(bytes)); };
+    auto date = [&](double d) {
+        if (d > 0)
+            appendDateText(out, d);
+    };
+    auto money = [&](double v) { appendNumberText(out, 0x21, -1, v, m_decimalPointUtf8); };
     switch (MaterialColumn(column)) {
-    case ColId:
-        return QString::number(e.Lp) + QLatin1Char('.');
+    case ColId: {
+        char buf[16];
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, e.Lp).ptr).push_back('.');
+        return;
+    }
     case ColBudowa:
-        return trimmedRight(e.Budowa());
+        return trimmed(e.Budowa());
     case ColPrzeznaczenie:
-        return trimmedRight(e.Przeznaczenie());
+        return trimmed(e.Przeznaczenie());
     case ColIndeks:
-        return cp1250::toUnicode(e.Indeks());
+        return text(e.Indeks());
     case ColDokument:
-        return trimmedRight(e.Dokument());
+        return trimmed(e.Dokument());
     case ColNrDokumentu:
-        return trimmedRight(e.NrDokumentu());
+        return trimmed(e.NrDokumentu());
     case ColPozycja:
-        return trimmedRight(e.PozycjaDokumentu());
+        return trimmed(e.PozycjaDokumentu());
     case ColNrDokZewn:
-        return trimmedRight(e.NrDokZewn());
+        return trimmed(e.NrDokZewn());
     case ColDataDokZewn:
-        return dateText(e.DataDokZewn);
+        return date(e.DataDokZewn);
     case ColDataDokumentu:
-        return dateText(e.DataDokumentu);
+        return date(e.DataDokumentu);
     case ColNazwa:
-        return cp1250::toUnicode(e.Nazwa());
+        return text(e.Nazwa());
     case ColJm:
-        return trimmedRight(e.Jm());
+        return trimmed(e.Jm());
     case ColDostawca:
-        return trimmedRight(e.DostawcaOdbiorca());
+        return trimmed(e.DostawcaOdbiorca());
     case ColPobral:
-        return trimmedRight(e.PobralZwrocil());
+        return trimmed(e.PobralZwrocil());
     case ColIlosc:
-        return priced ? FormatNumber(0, 3, quantity, m_decimalPoint) : QString();
+        if (priced)
+            appendNumberText(out, 0, 3, quantity, m_decimalPointUtf8);
+        return;
     case ColCena:
-        return priced ? FormatNumber(0x20, -1, e.Cena, m_decimalPoint) : QString();
+        if (priced)
+            appendNumberText(out, 0x20, -1, e.Cena, m_decimalPointUtf8);
+        return;
     case ColWartosc:
-        return value >= 0 ? money(value) : QString();
+        if (value >= 0)
+            money(value);
+        return;
     case ColMinusWartosc:
-        return value < 0 ? money(-value) : QString();
+        if (value < 0)
+            money(-value);
+        return;
     case MaterialColumnCount:
         break;
     }
-    return {};
 }
 
 QString MaterialBaseModel::totalsCellText(int column) const

@@ -4,6 +4,7 @@
 #include "base_window/filter_panel.h"
 #include "base_window/sort_order.h"
 #include "data/dyn_array.h"
+#include "data/element_filter.h"
 #include "data/number_format.h"
 
 #include <QByteArray>
@@ -14,6 +15,8 @@
 
 #include <array>
 #include <functional>
+#include <string>
+#include <thread>
 
 class TElementy;
 
@@ -21,14 +24,20 @@ class TElementy;
 // files, the caption, the site list, the filters, the sort order, the shown rows with
 // their totals, column visibility and the text and looks of every cell. Cell texts are
 // made on demand, so a rebuild over a million elements costs one filter pass, one sort
-// and one pass for the totals.
+// and one pass for the totals. Right after loading, the collation ranks and the folded
+// texts the filter searches are made on another thread.
 class MaterialBaseModel final
 {
 public:
     // The elements belong to the caller and must outlive the model.
     explicit MaterialBaseModel(TElementy &elements);
+    ~MaterialBaseModel();
+    MaterialBaseModel(const MaterialBaseModel &) = delete;
+    MaterialBaseModel &operator=(const MaterialBaseModel &) = delete;
 
-    // WczytajPlik for the first file, DopiszPlik for the others; errors propagate.
+    // WczytajPlik for the first file, DopiszPlik for the others, into a list of its own
+    // that replaces the elements only when all were read: after an error everything
+    // stays as it was and the error propagates. With no files the elements are kept.
     void load(const QStringList &exportFiles);
     // "Baza materiałów PZ, RW, ZW (od … do …)" over all elements.
     QString caption() const;
@@ -78,6 +87,8 @@ public:
     int32_t elementAt(int row) const;
 
     QString cellText(int column, int row) const;
+    // The same text as UTF-8 appended to `out`: the export's way, without a QString.
+    void appendCellUtf8(int column, int row, std::string &out) const;
     // More decimals in the number than the cell shows.
     bool isCellBold(int column, int row) const;
     // The black line that separates the data from the totals row.
@@ -98,18 +109,28 @@ public:
 
     // Tests and the command-line tool choose the decimal separator; the window uses the
     // user's locale.
-    void setDecimalPoint(QChar point) { m_decimalPoint = point; }
+    void setDecimalPoint(QChar point);
     QChar decimalPoint() const { return m_decimalPoint; }
     void setToday(QDate today) { m_today = today; }
+    // Whether load() makes the ranks and folded texts on another thread for the sorts and
+    // filters to come (the window); a program that sorts once at once does without.
+    void setPreparesInBackground(bool prepares) { m_preparesInBackground = prepares; }
+    // Waits until that is done (tests and benchmarks; the window never needs to).
+    void finishPreparation();
 
 private:
-    QString dataCellText(int column, const TElement &e) const;
+    void appendDataCell(int column, const TElement &e, std::string &out) const;
     QString totalsCellText(int column) const;
     QString money(double value) const { return FormatNumber(0x21, -1, value, m_decimalPoint); }
     void resetColumns();
 
+    // Ranks and folded texts, made while the user looks at the first rows.
+    void startPreparation();
+
     TElementy &m_elements;
     RowComparer m_comparer;
+    ElementFilter m_filter;
+    std::thread m_preparation;
     double m_dataMin = 0;
     double m_dataMaks = 0;
 
@@ -132,6 +153,8 @@ private:
     std::array<bool, MaterialColumnCount> m_visible;
     std::array<bool, MaterialColumnCount> m_inColumnList;
 
+    bool m_preparesInBackground = true;
     QChar m_decimalPoint = systemDecimalPoint();
+    std::string m_decimalPointUtf8;
     QDate m_today = QDate::currentDate();
 };

@@ -2,14 +2,30 @@
 
 #include "base_window/material_base_model.h"
 
-MaterialBaseTable::MaterialBaseTable(const MaterialBaseModel &model)
-    : m_model(model)
+namespace {
+
+QList<MaterialTableColumn> visibleColumns(const MaterialBaseModel &model)
 {
+    QList<MaterialTableColumn> columns;
     for (int c = 0; c < MaterialColumnCount; ++c) {
         if (model.isColumnVisible(c))
-            m_columns << c;
+            columns.append({ c, columnDef(c).width });
     }
+    return columns;
 }
+
+} // namespace
+
+MaterialBaseTable::MaterialBaseTable(const MaterialBaseModel &model)
+    : MaterialBaseTable(model, visibleColumns(model), standardFont())
+{ }
+
+MaterialBaseTable::MaterialBaseTable(
+    const MaterialBaseModel &model, QList<MaterialTableColumn> columns, TableFont font)
+    : m_model(model)
+    , m_columns(std::move(columns))
+    , m_font(std::move(font))
+{ }
 
 int MaterialBaseTable::rowCount() const
 {
@@ -18,21 +34,15 @@ int MaterialBaseTable::rowCount() const
 
 QString MaterialBaseTable::cellText(int visibleColumn, int row) const
 {
-    return m_model.cellText(m_columns.at(visibleColumn), row);
-}
-
-int MaterialBaseTable::columnWidth(int visibleColumn) const
-{
-    return columnDef(m_columns.at(visibleColumn)).width;
-}
-
-TableFont MaterialBaseTable::font() const
-{
-    // The grid's own font.
-    return { QStringLiteral("Arial"), 8, false };
+    return m_model.cellText(m_columns.at(visibleColumn).column, row);
 }
 
 Qt::Alignment MaterialBaseTable::columnAlignment(int visibleColumn) const
 {
-    return columnDef(m_columns.at(visibleColumn)).alignment;
+    return columnDef(m_columns.at(visibleColumn).column).alignment;
+}
+
+void MaterialBaseTable::appendCellUtf8(int visibleColumn, int row, std::string &out) const
+{
+    m_model.appendCellUtf8(m_columns.at(visibleColumn).column, row, out);
 }

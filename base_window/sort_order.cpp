@@ -2,14 +2,17 @@
 
 #include "data/collation.h"
 #include "data/elementy.h"
+#include "data/parallel.h"
 #include "data/text_utils.h"
 
-#include <QHash>
-
 #include <algorithm>
-#include <deque>
+#include <atomic>
+#include <bit>
 #include <limits>
 #include <numeric>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 
 QString sortOrderCaption(SortOrder order)
 {
@@ -36,193 +39,124 @@ QString sortOrderCaption(SortOrder order)
 
 namespace {
 
-constexpr uint32_t kNoRank = std::numeric_limits<uint32_t>::max();
-
 template <typename T> int threeWay(T a, T b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-} // namespace
-
-RowComparer::RowComparer(const TElementy &elements)
-    : m_elements(elements)
-{ }
-
-void RowComparer::invalidate()
+// Dense ranks of texts in the collation: equal texts (letter case aside) share a rank.
+std::vector<uint32_t> collationRanks(const std::vector<QByteArrayView> &texts)
 {
-    m_ready.fill(false);
-    for (auto &r : m_ranks)
-        r = {};
-}
-
-const std::vector<uint32_t> &RowComparer::ranks(Key key)
-{
-    if (m_ready[key])
-        return m_ranks[key];
-
-    const int32_t n = m_elements.Count();
-    // Keys are views into the elements' own texts, which stay put while the ranks live;
-    // only the joined document texts need storage of their own.
-    QHash<QByteArrayView, uint32_t> ids;
-    std::deque<QByteArray> joined;
-    std::vector<QByteArrayView> distinct;
-    std::vector<uint32_t> idOf(size_t(n) + 1, 0);
-    QByteArray buf;
-    for (int32_t i = 1; i <= n; ++i) {
-        const TElement &e = m_elements.at(i);
-        QByteArrayView value;
-        switch (key) {
-        case Budowa:
-            value = e.Budowa();
-            break;
-        case Indeks:
-            value = e.Indeks();
-            break;
-        case Dokument:
-            value = e.Dokument();
-            break;
-        case Jm:
-            value = e.Jm();
-            break;
-        case Nazwa:
-            value = e.Nazwa();
-            break;
-        case DocumentText:
-            buf.clear();
-            buf.append(e.Dokument()).append(e.NrDokumentu()).append(e.PozycjaDokumentu());
-            value = buf;
-            break;
-        case NrDokZewn:
-            value = e.NrDokZewn();
-            break;
-        case JmTrimmed:
-            value = TrimRightView(e.Jm());
-            break;
-        case KeyCount:
-            Q_UNREACHABLE();
-        }
-        const auto found = ids.constFind(value);
-        if (found != ids.cend()) {
-            idOf[size_t(i)] = *found;
-            continue;
-        }
-        if (key == DocumentText)
-            value = joined.emplace_back(value.toByteArray());
-        const auto id = uint32_t(distinct.size());
-        ids.insert(value, id);
-        distinct.push_back(value);
-        idOf[size_t(i)] = id;
-    }
-
     const TextCollator collator;
-    std::vector<QCollatorSortKey> sortKeys;
-    sortKeys.reserve(distinct.size());
-    for (const QByteArrayView d : distinct)
-        sortKeys.push_back(collator.sortKey(d));
-    std::vector<uint32_t> order(distinct.size());
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (const QByteArrayView text : texts)
+        keys.push_back(collator.sortKey(text));
+    std::vector<uint32_t> order(texts.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(),
-        [&](uint32_t a, uint32_t b) { return sortKeys[a].compare(sortKeys[b]) < 0; });
-    std::vector<uint32_t> rankOfId(distinct.size());
+    std::sort(
+        order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a].compare(keys[b]) < 0; });
+    std::vector<uint32_t> rankOf(texts.size());
     uint32_t rank = 0;
     for (size_t k = 0; k < order.size(); ++k) {
-        if (k > 0 && sortKeys[order[k - 1]].compare(sortKeys[order[k]]) != 0)
+        if (k > 0 && keys[order[k - 1]].compare(keys[order[k]]) != 0)
             ++rank;
-        rankOfId[order[k]] = rank;
+        rankOf[order[k]] = rank;
     }
-
-    std::vector<uint32_t> &out = m_ranks[key];
-    out.assign(size_t(n) + 1, 0);
-    for (int32_t i = 1; i <= n; ++i)
-        out[size_t(i)] = rankOfId[idOf[size_t(i)]];
-    if (key == Budowa) {
-        const auto empty = ids.constFind(QByteArrayView());
-        m_emptySiteRank = empty == ids.cend() ? kNoRank : rankOfId[*empty];
-    }
-    m_ready[key] = true;
-    return out;
+    return rankOf;
 }
 
-uint32_t RowComparer::emptySiteRank()
+int bitsFor(uint64_t maxValue)
 {
-    ranks(Budowa);
-    return m_emptySiteRank;
+    return maxValue == 0 ? 0 : 64 - std::countl_zero(maxValue);
 }
 
-int RowComparer::CompareRows(SortOrder order, int32_t a, int32_t b)
+// An order-keeping integer for a number compared with < and >: -0 equals 0.
+uint64_t orderedBits(double value)
 {
-    const TElement &ea = m_elements.at(a);
-    const TElement &eb = m_elements.at(b);
-    auto text = [&](Key key) {
-        const std::vector<uint32_t> &r = ranks(key);
-        return threeWay(r[size_t(a)], r[size_t(b)]);
-    };
-    // An element without a site equals any site on the site key.
-    auto site = [&]() {
-        const std::vector<uint32_t> &r = ranks(Budowa);
-        const uint32_t ra = r[size_t(a)];
-        const uint32_t rb = r[size_t(b)];
-        const uint32_t empty = emptySiteRank();
-        if ((ra == empty) != (rb == empty))
-            return 0;
-        return threeWay(ra, rb);
-    };
-    auto siteIndexKindUnit = [&]() {
-        if (int c = site())
-            return c;
-        if (int c = text(Indeks))
-            return c;
-        if (int c = text(Dokument))
-            return c;
-        return text(Jm);
-    };
-
-    int c = 0;
-    switch (order) {
-    case SortOrder::WgIndeksu:
-        return siteIndexKindUnit();
-    case SortOrder::WgNazwy:
-        if ((c = site()) || (c = text(Nazwa)) || (c = text(Indeks)))
-            return c;
-        return text(Jm);
-    case SortOrder::WgLp:
-        return threeWay(ea.Lp, eb.Lp);
-    case SortOrder::WgDokumentu:
-        c = text(DocumentText);
-        break;
-    case SortOrder::WgDaty:
-        c = threeWay(ea.DataDokumentu, eb.DataDokumentu);
-        break;
-    case SortOrder::WgFaktury:
-        c = text(NrDokZewn);
-        break;
-    case SortOrder::WgDatyFaktury:
-        c = threeWay(ea.DataDokZewn, eb.DataDokZewn);
-        break;
-    case SortOrder::WgCeny:
-        c = threeWay(ea.Cena, eb.Cena);
-        break;
-    }
-    return c ? c : siteIndexKindUnit();
+    if (value == 0)
+        value = 0;
+    const auto bits = std::bit_cast<uint64_t>(value);
+    return (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
 }
 
-namespace {
-
-// One row's keys for an order, laid side by side so a comparison touches one record
-// instead of an element and several rank tables. Sorting these records with the same
-// quicksort makes the same decisions as sorting positions with CompareRows.
-struct SortRecord
+// The program's quicksort with its two halves on threads of their own while there are
+// cores to spare: the ranges are disjoint and each is sorted by the same steps, so the
+// order is the one a single thread gives.
+template <typename Slot, typename Compare>
+void parallelQuickSort(
+    Slot *items, int32_t l, int32_t r, const Compare &compare, std::atomic<int> &spareThreads)
 {
-    double first = 0; // the order's own key (a rank, a date, a price, Lp)
-    std::array<uint32_t, 4> keys {}; // site rank + 1 (0 = no site), then the tie-breakers
+    constexpr int32_t kWorthAThread = 8192;
+    std::vector<std::jthread> spawned; // joined however this ends
+    int32_t i;
+    do {
+        i = l;
+        int32_t j = r;
+        const Slot pivot = items[(l + r) >> 1];
+        do {
+            while (compare(items[i], pivot) < 0)
+                ++i;
+            while (compare(items[j], pivot) > 0)
+                --j;
+            if (i <= j) {
+                std::swap(items[i], items[j]);
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (l < j) {
+            bool handedOff = false;
+            if (j - l >= kWorthAThread && spareThreads.fetch_sub(1) > 0) {
+                try {
+                    spawned.emplace_back([=, &compare, &spareThreads] {
+                        parallelQuickSort(items, l, j, compare, spareThreads);
+                        ++spareThreads;
+                    });
+                    handedOff = true;
+                } catch (const std::system_error &) {
+                    // No thread after all: sorted here.
+                }
+            }
+            if (!handedOff) {
+                if (j - l >= kWorthAThread)
+                    ++spareThreads; // the spare one was not taken
+                auto plain = compare;
+                dyn_array::quickSort(items, l, j, plain);
+            }
+        }
+        l = i;
+    } while (i < r);
+}
+
+template <typename Slot, typename Compare>
+void sortOnAllCores(std::vector<Slot> &items, const Compare &compare)
+{
+    if (items.empty())
+        return;
+    std::atomic<int> spare = coreCount() - 1;
+    parallelQuickSort(items.data(), 0, int32_t(items.size()) - 1, compare, spare);
+}
+
+} // namespace
+
+// One row's keys for an order: the order's own key (a rank, a date, a price) and the
+// tie-breakers (site rank + 1 or 0 for no site, then the others), compared as the
+// order says, in the same way CompareRows compares two elements.
+struct RowComparer::SortRecord
+{
+    uint64_t first = 0;
+    std::array<uint32_t, 4> keys {};
     int32_t position = 0;
 };
 
-int compareRecords(const SortRecord &a, const SortRecord &b)
+namespace {
+
+template <typename Record> int compareRecords(const Record &a, const Record &b)
 {
     if (int c = threeWay(a.first, b.first))
         return c;
+    // An element without a site equals any site on the site key.
     const uint32_t sa = a.keys[0];
     const uint32_t sb = b.keys[0];
     if ((sa == 0) == (sb == 0)) {
@@ -236,7 +170,185 @@ int compareRecords(const SortRecord &a, const SortRecord &b)
     return 0;
 }
 
+// The same keys packed into two integers, for rows that all have a site or all have
+// none (then the site rule is a plain comparison) and tie-breakers that fit 64 bits.
+struct PackedRecord
+{
+    uint64_t first;
+    uint64_t ties;
+    int32_t position;
+};
+
+int comparePacked(const PackedRecord &a, const PackedRecord &b)
+{
+    if (a.first != b.first)
+        return a.first < b.first ? -1 : 1;
+    return threeWay(a.ties, b.ties);
+}
+
 } // namespace
+
+RowComparer::RowComparer(const TElementy &elements)
+    : m_elements(elements)
+{ }
+
+void RowComparer::invalidate()
+{
+    for (KeyRanks &k : m_ranks) {
+        k.ready = false;
+        k.ranks = {};
+        k.emptyRank = 0;
+    }
+}
+
+void RowComparer::prepareAll()
+{
+    for (int key = 0; key < KeyCount; ++key)
+        ranks(Key(key));
+}
+
+const RowComparer::KeyRanks &RowComparer::ranks(Key key)
+{
+    KeyRanks &k = m_ranks[size_t(key)];
+    const std::lock_guard lock(k.mutex);
+    if (!k.ready) {
+        build(key, k);
+        k.ready = true;
+    }
+    return k;
+}
+
+void RowComparer::build(Key key, KeyRanks &out) const
+{
+    auto fieldOf = [](Key k) {
+        switch (k) {
+        case Budowa:
+            return TextField::Budowa;
+        case Indeks:
+            return TextField::Indeks;
+        case Dokument:
+            return TextField::Dokument;
+        case Jm:
+            return TextField::Jm;
+        case Nazwa:
+            return TextField::Nazwa;
+        case NrDokZewn:
+            return TextField::NrDokZewn;
+        case DocumentText:
+        case KeyCount:
+            break;
+        }
+        return TextField::Count;
+    };
+    if (key != DocumentText) {
+        const TextDictionary &dictionary = m_elements.dictionary(fieldOf(key));
+        std::vector<QByteArrayView> texts(dictionary.size());
+        for (uint32_t id = 0; id < dictionary.size(); ++id)
+            texts[id] = dictionary.text(id);
+        out.ranks = collationRanks(texts);
+        out.emptyRank = out.ranks.empty() ? 0 : out.ranks[0];
+        return;
+    }
+
+    // The document text joins three fields: each distinct combination is joined once,
+    // and combinations that join to the same text ("1" + "23", "12" + "3") share it.
+    const int32_t count = m_elements.Count();
+    struct Triple
+    {
+        uint32_t kind, number, place;
+        bool operator==(const Triple &) const = default;
+    };
+    struct TripleHash
+    {
+        size_t operator()(const Triple &t) const
+        {
+            return size_t((uint64_t(t.kind) * 0x9E3779B97F4A7C15ULL)
+                ^ (uint64_t(t.number) * 0xC2B2AE3D27D4EB4FULL) ^ (uint64_t(t.place) * 0x165667B19E3779F9ULL));
+        }
+    };
+    std::unordered_map<Triple, uint32_t, TripleHash> joinedOf;
+    TextDictionary joined;
+    std::vector<uint32_t> joinedId(static_cast<size_t>(count));
+    QByteArray buffer;
+    for (int32_t k = 0; k < count; ++k) {
+        const TElement &e = m_elements.at(k + 1);
+        const Triple t { e.textId(TextField::Dokument), e.textId(TextField::NrDokumentu),
+            e.textId(TextField::PozycjaDokumentu) };
+        auto [it, added] = joinedOf.try_emplace(t, 0);
+        if (added) {
+            buffer.clear();
+            buffer.append(m_elements.dictionary(TextField::Dokument).text(t.kind))
+                .append(m_elements.dictionary(TextField::NrDokumentu).text(t.number))
+                .append(m_elements.dictionary(TextField::PozycjaDokumentu).text(t.place));
+            it->second = joined.intern(buffer);
+        }
+        joinedId[size_t(k)] = it->second;
+    }
+    std::vector<QByteArrayView> texts(joined.size());
+    for (uint32_t id = 0; id < joined.size(); ++id)
+        texts[id] = joined.text(id);
+    const std::vector<uint32_t> rankOf = collationRanks(texts);
+    out.ranks.resize(size_t(count));
+    for (size_t k = 0; k < size_t(count); ++k)
+        out.ranks[k] = rankOf[joinedId[k]];
+}
+
+RowComparer::KeySources RowComparer::sources(SortOrder order)
+{
+    const bool byName = order == SortOrder::WgNazwy;
+    KeySources k;
+    k.order = order;
+    k.site = &ranks(Budowa);
+    k.second = byName ? &ranks(Nazwa) : &ranks(Indeks);
+    k.third = byName ? &ranks(Indeks) : &ranks(Dokument);
+    k.jm = &ranks(Jm);
+    k.secondField = byName ? TextField::Nazwa : TextField::Indeks;
+    k.thirdField = byName ? TextField::Indeks : TextField::Dokument;
+    k.first = order == SortOrder::WgDokumentu ? &ranks(DocumentText)
+        : order == SortOrder::WgFaktury       ? &ranks(NrDokZewn)
+                                              : nullptr;
+    return k;
+}
+
+RowComparer::SortRecord RowComparer::record(const KeySources &k, int32_t position) const
+{
+    const TElement &e = m_elements.at(position);
+    SortRecord r;
+    r.position = position;
+    const uint32_t siteId = e.textId(TextField::Budowa);
+    r.keys = { siteId == 0 ? 0 : k.site->ranks[siteId] + 1, k.second->ranks[e.textId(k.secondField)],
+        k.third->ranks[e.textId(k.thirdField)], k.jm->ranks[e.textId(TextField::Jm)] };
+    switch (k.order) {
+    case SortOrder::WgDokumentu:
+        r.first = k.first->ranks[size_t(position - 1)];
+        break;
+    case SortOrder::WgFaktury:
+        r.first = k.first->ranks[e.textId(TextField::NrDokZewn)];
+        break;
+    case SortOrder::WgDaty:
+        r.first = orderedBits(e.DataDokumentu);
+        break;
+    case SortOrder::WgDatyFaktury:
+        r.first = orderedBits(e.DataDokZewn);
+        break;
+    case SortOrder::WgCeny:
+        r.first = orderedBits(e.Cena);
+        break;
+    case SortOrder::WgIndeksu:
+    case SortOrder::WgNazwy:
+    case SortOrder::WgLp:
+        break;
+    }
+    return r;
+}
+
+int RowComparer::CompareRows(SortOrder order, int32_t a, int32_t b)
+{
+    if (order == SortOrder::WgLp)
+        return threeWay(m_elements.at(a).Lp, m_elements.at(b).Lp);
+    const KeySources k = sources(order);
+    return compareRecords(record(k, a), record(k, b));
+}
 
 void RowComparer::sort(SortOrder order, TIntArray &rows)
 {
@@ -244,50 +356,117 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
     if (n == 0)
         return;
     if (order == SortOrder::WgLp) {
-        rows.SortWith(
-            [&](int32_t a, int32_t b) { return threeWay(m_elements.at(a).Lp, m_elements.at(b).Lp); });
+        // Numbers that already ascend are the one order the sort can give them; so are
+        // positions that ascend while the list numbers its elements by position.
+        const int32_t *p = rows.begin();
+        auto lpOf = [&](int32_t position) { return m_elements.at(position).Lp; };
+        const bool ascending = m_elements.columns().numberedInOrder
+            ? std::adjacent_find(p, p + n, std::greater_equal<>()) == p + n
+            : std::adjacent_find(p, p + n, [&](int32_t a, int32_t b) { return !(lpOf(a) < lpOf(b)); })
+                == p + n;
+        if (ascending)
+            return;
+        rows.SortWith([&](int32_t a, int32_t b) { return threeWay(lpOf(a), lpOf(b)); });
         return;
     }
 
-    const std::vector<uint32_t> &site = ranks(Budowa);
-    const uint32_t emptySite = emptySiteRank();
-    const std::vector<uint32_t> &indeks = ranks(Indeks);
-    const std::vector<uint32_t> &jm = ranks(Jm);
-    const bool byName = order == SortOrder::WgNazwy;
-    const std::vector<uint32_t> &second = byName ? ranks(Nazwa) : indeks;
-    const std::vector<uint32_t> &third = byName ? indeks : ranks(Dokument);
-    const std::vector<uint32_t> *firstRanks = order == SortOrder::WgDokumentu ? &ranks(DocumentText)
-        : order == SortOrder::WgFaktury                                       ? &ranks(NrDokZewn)
-                                                                              : nullptr;
+    const KeySources k = sources(order);
+    // Bits for each tie-breaker, from the highest rank it can have.
+    auto widthOf = [](const KeyRanks &r, uint32_t plus) {
+        return bitsFor(
+            r.ranks.empty() ? 0 : uint64_t(*std::max_element(r.ranks.begin(), r.ranks.end())) + plus);
+    };
+    const int widths[4]
+        = { widthOf(*k.site, 1), widthOf(*k.second, 0), widthOf(*k.third, 0), widthOf(*k.jm, 0) };
+    const int totalBits = widths[0] + widths[1] + widths[2] + widths[3];
+    const std::vector<uint32_t> &sites = m_elements.columns().of(TextField::Budowa);
+    const int32_t *p = rows.begin();
+    const bool anyEmptySite = std::any_of(p, p + n, [&](int32_t q) { return sites[size_t(q - 1)] == 0; });
+    const bool anySite = std::any_of(p, p + n, [&](int32_t q) { return sites[size_t(q - 1)] != 0; });
+    const bool noFirstKey = order == SortOrder::WgIndeksu || order == SortOrder::WgNazwy;
+    auto ties = [&](const SortRecord &r) {
+        uint64_t packed = 0;
+        for (size_t key = 0; key < 4; ++key)
+            packed = widths[key] == 0 ? packed : (packed << widths[key]) | r.keys[key];
+        return packed;
+    };
 
-    std::vector<SortRecord> records(static_cast<size_t>(n));
-    for (int32_t k = 0; k < n; ++k) {
-        const int32_t p = rows.Value(k + 1);
-        const auto i = size_t(p);
-        SortRecord &r = records[size_t(k)];
-        r.position = p;
-        r.keys = { site[i] == emptySite ? 0 : site[i] + 1, second[i], third[i], jm[i] };
-        if (firstRanks) {
-            r.first = (*firstRanks)[i];
-        } else if (order == SortOrder::WgDaty) {
-            r.first = m_elements.at(p).DataDokumentu;
-        } else if (order == SortOrder::WgDatyFaktury) {
-            r.first = m_elements.at(p).DataDokZewn;
-        } else if (order == SortOrder::WgCeny) {
-            r.first = m_elements.at(p).Cena;
-        }
+    // The fewer bytes a record has, the faster the sort moves it; every form compares
+    // two rows exactly as compareRecords does, so the quicksort decides the same.
+    auto sortAs = [&](auto make, auto compare) {
+        using Record = decltype(make(SortRecord()));
+        std::vector<Record> records(static_cast<size_t>(n));
+        forRangesInParallel(n, [&](int32_t begin, int32_t end) {
+            for (int32_t i = begin; i < end; ++i)
+                records[size_t(i)] = make(record(k, p[i]));
+        });
+        sortOnAllCores(records, compare);
+        std::vector<int32_t> positions(records.size());
+        for (size_t i = 0; i < records.size(); ++i)
+            positions[i] = records[i].position;
+        rows.SetCount(0);
+        rows.AddValues(positions.data(), int32_t(positions.size()));
+    };
+    if (anySite && anyEmptySite) {
+        // An element without a site equals any site: no plain integer order.
+        sortAs([](const SortRecord &r) { return r; },
+            [](const SortRecord &a, const SortRecord &b) { return compareRecords(a, b); });
+    } else if (noFirstKey && totalBits <= 32) {
+        struct Narrow
+        {
+            uint32_t key;
+            int32_t position;
+        };
+        sortAs(
+            [&](const SortRecord &r) {
+                return Narrow { uint32_t(ties(r)), r.position };
+            },
+            [](const Narrow &a, const Narrow &b) { return threeWay(a.key, b.key); });
+    } else if (totalBits <= 32) {
+        struct Wide
+        {
+            uint64_t first;
+            uint32_t ties;
+            int32_t position;
+        };
+        sortAs(
+            [&](const SortRecord &r) {
+                return Wide { r.first, uint32_t(ties(r)), r.position };
+            },
+            [](const Wide &a, const Wide &b) {
+                return a.first != b.first ? (a.first < b.first ? -1 : 1) : threeWay(a.ties, b.ties);
+            });
+    } else if (totalBits <= 64) {
+        sortAs(
+            [&](const SortRecord &r) {
+                return PackedRecord { r.first, ties(r), r.position };
+            },
+            [](const PackedRecord &a, const PackedRecord &b) { return comparePacked(a, b); });
+    } else {
+        sortAs([](const SortRecord &r) { return r; },
+            [](const SortRecord &a, const SortRecord &b) { return compareRecords(a, b); });
     }
-    dyn_array::quickSort(records.data(), 0, n - 1, compareRecords);
-    rows.SetCount(0);
-    for (const SortRecord &r : records)
-        rows.AddValue(r.position);
 }
 
 bool RowComparer::haveCommonUnit(const TIntArray &rows)
 {
     if (rows.Count() == 0)
         return false;
-    const std::vector<uint32_t> &r = ranks(JmTrimmed);
-    const uint32_t first = r[size_t(*rows.begin())];
-    return std::all_of(rows.begin(), rows.end(), [&](int32_t i) { return r[size_t(i)] == first; });
+    const std::vector<uint32_t> &units = m_elements.columns().of(TextField::Jm);
+    const TextDictionary &dictionary = m_elements.dictionary(TextField::Jm);
+    std::vector<bool> seen(dictionary.size());
+    std::vector<uint32_t> distinct;
+    for (const int32_t p : rows) {
+        const uint32_t id = units[size_t(p - 1)];
+        if (!seen[id]) {
+            seen[id] = true;
+            distinct.push_back(id);
+        }
+    }
+    // One value in a set that ignores letter case: all equal to the first.
+    const TextCollator collator;
+    const QCollatorSortKey first = collator.sortKey(TrimRightView(dictionary.text(distinct.front())));
+    return std::all_of(distinct.begin() + 1, distinct.end(), [&](uint32_t id) {
+        return collator.sortKey(TrimRightView(dictionary.text(id))).compare(first) == 0;
+    });
 }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "data/element.h"
+
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 class TElementy;
@@ -25,14 +30,25 @@ inline constexpr int kSortOrderCount = 8;
 
 QString sortOrderCaption(SortOrder order);
 
-// Compares elements for the orders. Text keys use the locale's case-insensitive
-// comparison; to keep a sort of a million rows fast, every text key is turned once
-// into a rank per element (equal texts, letter case aside, share a rank), so a
-// comparison is a few integer tests giving the same answers as the collator would.
+// Orders rows of elements. Text keys use the locale's case-insensitive comparison; to
+// keep a sort of a million rows fast, every distinct text is given once its rank in that
+// comparison (equal texts, letter case aside, share a rank), and a row's keys are laid
+// side by side so that a comparison is a few integer tests, answering as the collator
+// would. The ranks can be made on another thread right after loading, so that the first
+// sort by a text costs what every later one does. The sort is the program's quicksort, its two
+// halves sorted on both cores: the same decisions, so the same order as one thread.
 class RowComparer final
 {
 public:
     explicit RowComparer(const TElementy &elements);
+    RowComparer(const RowComparer &) = delete;
+    RowComparer &operator=(const RowComparer &) = delete;
+
+    // Makes every rank now. Meant for a thread of its own right after loading: a sort
+    // meanwhile takes what is ready and makes (or waits for) the rest.
+    void prepareAll();
+    // Drops the ranks (the element list changed); nobody may be making them meanwhile.
+    void invalidate();
 
     // Negative when element a goes first, positive when b does, 0 when equal in all keys.
     int CompareRows(SortOrder order, int32_t a, int32_t b);
@@ -42,10 +58,9 @@ public:
     // aside.
     bool haveCommonUnit(const TIntArray &rows);
 
-    // Drops the cached ranks (after the element list changed).
-    void invalidate();
-
 private:
+    // The keys compared by text: fields of the element, and the document text (kind,
+    // number and position joined), which is a text of its own.
     enum Key
     {
         Budowa,
@@ -53,16 +68,37 @@ private:
         Dokument,
         Jm,
         Nazwa,
-        DocumentText,
         NrDokZewn,
-        JmTrimmed,
+        DocumentText,
         KeyCount
     };
-    const std::vector<uint32_t> &ranks(Key key);
-    uint32_t emptySiteRank();
+    struct KeyRanks
+    {
+        std::mutex mutex;
+        bool ready = false;
+        // By distinct text number; for the document text by element position - 1.
+        std::vector<uint32_t> ranks;
+        uint32_t emptyRank = 0; // of the empty text (Budowa)
+    };
+    struct SortRecord;
+    // Where an order's keys come from.
+    struct KeySources
+    {
+        SortOrder order = SortOrder::WgLp;
+        const KeyRanks *site = nullptr;
+        const KeyRanks *second = nullptr;
+        const KeyRanks *third = nullptr;
+        const KeyRanks *jm = nullptr;
+        const KeyRanks *first = nullptr; // the order's own text key, if it has one
+        TextField secondField = TextField::Indeks;
+        TextField thirdField = TextField::Dokument;
+    };
+
+    const KeyRanks &ranks(Key key);
+    void build(Key key, KeyRanks &out) const;
+    KeySources sources(SortOrder order);
+    SortRecord record(const KeySources &k, int32_t position) const;
 
     const TElementy &m_elements;
-    std::array<std::vector<uint32_t>, KeyCount> m_ranks;
-    std::array<bool, KeyCount> m_ready {};
-    uint32_t m_emptySiteRank = 0;
+    std::array<KeyRanks, KeyCount> m_ranks;
 };

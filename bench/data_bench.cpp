@@ -1,8 +1,12 @@
 // Speed and memory of the material data and the base model on synthetic export files.
 #include "base_window/material_base_model.h"
+#include "base_window/material_base_table.h"
 #include "bench/export_generator.h"
 #include "data/elementy.h"
+#include "output/table_export.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <benchmark/benchmark.h>
@@ -21,18 +25,20 @@ long residentBytes()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-ExportLayout layoutOf(const benchmark::State &state)
+ExportLayout layoutOf(int64_t arg)
 {
-    return state.range(1) == 0 ? ExportLayout::FixedColumns : ExportLayout::TabSeparated;
+    return arg == 0 ? ExportLayout::FixedColumns : ExportLayout::TabSeparated;
 }
 
+// Args: positions, layout (0 fixed columns, 1 tab-separated), threads (0 = one per core).
 void BM_Load(benchmark::State &state)
 {
-    const QString path = cachedExportFile(int(state.range(0)), layoutOf(state));
+    const QString path = cachedExportFile(int(state.range(0)), layoutOf(state.range(1)));
     const qint64 bytes = QFileInfo(path).size();
+    const ReadOptions options { int(state.range(2)) };
     for (auto _ : state) {
         auto list = std::make_unique<TElementy>();
-        list->WczytajPlik(path);
+        list->WczytajPlik(path, options);
         benchmark::DoNotOptimize(list->Count());
         // Freeing is not part of loading.
         state.PauseTiming();
@@ -42,16 +48,18 @@ void BM_Load(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
+// Resident memory of a loaded list per byte of the file (run alone: it reads the
+// process's RSS).
 void BM_MemoryAfterLoad(benchmark::State &state)
 {
-    const QString path = cachedExportFile(int(state.range(0)), ExportLayout::FixedColumns);
+    const QString path = cachedExportFile(int(state.range(0)), layoutOf(state.range(1)));
     const double bytes = double(QFileInfo(path).size());
     double ratio = 0;
     for (auto _ : state) {
         const long before = residentBytes();
         TElementy list;
         list.WczytajPlik(path);
-        // The file is mapped while reading only; what stays is the element list.
+        benchmark::DoNotOptimize(list.columns().count);
         ratio = double(residentBytes() - before) / bytes;
     }
     state.counters["file_MB"] = bytes / 1e6;
@@ -61,46 +69,65 @@ void BM_MemoryAfterLoad(benchmark::State &state)
 // A model opened on one file, as the window opens it.
 struct OpenModel
 {
-    explicit OpenModel(int positions)
+    explicit OpenModel(int positions, ExportLayout layout = ExportLayout::TabSeparated)
     {
-        elements.WczytajPlik(cachedExportFile(positions, ExportLayout::TabSeparated));
-        model.load({});
+        model.load({ cachedExportFile(positions, layout) });
         model.selectInitialSite();
+    }
+    // The texts of a 40-row screen, as the grid asks for them.
+    void firstScreen()
+    {
+        for (int row = 1; row <= 40 && row < model.rowCount(); ++row) {
+            for (int c = 0; c < MaterialColumnCount; ++c)
+                benchmark::DoNotOptimize(model.cellText(c, row));
+        }
     }
     TElementy elements;
     MaterialBaseModel model { elements };
 };
 
-// What one keystroke in "ze słowem:" costs: the filter, the sort, the totals and the
-// texts of a 40-row screen.
+// One keystroke in "ze słowem:": the filter, the sort, the totals and the texts of a
+// 40-row screen. Arg 1: 0 the first letter ("c"), 1 a letter more ("ce" to "cem"),
+// 2 Backspace ("cem" to "ce").
 void BM_WordFilterKeystroke(benchmark::State &state)
 {
     OpenModel open(int(state.range(0)));
-    const QStringList words = { QStringLiteral("c"), QStringLiteral("ce"), QStringLiteral("cem") };
-    int k = 0;
+    const int kind = int(state.range(1));
+    const QString before = kind == 0 ? QString() : kind == 1 ? QStringLiteral("ce") : QStringLiteral("cem");
+    const QString after = kind == 0 ? QStringLiteral("c")
+        : kind == 1                 ? QStringLiteral("cem")
+                                    : QStringLiteral("ce");
+    // Once through, so that each text has been searched for once, as while typing.
+    for (const QString &text :
+        { QStringLiteral("c"), QStringLiteral("ce"), QStringLiteral("cem"), QString() })
+        open.model.filterTextChanged(FilterText::Word, text);
     for (auto _ : state) {
-        open.model.filterTextChanged(FilterText::Word, words[k++ % words.size()]);
-        for (int row = 1; row <= 40 && row < open.model.rowCount(); ++row) {
-            for (int c = 0; c < MaterialColumnCount; ++c)
-                benchmark::DoNotOptimize(open.model.cellText(c, row));
-        }
+        state.PauseTiming();
+        open.model.filterTextChanged(FilterText::Word, before);
+        state.ResumeTiming();
+        open.model.filterTextChanged(FilterText::Word, after);
+        open.firstScreen();
     }
     state.counters["shown_rows"] = double(open.model.ShownRows().Count());
 }
 
-// Choosing "wg Nazwy" over all rows, with the ranks built anew each time (the first
-// choice after opening) and with them kept (every later one).
+// Choosing "wg Nazwy" over all rows the first time after opening (once the ranks have
+// been made on the other thread, as while the user looks at the first screen) and any
+// later time.
 void BM_SortByName(benchmark::State &state)
 {
-    const bool cold = state.range(1) == 1;
+    const bool first = state.range(1) == 1;
     for (auto _ : state) {
         state.PauseTiming();
         auto open = std::make_unique<OpenModel>(int(state.range(0)));
-        if (!cold)
+        open->firstScreen();
+        open->model.finishPreparation();
+        if (!first)
             open->model.chooseSortOrder(SortOrder::WgNazwy);
         open->model.chooseSortOrder(SortOrder::WgLp);
         state.ResumeTiming();
         open->model.chooseSortOrder(SortOrder::WgNazwy);
+        open->firstScreen();
         benchmark::DoNotOptimize(open->model.ShownRows().Count());
         state.PauseTiming();
         open.reset();
@@ -108,13 +135,42 @@ void BM_SortByName(benchmark::State &state)
     }
 }
 
+// The whole table to a file. Arg: 0 text, 1 SYLK, 2 HTML.
+void BM_Export(benchmark::State &state)
+{
+    OpenModel open(int(state.range(0)), ExportLayout::FixedColumns);
+    const MaterialBaseTable table(open.model);
+    const int format = state.range(1) == 0 ? 2 : state.range(1) == 1 ? 1 : 0;
+    const QString path = QDir::temp().filePath(QStringLiteral("minibrevik-bench-export"));
+    for (auto _ : state)
+        ExportGridTable(table, path, format, QStringLiteral("MiniBrevik"), QLatin1Char('\t'), true);
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+    QFile::remove(path);
+}
+
 } // namespace
 
-BENCHMARK(BM_Load)->ArgsProduct({ { 10'000, 100'000, 1'000'000 }, { 0, 1 } })->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemoryAfterLoad)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WordFilterKeystroke)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)
+    ->ArgsProduct({ { 100'000, 1'000'000 }, { 0, 1 }, { 1, 0 } })
+    ->ArgNames({ "positions", "tab", "threads" })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryAfterLoad)
+    ->Args({ 1'000'000, 0 })
+    ->Args({ 1'000'000, 1 })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WordFilterKeystroke)
+    ->ArgsProduct({ { 100'000, 1'000'000 }, { 0, 1, 2 } })
+    ->ArgNames({ "positions", "kind" })
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByName)
-    ->ArgsProduct({ { 100'000, 1'000'000 }, { 0, 1 } })
+    ->ArgsProduct({ { 100'000, 1'000'000 }, { 1, 0 } })
+    ->ArgNames({ "positions", "first" })
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export)
+    ->ArgsProduct({ { 1'000'000 }, { 0, 1, 2 } })
+    ->ArgNames({ "positions", "format" })
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

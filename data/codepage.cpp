@@ -1,9 +1,12 @@
 #include "data/codepage.h"
 
+#include "data/errors.h"
+
 #include <QLocale>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 
 namespace cp1250 {
@@ -12,16 +15,24 @@ namespace {
 struct Tables
 {
     std::array<char16_t, 256> unicode {};
+    // UTF-8 of each byte: its length, then up to three bytes.
+    std::array<std::array<char, 4>, 256> utf8 {};
     std::array<unsigned char, 256> upper {};
     std::array<unsigned char, 256> upperFolded {};
 
     Tables()
     {
+        requireCodec();
         QStringDecoder decoder("windows-1250");
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);
             const QString s = decoder.decode(QByteArrayView(&byte, 1));
             unicode[size_t(b)] = s.size() == 1 ? s.at(0).unicode() : char16_t(0xFFFD);
+        }
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray bytes = QString(QChar(unicode[size_t(b)])).toUtf8();
+            utf8[size_t(b)][0] = char(bytes.size());
+            std::copy(bytes.begin(), bytes.end(), utf8[size_t(b)].begin() + 1);
         }
         const QLocale locale = QLocale::system();
         for (int b = 0; b < 256; ++b) {
@@ -75,6 +86,21 @@ const Tables &tables()
 
 } // namespace
 
+QString codecProblem(const char *codecName)
+{
+    if (QStringDecoder(codecName).isValid() && QStringEncoder(codecName).isValid())
+        return {};
+    return QStringLiteral("Biblioteka Qt nie ma kodowania %1, w którym są zapisane teksty programu; "
+                          "zainstaluj Qt z obsługą ICU.")
+        .arg(QString::fromLatin1(codecName));
+}
+
+void requireCodec()
+{
+    if (const QString problem = codecProblem(); !problem.isEmpty())
+        throw UserError(problem);
+}
+
 QString toUnicode(QByteArrayView bytes)
 {
     const auto &map = tables().unicode;
@@ -83,6 +109,18 @@ QString toUnicode(QByteArrayView bytes)
     for (const char c : bytes)
         *dst++ = QChar(map[static_cast<unsigned char>(c)]);
     return out;
+}
+
+void appendUtf8(std::string &out, QByteArrayView bytes)
+{
+    const auto &map = tables().utf8;
+    for (const char c : bytes) {
+        const auto &u = map[static_cast<unsigned char>(c)];
+        if (u[0] == 1)
+            out.push_back(u[1]);
+        else
+            out.append(u.data() + 1, size_t(u[0]));
+    }
 }
 
 QByteArray fromUnicode(QStringView text)

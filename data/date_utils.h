@@ -4,14 +4,19 @@
 #include <QDate>
 #include <QString>
 
+#include <string>
+
 // Dates are days since 30 December 1899 as a double, the fraction being the time of
 // day; 0 means "no date".
 
 // "d.m.yyyy" whatever the locale; "?" for 0; empty for a value outside years 1..9999.
 QString FormatDate(double value);
+// The same text appended to `out`.
+void appendDateText(std::string &out, double value);
 
 // Year from characters 1-4, month from 6-7, day from 9-10; any separators. An
-// impossible date or a part that is not a number gives 0.
+// impossible date, a part that is not a number or a date before 31 December 1899 (which
+// the program cannot show) gives 0.
 double ParseDate(QByteArrayView text);
 
 // 1 → year, 2 → month, 3 → day, anything else → -1.

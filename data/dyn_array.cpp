@@ -40,14 +40,35 @@ void TArray::Clear()
 
 int32_t TArray::Add(std::unique_ptr<TRecord> item)
 {
-    return AddOwned(item.release());
+    // The slot first: should it fail, the record is still ours to free.
+    const int32_t k = m_slots.AddSlot();
+    m_slots.data()[k] = item.release();
+    return k + m_slots.Base();
 }
 
 int32_t TArray::AddOwned(TRecord *item)
 {
-    const int32_t k = m_slots.AddSlot();
+    int32_t k = 0;
+    try {
+        k = m_slots.AddSlot();
+    } catch (...) {
+        item->Dispose();
+        throw;
+    }
     m_slots.data()[k] = item;
     return k + m_slots.Base();
+}
+
+void TArray::SetCount(int32_t n)
+{
+    const int32_t old = m_slots.Count();
+    if (n >= 0 && n < old) {
+        for (int32_t k = n; k < old; ++k) {
+            if (TRecord *doomed = std::exchange(m_slots.data()[k], nullptr))
+                doomed->Dispose();
+        }
+    }
+    m_slots.SetCount(n);
 }
 
 void TArray::Sort(CompareFunc compare, void *context)

@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -11,12 +12,12 @@
 
 class TArray;
 
-// Base of every object a TArray holds. A record knows the array that created it but
-// does not own it.
+// Base of every object a TArray holds. A record knows the container that created it
+// (an array, or the element list for its elements) but does not own it.
 class TRecord
 {
 public:
-    explicit TRecord(TArray *owner = nullptr)
+    explicit TRecord(TRecord *owner = nullptr)
         : m_owner(owner)
     { }
     virtual ~TRecord() = default;
@@ -24,7 +25,7 @@ public:
     TRecord &operator=(const TRecord &) = delete;
 
     virtual void Clear() { }
-    TArray *Owner() const { return m_owner; }
+    TRecord *Owner() const { return m_owner; }
 
 protected:
     // Ends a record its array owns. A record placed in storage of its own, not on the
@@ -33,7 +34,9 @@ protected:
 
 private:
     friend class TArray; // re-owns records it takes over, and disposes of them
-    TArray *m_owner;
+    friend class TElementy; // the same for its elements
+    friend class ExportFileReader;
+    TRecord *m_owner;
 };
 
 namespace dyn_array {
@@ -174,13 +177,16 @@ public:
     int32_t Delta() const { return m_slots.Delta(); }
     int32_t Base() const { return m_slots.Base(); }
 
-    // Takes ownership; returns the public index of the new item.
+    // Takes ownership; returns the public index of the new item. When no slot can be
+    // made the item is freed and the error passes on.
     int32_t Add(std::unique_ptr<TRecord> item);
     // The same for a record that ends through Dispose, wherever it lives.
     int32_t AddOwned(TRecord *item);
+    // The record at a public index; nullptr for a slot that SetCount left empty.
     TRecord *Get(int32_t i) const { return m_slots.at(i); }
     void SetCapacity(int32_t n) { m_slots.SetCapacity(n); }
-    void SetCount(int32_t n) { m_slots.SetCount(n); }
+    // The records cut off are freed; new slots stay empty.
+    void SetCount(int32_t n);
     void Sort(CompareFunc compare, void *context);
     // Moves every record of `other` to the end of this array, in order; `other` is
     // left empty.
@@ -219,6 +225,21 @@ public:
         const int32_t k = m_slots.AddSlot();
         m_slots.data()[k] = v;
         return k + m_slots.Base();
+    }
+    // AddValue of each value in turn, growing the array once to what that would give.
+    void AddValues(const int32_t *values, int32_t count)
+    {
+        const qint64 needed = qint64(m_slots.Count()) + count;
+        if (needed > dyn_array::kMaxSlots)
+            dyn_array::raise(0);
+        if (needed > m_slots.Capacity()) {
+            const qint64 steps = (needed - m_slots.Capacity() + m_slots.Delta() - 1) / m_slots.Delta();
+            m_slots.SetCapacity(int32_t(
+                std::min<qint64>(dyn_array::kMaxSlots, m_slots.Capacity() + steps * m_slots.Delta())));
+        }
+        const int32_t first = m_slots.Count();
+        m_slots.SetCount(int32_t(needed));
+        std::copy(values, values + count, m_slots.data() + first);
     }
     int32_t Value(int32_t i) const { return m_slots.at(i); }
     void SetCapacity(int32_t n) { m_slots.SetCapacity(n); }

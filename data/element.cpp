@@ -4,11 +4,16 @@
 #include "data/elementy.h"
 #include "data/text_utils.h"
 
-#include <cstring>
+TElement::TElement(TElementy &owner)
+    : TRecord(&owner)
+{ }
 
-namespace {
+TElementy *TElement::Owner() const
+{
+    return static_cast<TElementy *>(TRecord::Owner());
+}
 
-bool isReturnKind(QByteArrayView dokument)
+bool TElement::isReturnKind(QByteArrayView dokument)
 {
     const QByteArrayView kind = TrimView(dokument);
     if (kind.size() != 2)
@@ -18,12 +23,6 @@ bool isReturnKind(QByteArrayView dokument)
     return (a == 'N' || a == 'Z') && b == 'W';
 }
 
-} // namespace
-
-TElement::TElement(TElementy *owner)
-    : TRecord(owner)
-{ }
-
 void TElement::Dispose()
 {
     if (m_inArena)
@@ -32,39 +31,25 @@ void TElement::Dispose()
         delete this;
 }
 
+QByteArrayView TElement::text(TextField field) const
+{
+    return Owner()->dictionary(field).text(m_ids[size_t(field)]);
+}
+
 void TElement::setTexts(const Texts &texts)
 {
-    size_t total = 0;
-    for (const auto &t : texts)
-        total += size_t(t.size());
-    // The old block stays valid until the copy is done: texts may point into it.
-    std::unique_ptr<char[]> own;
-    char *block = nullptr;
-    if (auto *list = static_cast<TElementy *>(Owner()))
-        block = list->allocateText(total);
-    else if (total > 0)
-        block = (own = std::make_unique_for_overwrite<char[]>(total)).get();
-    uint32_t end = 0;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        if (!texts[i].isEmpty())
-            std::memcpy(block + end, texts[i].data(), size_t(texts[i].size()));
-        end += uint32_t(texts[i].size());
-        m_end[i] = end;
-    }
-    m_text = block;
-    m_ownText = std::move(own);
-    m_isReturn = isReturnKind(Dokument());
+    for (size_t i = 0; i < texts.size(); ++i)
+        m_ids[i] = Owner()->dictionary(TextField(i)).intern(texts[i]);
+    m_isReturn = isReturnKind(texts[size_t(TextField::Dokument)]);
+    Owner()->changed();
 }
 
 void TElement::setText(TextField field, QByteArrayView value)
 {
-    // Copy the value first: it may point into our own block.
-    const QByteArray copy = value.toByteArray();
-    Texts texts;
-    for (int i = 0; i < kTextFieldCount; ++i)
-        texts[size_t(i)] = text(TextField(i));
-    texts[size_t(field)] = copy;
-    setTexts(texts);
+    m_ids[size_t(field)] = Owner()->dictionary(field).intern(value);
+    if (field == TextField::Dokument)
+        m_isReturn = isReturnKind(value);
+    Owner()->changed();
 }
 
 void TElement::Przypisz(const TElement &source)

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 
 class TElementy;
 
@@ -28,22 +27,23 @@ enum class TextField : uint8_t
 };
 inline constexpr int kTextFieldCount = int(TextField::Count);
 
-// One position of one warehouse document as the document programs export it.
-// Texts are Windows-1250 bytes kept side by side in one block per element, taken from
-// the list's text arena (a million elements must fit in memory a few times over their
-// file size); the numbers are plain members.
+// One position of one warehouse document as the document programs export it. Texts
+// are Windows-1250 bytes kept once per distinct text in the list's dictionaries (see
+// TextDictionary); the element holds their numbers. The numbers are plain members.
 class TElement final : public TRecord
 {
 public:
     using Texts = std::array<QByteArrayView, kTextFieldCount>;
+    using TextIds = std::array<uint32_t, kTextFieldCount>;
 
-    explicit TElement(TElementy *owner);
+    // An empty element made for a list (its texts live there); it is not added yet.
+    explicit TElement(TElementy &owner);
 
-    QByteArrayView text(TextField field) const
-    {
-        const auto i = size_t(field);
-        return QByteArrayView(m_text + m_end[i] - length(i), length(i));
-    }
+    TElementy *Owner() const;
+
+    QByteArrayView text(TextField field) const;
+    uint32_t textId(TextField field) const { return m_ids[size_t(field)]; }
+    const TextIds &textIds() const { return m_ids; }
     void setTexts(const Texts &texts);
     void setText(TextField field, QByteArrayView value);
 
@@ -75,17 +75,16 @@ public:
 
     void Przypisz(const TElement &source);
 
+    // Whether a document kind counts negatively.
+    static bool isReturnKind(QByteArrayView dokument);
+
 private:
-    friend class TElementy; // places the elements it reads in its arena
+    friend class TElementy; // places, moves and renumbers the texts of its elements
+    friend class ExportFileReader;
 
     void Dispose() override;
 
-    uint32_t length(size_t i) const { return m_end[i] - (i == 0 ? 0 : m_end[i - 1]); }
-
-    // The texts lie in the owning list's arena; an element without a list keeps its own.
-    const char *m_text = nullptr;
-    std::unique_ptr<char[]> m_ownText;
-    std::array<uint32_t, kTextFieldCount> m_end {}; // end offset of each field in m_text
+    TextIds m_ids {};
     bool m_isReturn = false;
     bool m_inArena = false; // lives in the list's arena: disposing runs only the destructor
 };

@@ -3,13 +3,19 @@
 #include "data/dyn_array.h"
 #include "data/element.h"
 #include "data/text_arena.h"
+#include "data/text_dictionary.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
 
-#include <optional>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 // What the filter panel asks of the elements. Empty texts and bounds of 0 or below are
 // "no filter"; the *Nie flags negate their test.
@@ -28,25 +34,98 @@ struct FiltrujArgs
     bool PobralNie = false;
     QByteArray NrDokZewn;
     bool NrDokZewnNie = false;
+
+    friend bool operator==(const FiltrujArgs &, const FiltrujArgs &) = default;
+};
+
+// Some of the elements' fields side by side, one array per field indexed by position
+// - 1, for the passes over all elements that run on every keystroke (filter, totals):
+// such a pass reads only the arrays it needs instead of every element. The other
+// fields are read from the elements.
+struct ElementColumns
+{
+    // The text fields kept here.
+    static bool has(TextField field)
+    {
+        switch (field) {
+        case TextField::Budowa:
+        case TextField::Nazwa:
+        case TextField::Jm:
+        case TextField::DostawcaOdbiorca:
+        case TextField::PobralZwrocil:
+        case TextField::NrDokZewn:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    int32_t count = 0;
+    std::array<std::vector<uint32_t>, kTextFieldCount> ids; // of the fields has() names
+    std::vector<uint8_t> hasPrice; // Cena is not 0
+    std::vector<double> iloscZeZnakiem;
+    std::vector<double> wartoscZeZnakiem;
+    // Every element's Lp is its position, as the list numbers them: rows in ascending
+    // positions are then in Lp order.
+    std::atomic<bool> numberedInOrder = true;
+
+    const std::vector<uint32_t> &of(TextField field) const
+    {
+        Q_ASSERT(has(field));
+        return ids[size_t(field)];
+    }
+    void resize(int32_t n);
+    // Position k + 1 holds this element.
+    void set(size_t k, const TElement &e)
+    {
+        for (size_t f = 0; f < size_t(kTextFieldCount); ++f) {
+            if (!ids[f].empty())
+                ids[f][k] = e.textId(TextField(f));
+        }
+        if (e.Lp != int32_t(k + 1))
+            numberedInOrder.store(false, std::memory_order_relaxed);
+        hasPrice[k] = e.Cena != 0;
+        iloscZeZnakiem[k] = e.IloscZeZnakiem();
+        wartoscZeZnakiem[k] = e.WartoscZeZnakiem();
+    }
+};
+
+// How an export file is read: on how many threads (0: one per core) and in parts of how
+// many bytes. The result never depends on either.
+struct ReadOptions
+{
+    int threads = 0;
+    qint64 partBytes = 2 * 1024 * 1024;
 };
 
 // The list of material elements; it owns them and numbers them 1, 2, 3, ... in the
-// order they were added.
-class TElementy final : public TArray
+// order they were added. It holds its array rather than being one: the elements live in
+// the list's own storage, so no plain array may take them over.
+// A list is changed by one thread at a time; while nobody changes it, any number of
+// threads may read it (the column and search caches are made under a lock).
+class TElementy final : public TRecord
 {
 public:
     TElementy();
     ~TElementy() override;
+    TElementy(const TElementy &) = delete;
+    TElementy &operator=(const TElementy &) = delete;
 
+    int32_t Count() const { return m_items.Count(); }
+    int32_t Capacity() const { return m_items.Capacity(); }
+    // Frees every element.
     void Clear() override;
     // Moves every element of `other` to the end, numbering them on; their texts come along.
     void TakeAll(TElementy &other);
-    // Room for one element's texts, freed with the list.
-    char *allocateText(std::size_t size) { return m_texts.allocate(size); }
+    // Exchanges the contents of two lists; each element goes with its texts.
+    void swap(TElementy &other) noexcept;
 
-    TElement &Element(int32_t i) const { return *static_cast<TElement *>(Get(i)); }
+    // Position 1..Count, else EArrayError "Przekroczenie zakresu w tablicy dynamicznej".
+    // The changeable element counts as a change of the list.
+    TElement &Element(int32_t i);
+    const TElement &Element(int32_t i) const { return *m_items.at(i); }
     // Positions 1..Count without range checks, for the hot loops.
-    const TElement &at(int32_t i) const { return *static_cast<const TElement *>(items()[i - 1]); }
+    const TElement &at(int32_t i) const { return *m_items.data()[i - 1]; }
 
     void DodajKopie(const TElement &source);
     void DodajKopieWszystkich(const TElementy &other);
@@ -67,26 +146,57 @@ public:
 
     double DataMin(QByteArrayView budowa = {}) const;
     double DataMaks(QByteArrayView budowa = {}) const;
+    // Both in one pass.
+    std::pair<double, double> DataMinMaks(QByteArrayView budowa = {}) const;
 
     // Export files: WczytajPlik clears the list and reads the file; DopiszPlik
     // appends a file, numbering on, and leaves the list unchanged when it fails.
     // Errors raise EFileError or EConvertError with the file and line in the message.
-    void WczytajPlik(const QString &fileName);
-    void DopiszPlik(const QString &fileName);
+    // The file is read in parts on all cores; the result is the one a single pass gives.
+    void WczytajPlik(const QString &fileName, const ReadOptions &options = {});
+    void DopiszPlik(const QString &fileName, const ReadOptions &options = {});
     // One line of an export file: tab-separated when it holds a TAB, else fixed columns.
     void CzytajWiersz(QByteArrayView line);
     void CzytajWierszStaly(QByteArrayView line);
     void CzytajWierszTab(QByteArrayView line);
 
+    // The distinct texts of a field.
+    const TextDictionary &dictionary(TextField field) const { return m_dictionaries[size_t(field)]; }
+    TextDictionary &dictionary(TextField field) { return m_dictionaries[size_t(field)]; }
+    // The fields side by side (made when first asked after a change).
+    const ElementColumns &columns() const;
+    // For each distinct text of a field, by its number, what the filter searches in: the
+    // upper-cased text, for Nazwa also folded to ASCII letters. Made once per change.
+    const std::vector<std::string> &searchTexts(TextField field) const;
+    // Something changed the elements: the caches are made again when next asked.
+    void changed() { ++m_generation; }
+    // Counts the changes, so that what was computed from the elements can tell it is old.
+    uint64_t generation() const { return m_generation; }
+
 private:
-    class ElementBuilder;
+    friend class ExportFileReader;
 
     // An element made in the arena; it must be appended with appendPlaced.
     TElement *placeElement();
+    // Appends an element of this list, numbering it Count + 1. Should no slot be had,
+    // the element is ended and the error passes on.
     void appendPlaced(TElement *element);
-
-    // The elements read from files and all texts; freed after the elements are ended.
-    TextArena m_texts;
     void distinctValues(TextField field, QList<QByteArray> &lista, bool withEmpty) const;
-    void readBytes(QByteArrayView content, const QString &fileName);
+
+    // Owning pointers: Clear and the destructor end the elements.
+    dyn_array::Slots<TElement *> m_items { 5, 5, 1 };
+    // The elements read from files; freed after the elements are ended.
+    TextArena m_arena;
+    std::array<TextDictionary, kTextFieldCount> m_dictionaries;
+
+    uint64_t m_generation = 0;
+    struct Caches
+    {
+        std::mutex mutex;
+        uint64_t columnsGeneration = ~uint64_t(0);
+        std::unique_ptr<ElementColumns> columns;
+        std::array<uint64_t, kTextFieldCount> searchGeneration;
+        std::array<std::unique_ptr<std::vector<std::string>>, kTextFieldCount> search;
+    };
+    mutable std::unique_ptr<Caches> m_caches;
 };

@@ -1,18 +1,43 @@
 // Reading the document programs' export files into an element list.
-#include "data/elementy.h"
-
 #include "data/codepage.h"
 #include "data/date_utils.h"
+#include "data/elementy.h"
+#include "data/errors.h"
+#include "data/input_file.h"
 #include "data/number_format.h"
+#include "data/parallel.h"
 #include "data/text_utils.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QScopeGuard>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace {
+
+// Fields of a tab-separated line.
+constexpr int kTabFieldCount = 19;
+
+// One line's fields, read before any element exists. A field that is not a number ends
+// the reading: the fields before it are kept, as the format's rules ask, and `error`
+// says what was wrong.
+struct ParsedLine
+{
+    TElement::Texts texts {};
+    double dataDokumentu = 0;
+    double dataDokZewn = 0;
+    double cena = 0;
+    double ilosc = 0;
+    double wartosc = 0;
+    QString error;
+    bool refused = false; // wrong as a whole: no element at all
+};
 
 // Characters `from`..`to` (1-based, inclusive) of a line; shorter when the line ends.
 QByteArrayView columns(QByteArrayView line, qsizetype from, qsizetype to)
@@ -28,169 +53,555 @@ double readDate(QByteArrayView text, bool trimmed)
     return t.isEmpty() ? 0.0 : ParseDate(t);
 }
 
-// Whether a line carries the running number the list expects next.
-bool hasRunningNumber(QByteArrayView raw, int32_t expected)
+bool isTabLine(QByteArrayView line)
 {
-    int value = -1;
-    return ParseWholeNumber(raw, value) && value == expected;
+    return std::memchr(line.data(), '\t', size_t(line.size())) != nullptr;
 }
 
-QString openFailureReason(const QString &fileName, const QFile &file)
+// The running number a line carries, or -1 (unreadable).
+int32_t runningNumber(QByteArrayView line, bool tab)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists())
-        return QStringLiteral("plik nie istnieje");
-    if (info.isDir())
-        return QStringLiteral("to jest folder, nie plik");
-    if (!info.isReadable())
-        return QStringLiteral("brak uprawnień do odczytu");
-    return file.errorString();
+    QByteArrayView raw;
+    if (tab) {
+        const char *stop = static_cast<const char *>(std::memchr(line.data(), '\t', size_t(line.size())));
+        raw = line.first(stop - line.data());
+    } else {
+        raw = columns(line, 1, 6);
+    }
+    int value = -1;
+    return ParseWholeNumber(raw, value) ? value : -1;
+}
+
+// Reads the numbers in their place among the fields; false (with the message) at the
+// first one that is not a number.
+bool readNumber(QByteArrayView text, double &value, ParsedLine &out)
+{
+    if (ParseFloatDotTo(text, value))
+        return true;
+    out.error = notANumberMessage(text);
+    return false;
+}
+
+void parseFixed(QByteArrayView line, ParsedLine &out)
+{
+    auto set = [&](TextField field, QByteArrayView value) { out.texts[size_t(field)] = value; };
+    set(TextField::Przeznaczenie, TrimView(columns(line, 8, 16)));
+    set(TextField::Dokument, TrimView(columns(line, 18, 20)));
+    set(TextField::NrDokumentu, TrimView(columns(line, 22, 28)));
+    set(TextField::PozycjaDokumentu, TrimView(columns(line, 30, 32)));
+    out.dataDokumentu = readDate(columns(line, 34, 43), true);
+    set(TextField::Indeks, TrimView(columns(line, 52, 65)));
+    set(TextField::Nazwa, TrimView(columns(line, 67, 106)));
+    set(TextField::Jm, TrimView(columns(line, 108, 110)));
+    if (!readNumber(columns(line, 112, 121), out.cena, out)
+        || !readNumber(columns(line, 123, 133), out.ilosc, out)
+        || !readNumber(columns(line, 135, 148), out.wartosc, out))
+        return;
+    set(TextField::DostawcaOdbiorca, columns(line, 150, 174));
+    set(TextField::NrDokZewn, columns(line, 176, 195));
+    out.dataDokZewn = readDate(columns(line, 197, 206), true);
+    set(TextField::PobralZwrocil, columns(line, 208, 232));
+}
+
+void parseTab(QByteArrayView line, ParsedLine &out)
+{
+    const TTabString fields(line, kTabFieldCount);
+    // More fields than the layout has mean the line is not what it seems: refused whole.
+    if (fields.hasMoreFields()) {
+        out.refused = true;
+        out.error = QStringLiteral("więcej pól niż %1 rozdzielonych tabulatorem").arg(kTabFieldCount);
+        return;
+    }
+    auto set = [&](TextField field, QByteArrayView value) { out.texts[size_t(field)] = value; };
+    set(TextField::Przeznaczenie, TrimView(fields.Pole(2)));
+    set(TextField::Dokument, TrimView(fields.Pole(3)));
+    set(TextField::NrDokumentu, TrimView(fields.Pole(4)));
+    set(TextField::PozycjaDokumentu, TrimView(fields.Pole(5)));
+    out.dataDokumentu = readDate(fields.Pole(6), false);
+    set(TextField::Indeks, TrimView(fields.Pole(9)));
+    set(TextField::Nazwa, TrimView(fields.Pole(10)));
+    set(TextField::Jm, TrimView(fields.Pole(11)));
+    if (!readNumber(fields.Pole(12), out.cena, out) || !readNumber(fields.Pole(13), out.ilosc, out)
+        || !readNumber(fields.Pole(14), out.wartosc, out))
+        return;
+    set(TextField::DostawcaOdbiorca, fields.Pole(15));
+    set(TextField::NrDokZewn, fields.Pole(16));
+    out.dataDokZewn = readDate(fields.Pole(17), false);
+    set(TextField::PobralZwrocil, fields.Pole(18));
+    set(TextField::Budowa, TrimView(fields.Pole(19)));
+}
+
+void parseLine(QByteArrayView line, bool tab, ParsedLine &out)
+{
+    out = ParsedLine();
+    if (tab)
+        parseTab(line, out);
+    else
+        parseFixed(line, out);
+}
+
+// Where a line ends: at its first CR or LF, or at the end of the bytes.
+const char *lineEnd(const char *p, const char *end)
+{
+    const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+    const char *stop = lf ? lf : end;
+    const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(stop - p)));
+    return cr ? cr : stop;
+}
+
+// A line's number in a message: "Plik "…", wiersz N: …".
+QString lineMessage(const QString &fileName, qint64 lineNo, const QString &message)
+{
+    return QStringLiteral("Plik \"%1\", wiersz %2: %3")
+        .arg(QDir::toNativeSeparators(fileName), QString::number(lineNo), message);
 }
 
 } // namespace
 
-// Fills an element field by field; whatever was read before an error is kept, and the
-// element is appended in any case, as the export format's rules ask. The element is
-// made in the list's arena: reading a million of them costs no heap block each.
-class TElementy::ElementBuilder
+// Reads one export file in parts on all cores. Every part turns its lines into elements
+// of its worker's own list, tentatively: whether a line is taken depends on the running
+// numbers of all lines before it, which only a pass in file order knows. That pass is
+// cheap (it compares numbers) and decides which elements are kept, which line's error
+// stops the reading and what every line's number is; the kept elements then move into
+// the list with their texts renumbered in the list's dictionaries. The result is what
+// reading the lines one after another gives.
+class ExportFileReader final
 {
 public:
-    explicit ElementBuilder(TElementy &list)
+    ExportFileReader(TElementy &list, const QString &fileName, const ReadOptions &options)
         : m_list(list)
-        , m_element(list.placeElement())
+        , m_fileName(fileName)
+        , m_options(options)
     { }
-    ~ElementBuilder()
-    {
-        m_element->setTexts(m_texts);
-        m_list.appendPlaced(m_element);
-    }
-    ElementBuilder(const ElementBuilder &) = delete;
-    ElementBuilder &operator=(const ElementBuilder &) = delete;
 
-    TElement &element() { return *m_element; }
-    void set(TextField field, QByteArrayView value) { m_texts[size_t(field)] = value; }
+    // Replace: the list was emptied, and after an error keeps what was read up to the
+    // failing element. Append: the file's elements are appended, numbered on, only when
+    // the whole file was read.
+    void read(bool append);
+
+    // One line read straight into the list, as CzytajWiersz does.
+    static void readLine(TElementy &list, QByteArrayView line, bool tab);
 
 private:
+    // A numbered line that could not be read whole.
+    struct LineError
+    {
+        size_t candidate = 0; // its place among the part's candidates
+        int32_t number = 0;
+        qint64 line = 0; // within its part, from 1
+        QString message;
+    };
+    struct PartResult
+    {
+        // One entry per numbered line, in file order: its element, whose Lp holds the
+        // number the line carries until the element is numbered in the list, or null for
+        // a line refused whole. The pass in file order ends the elements not taken.
+        std::vector<TElement *> candidates;
+        std::vector<LineError> errors; // in the order of their candidates
+        qint64 lines = 0;
+        int32_t kept = 0;
+    };
+
+    // Bytes of the file around one part, read as far as its last line needs.
+    class PartBytes;
+    struct Worker;
+    // A parsed line waiting for its texts to be looked up.
+    struct Pending
+    {
+        ParsedLine parsed;
+        int32_t number = 0;
+        qint64 line = 0;
+    };
+    static constexpr size_t kBatchLines = 2048;
+
+    void readPart(const QByteArrayView memory, const InputFile *file, qint64 size, int part, Worker &worker,
+        PartResult &result) const;
+    static void disposeAll(std::vector<PartResult> &results);
+    static void fill(TElement &e, const TElement::TextIds &ids, const ParsedLine &parsed);
+    void adopt(std::vector<PartResult> &results, int32_t kept,
+        const std::vector<std::unique_ptr<Worker>> &workers, bool append);
+
     TElementy &m_list;
-    TElement *m_element;
-    TElement::Texts m_texts {};
+    const QString &m_fileName;
+    ReadOptions m_options;
 };
+
+class ExportFileReader::PartBytes final
+{
+public:
+    // A worker's buffer, kept from part to part: fresh memory for every part would cost
+    // as much in page faults as the reading itself.
+    struct Buffer
+    {
+        std::unique_ptr<char[]> bytes;
+        size_t capacity = 0;
+    };
+
+    // The part starts at `from`; bytes are read from one before it, to see whether
+    // `from` starts a line.
+    PartBytes(
+        QByteArrayView memory, const InputFile *file, Buffer &buffer, qint64 size, qint64 from, qint64 until)
+        : m_memory(memory)
+        , m_file(file)
+        , m_buffer(buffer)
+        , m_size(size)
+    {
+        m_first = std::max<qint64>(0, from - 1);
+        if (!m_file) {
+            m_last = m_size;
+            return;
+        }
+        extendTo(std::min(m_size, until + 65536));
+    }
+
+    qint64 size() const { return m_size; }
+    // Bytes [pos, available end); at least one when pos < size().
+    const char *at(qint64 pos) const { return data() + (pos - m_first); }
+    qint64 available() const { return m_last; }
+    // Makes sure bytes up to `pos` (exclusive) are there; false past the end.
+    bool cover(qint64 pos)
+    {
+        if (pos <= m_last)
+            return true;
+        if (!m_file || m_last >= m_size)
+            return false;
+        extendTo(std::min(m_size, std::max(pos, m_last + (m_last - m_first))));
+        return true;
+    }
+
+private:
+    const char *data() const { return m_file ? m_buffer.bytes.get() : m_memory.data() + m_first; }
+    void extendTo(qint64 last)
+    {
+        const qint64 old = m_last > 0 ? m_last : m_first;
+        const auto needed = size_t(last - m_first);
+        if (needed > m_buffer.capacity) {
+            auto grown = std::make_unique_for_overwrite<char[]>(needed);
+            std::copy(m_buffer.bytes.get(), m_buffer.bytes.get() + (old - m_first), grown.get());
+            m_buffer.bytes = std::move(grown);
+            m_buffer.capacity = needed;
+        }
+        m_file->readAt(old, m_buffer.bytes.get() + (old - m_first), last - old);
+        m_last = last;
+    }
+
+    QByteArrayView m_memory;
+    const InputFile *m_file;
+    Buffer &m_buffer;
+    qint64 m_size;
+    qint64 m_first = 0;
+    qint64 m_last = 0;
+};
+
+// A thread's own list (its arena holds the elements it makes, its dictionaries their
+// texts) and its read buffer.
+struct ExportFileReader::Worker
+{
+    TElementy list;
+    PartBytes::Buffer buffer;
+    std::vector<Pending> batch;
+    std::vector<TElement::TextIds> ids;
+};
+
+void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *file, qint64 size, int part,
+    Worker &worker, PartResult &result) const
+{
+    const qint64 from = qint64(part) * m_options.partBytes;
+    const qint64 until = std::min(size, from + m_options.partBytes);
+    PartBytes bytes(memory, file, worker.buffer, size, from, until);
+    TElementy &local = worker.list;
+    // About one candidate per export line's length.
+    result.candidates.reserve(size_t((until - from) / 128 + 16));
+
+    // The first line that starts in this part: after a LF, after a CR not followed by a
+    // LF, or at the very beginning.
+    qint64 p = from;
+    while (p > 0 && p < until) {
+        const char before = *bytes.at(p - 1);
+        bytes.cover(p + 1);
+        if (before == '\n' || (before == '\r' && *bytes.at(p) != '\n'))
+            break;
+        ++p;
+    }
+
+    // Lines are parsed into a batch whose texts are then looked up field by field: the
+    // tables of one dictionary stay in the cache while all its texts are looked up, where
+    // line by line each lookup would wait on memory. The batch's texts point into the
+    // read buffer, so it is finished before the buffer may move.
+    std::vector<Pending> &batch = worker.batch;
+    std::vector<TElement::TextIds> &ids = worker.ids;
+    auto finishBatch = [&] {
+        ids.resize(batch.size());
+        for (size_t f = 0; f < size_t(kTextFieldCount); ++f) {
+            TextDictionary &dictionary = local.m_dictionaries[f];
+            for (size_t i = 0; i < batch.size(); ++i)
+                ids[i][f] = dictionary.intern(batch[i].parsed.texts[f]);
+        }
+        for (size_t i = 0; i < batch.size(); ++i) {
+            const Pending &pending = batch[i];
+            if (!pending.parsed.error.isEmpty())
+                result.errors.push_back(
+                    { result.candidates.size(), pending.number, pending.line, pending.parsed.error });
+            TElement *e = nullptr;
+            if (!pending.parsed.refused) {
+                e = local.placeElement();
+                fill(*e, ids[i], pending.parsed);
+                e->Lp = pending.number;
+            }
+            result.candidates.push_back(e);
+        }
+        batch.clear();
+    };
+    // Makes sure bytes up to `pos` are there, finishing the batch first if the buffer
+    // has to grow for them.
+    auto cover = [&](qint64 pos) {
+        if (pos > bytes.available())
+            finishBatch();
+        bytes.cover(pos);
+    };
+
+    while (p < until) {
+        // The whole line and the byte after its end.
+        qint64 eol = 0;
+        for (;;) {
+            const char *start = bytes.at(p);
+            const char *end = bytes.at(std::min(bytes.available(), size));
+            const char *stop = lineEnd(start, end);
+            eol = p + (stop - start);
+            if (stop < end || eol >= size)
+                break;
+            cover(bytes.available() + 1);
+        }
+        cover(std::min(size, eol + 2));
+        const QByteArrayView line(bytes.at(p), eol - p);
+        ++result.lines;
+
+        const bool tab = isTabLine(line);
+        const int32_t number = runningNumber(line, tab);
+        // Only a line with a number can be taken; whether it is, the pass in file order
+        // decides.
+        if (number > 0) {
+            Pending &pending = batch.emplace_back();
+            parseLine(line, tab, pending.parsed);
+            pending.number = number;
+            pending.line = result.lines;
+            if (batch.size() == kBatchLines)
+                finishBatch();
+        }
+
+        p = eol;
+        if (p < size)
+            p += (*bytes.at(p) == '\r' && p + 1 < size && *bytes.at(p + 1) == '\n') ? 2 : 1;
+    }
+    finishBatch();
+}
+
+void ExportFileReader::disposeAll(std::vector<PartResult> &results)
+{
+    for (PartResult &r : results) {
+        for (TElement *&e : r.candidates) {
+            if (e)
+                std::exchange(e, nullptr)->Dispose();
+        }
+    }
+}
+
+void ExportFileReader::fill(TElement &e, const TElement::TextIds &ids, const ParsedLine &parsed)
+{
+    e.m_ids = ids;
+    e.m_isReturn = TElement::isReturnKind(parsed.texts[size_t(TextField::Dokument)]);
+    e.DataDokumentu = parsed.dataDokumentu;
+    e.DataDokZewn = parsed.dataDokZewn;
+    e.Cena = parsed.cena;
+    e.Ilosc = parsed.ilosc;
+    e.Wartosc = parsed.wartosc;
+}
+
+void ExportFileReader::readLine(TElementy &list, QByteArrayView line, bool tab)
+{
+    if (runningNumber(line, tab) != list.Count() + 1)
+        return;
+    ParsedLine parsed;
+    parseLine(line, tab, parsed);
+    if (parsed.refused)
+        throw EConvertError(parsed.error);
+    TElement::TextIds ids;
+    for (size_t f = 0; f < size_t(kTextFieldCount); ++f)
+        ids[f] = list.m_dictionaries[f].intern(parsed.texts[f]);
+    TElement *e = list.placeElement();
+    fill(*e, ids, parsed);
+    list.appendPlaced(e);
+    if (!parsed.error.isEmpty())
+        throw EConvertError(parsed.error);
+}
+
+void ExportFileReader::read(bool append)
+{
+    const InputFile file(m_fileName);
+    // A stream is read to its end first; a regular file is read part by part.
+    const QByteArray memory = file.isRegular() ? QByteArray() : file.readAll();
+    const qint64 size = file.isRegular() ? file.size() : memory.size();
+    m_options.partBytes = std::max<qint64>(1, m_options.partBytes);
+    const auto parts = int((size + m_options.partBytes - 1) / m_options.partBytes);
+    const int threads
+        = std::clamp(m_options.threads > 0 ? m_options.threads : coreCount(), 1, std::max(1, parts));
+
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (int w = 0; w < threads; ++w)
+        workers.push_back(std::make_unique<Worker>());
+    std::vector<PartResult> results(static_cast<size_t>(parts));
+    // Whatever is not taken into the list in the end is ended here, before the arenas go.
+    auto cleanup = qScopeGuard([&] { disposeAll(results); });
+    {
+        std::atomic<int> next = 0;
+        std::atomic<bool> stop = false;
+        std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
+        auto work = [&](int w) {
+            try {
+                for (int part; !stop && (part = next++) < parts;)
+                    readPart(memory, file.isRegular() ? &file : nullptr, size, part, *workers[size_t(w)],
+                        results[size_t(part)]);
+            } catch (...) {
+                failures[size_t(w)] = std::current_exception();
+                stop = true;
+            }
+        };
+        std::atomic<int> nextWorker = 0;
+        runOnThreads(threads, [&] { work(nextWorker++); });
+        for (const std::exception_ptr &failure : failures) {
+            if (failure)
+                std::rethrow_exception(failure);
+        }
+    }
+    if (file.isRegular())
+        file.checkUnchanged();
+
+    // The pass in file order: each file is numbered from 1 on its own. The elements not
+    // taken are ended here; those taken stay with their parts for adopt().
+    int32_t expected = 1;
+    qint64 lineBase = 0;
+    QString error;
+    for (PartResult &r : results) {
+        size_t nextError = 0;
+        for (size_t k = 0; k < r.candidates.size(); ++k) {
+            TElement *&e = r.candidates[k];
+            const LineError *lineError = nextError < r.errors.size() && r.errors[nextError].candidate == k
+                ? &r.errors[nextError++]
+                : nullptr;
+            const int32_t number = e ? e->Lp : lineError->number;
+            if (!error.isEmpty() || number != expected) {
+                if (e)
+                    std::exchange(e, nullptr)->Dispose();
+                continue;
+            }
+            if (e) {
+                ++r.kept;
+                ++expected;
+            }
+            if (lineError)
+                error = lineMessage(m_fileName, lineBase + lineError->line, lineError->message);
+        }
+        lineBase += r.lines;
+    }
+    if (append && !error.isEmpty())
+        throw EConvertError(error); // nothing of this file reaches the list
+    adopt(results, expected - 1, workers, append);
+    if (!error.isEmpty())
+        throw EConvertError(error);
+}
+
+void ExportFileReader::adopt(std::vector<PartResult> &results, int32_t kept,
+    const std::vector<std::unique_ptr<Worker>> &workers, bool append)
+{
+    // Each worker's distinct texts get their numbers in the list's dictionaries.
+    std::vector<std::array<std::vector<uint32_t>, kTextFieldCount>> remap(workers.size());
+    for (size_t w = 0; w < workers.size(); ++w) {
+        for (size_t f = 0; f < size_t(kTextFieldCount); ++f) {
+            const TextDictionary &from = workers[w]->list.m_dictionaries[f];
+            TextDictionary &to = m_list.m_dictionaries[f];
+            std::vector<uint32_t> &ids = remap[w][f];
+            ids.resize(from.size());
+            for (uint32_t id = 0; id < from.size(); ++id)
+                ids[id] = to.intern(from.text(id));
+        }
+    }
+
+    // Room as adding them one by one would make, then each part's elements in their
+    // places, the parts on all cores.
+    const int32_t base = m_list.Count();
+    if (qint64(base) + kept > dyn_array::kMaxSlots)
+        dyn_array::raise(0);
+    auto &items = m_list.m_items;
+    if (base + kept > items.Capacity()) {
+        const qint64 steps = (qint64(base) + kept - items.Capacity() + items.Delta() - 1) / items.Delta();
+        items.SetCapacity(
+            int32_t(std::min<qint64>(dyn_array::kMaxSlots, items.Capacity() + steps * items.Delta())));
+    }
+    items.SetCount(base + kept);
+    // A list read afresh gets its columns made on the way.
+    auto columns = append ? nullptr : std::make_unique<ElementColumns>();
+    if (columns)
+        columns->resize(kept);
+    std::vector<int32_t> firstOf(results.size() + 1, 0);
+    for (size_t p = 0; p < results.size(); ++p)
+        firstOf[p + 1] = firstOf[p] + results[p].kept;
+    std::atomic<size_t> nextPart = 0;
+    auto work = [&] {
+        size_t w = 0;
+        for (size_t p; (p = nextPart++) < results.size();) {
+            int32_t k = firstOf[p];
+            for (TElement *&e : results[p].candidates) {
+                if (!e)
+                    continue;
+                if (e->m_owner != &workers[w]->list)
+                    w = size_t(std::find_if(workers.begin(), workers.end(), [&](const auto &worker) {
+                        return &worker->list == e->m_owner;
+                    }) - workers.begin());
+                for (size_t f = 0; f < size_t(kTextFieldCount); ++f)
+                    e->m_ids[f] = remap[w][f][e->m_ids[f]];
+                e->m_owner = &m_list;
+                e->Lp = base + k + 1;
+                items.data()[base + k] = std::exchange(e, nullptr);
+                if (columns)
+                    columns->set(size_t(k), *items.data()[base + k]);
+                ++k;
+            }
+        }
+    };
+    runOnThreads(std::min<int>(coreCount(), int(results.size())), work);
+    for (const auto &worker : workers)
+        m_list.m_arena.takeAll(worker->list.m_arena);
+    m_list.changed();
+    if (columns) {
+        TElementy::Caches &caches = *m_list.m_caches;
+        const std::lock_guard lock(caches.mutex);
+        caches.columns = std::move(columns);
+        caches.columnsGeneration = m_list.m_generation;
+    }
+}
 
 void TElementy::CzytajWiersz(QByteArrayView line)
 {
-    if (std::memchr(line.data(), '\t', size_t(line.size())))
-        CzytajWierszTab(line);
-    else
-        CzytajWierszStaly(line);
+    ExportFileReader::readLine(*this, line, isTabLine(line));
 }
 
 void TElementy::CzytajWierszStaly(QByteArrayView line)
 {
-    const int32_t expected = Count() + 1;
-    const QByteArrayView lp = columns(line, 1, 6);
-    if (!hasRunningNumber(lp, expected))
-        return;
-
-    ElementBuilder b(*this);
-    TElement &e = b.element();
-    e.Lp = expected;
-    b.set(TextField::Przeznaczenie, TrimView(columns(line, 8, 16)));
-    b.set(TextField::Dokument, TrimView(columns(line, 18, 20)));
-    b.set(TextField::NrDokumentu, TrimView(columns(line, 22, 28)));
-    b.set(TextField::PozycjaDokumentu, TrimView(columns(line, 30, 32)));
-    e.DataDokumentu = readDate(columns(line, 34, 43), true);
-    b.set(TextField::Indeks, TrimView(columns(line, 52, 65)));
-    b.set(TextField::Nazwa, TrimView(columns(line, 67, 106)));
-    b.set(TextField::Jm, TrimView(columns(line, 108, 110)));
-    e.Cena = ParseFloatDot(columns(line, 112, 121));
-    e.Ilosc = ParseFloatDot(columns(line, 123, 133));
-    e.Wartosc = ParseFloatDot(columns(line, 135, 148));
-    b.set(TextField::DostawcaOdbiorca, columns(line, 150, 174));
-    b.set(TextField::NrDokZewn, columns(line, 176, 195));
-    e.DataDokZewn = readDate(columns(line, 197, 206), true);
-    b.set(TextField::PobralZwrocil, columns(line, 208, 232));
+    ExportFileReader::readLine(*this, line, false);
 }
 
 void TElementy::CzytajWierszTab(QByteArrayView line)
 {
-    const int32_t expected = Count() + 1;
-    const TTabString fields(line);
-    if (!hasRunningNumber(fields.Pole(1), expected))
-        return;
-
-    ElementBuilder b(*this);
-    TElement &e = b.element();
-    e.Lp = expected;
-    b.set(TextField::Przeznaczenie, TrimView(fields.Pole(2)));
-    b.set(TextField::Dokument, TrimView(fields.Pole(3)));
-    b.set(TextField::NrDokumentu, TrimView(fields.Pole(4)));
-    b.set(TextField::PozycjaDokumentu, TrimView(fields.Pole(5)));
-    e.DataDokumentu = readDate(fields.Pole(6), false);
-    b.set(TextField::Indeks, TrimView(fields.Pole(9)));
-    b.set(TextField::Nazwa, TrimView(fields.Pole(10)));
-    b.set(TextField::Jm, TrimView(fields.Pole(11)));
-    e.Cena = ParseFloatDot(fields.Pole(12));
-    e.Ilosc = ParseFloatDot(fields.Pole(13));
-    e.Wartosc = ParseFloatDot(fields.Pole(14));
-    b.set(TextField::DostawcaOdbiorca, fields.Pole(15));
-    b.set(TextField::NrDokZewn, fields.Pole(16));
-    e.DataDokZewn = readDate(fields.Pole(17), false);
-    b.set(TextField::PobralZwrocil, fields.Pole(18));
-    b.set(TextField::Budowa, TrimView(fields.Pole(19)));
+    ExportFileReader::readLine(*this, line, true);
 }
 
-void TElementy::readBytes(QByteArrayView content, const QString &fileName)
-{
-    const char *p = content.data();
-    const char *end = p + content.size();
-    qint64 lineNo = 0;
-    while (p < end) {
-        ++lineNo;
-        // Lines end at CR LF, LF or a lone CR; memchr keeps the scan fast on big files.
-        const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-        const char *stop = lf ? lf : end;
-        const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(stop - p)));
-        const char *eol = cr ? cr : stop;
-        try {
-            CzytajWiersz(QByteArrayView(p, eol - p));
-        } catch (const EConvertError &error) {
-            throw EConvertError(QStringLiteral("Plik \"%1\", wiersz %2: %3")
-                                    .arg(QDir::toNativeSeparators(fileName))
-                                    .arg(lineNo)
-                                    .arg(error.message()));
-        }
-        p = eol;
-        if (p < end)
-            p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
-    }
-}
-
-void TElementy::WczytajPlik(const QString &fileName)
+void TElementy::WczytajPlik(const QString &fileName, const ReadOptions &options)
 {
     Clear();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw EFileError(QStringLiteral("Nie można otworzyć pliku \"%1\": %2.")
-                             .arg(QDir::toNativeSeparators(fileName), openFailureReason(fileName, file)));
-    }
-    const qint64 size = file.size();
-    if (size == 0 && file.atEnd())
-        return;
-    if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
-        readBytes(QByteArrayView(reinterpret_cast<const char *>(mapped), size), fileName);
-        return;
-    }
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw EFileError(QStringLiteral("Nie można odczytać pliku \"%1\": %2.")
-                             .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    }
-    readBytes(content, fileName);
+    ExportFileReader(*this, fileName, options).read(false);
 }
 
-void TElementy::DopiszPlik(const QString &fileName)
+void TElementy::DopiszPlik(const QString &fileName, const ReadOptions &options)
 {
-    TElementy file;
-    file.WczytajPlik(fileName);
-    TakeAll(file);
+    ExportFileReader(*this, fileName, options).read(true);
 }

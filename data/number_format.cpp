@@ -5,9 +5,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 QChar systemDecimalPoint()
 {
@@ -22,98 +22,111 @@ bool isBlank(char c)
     return static_cast<unsigned char>(c) <= ' ';
 }
 
-// Adds one unit in the last place of a digit string; returns true when it overflowed
-// into a new leading digit.
-bool incrementDigits(std::string &digits)
-{
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (*it != '9') {
-            ++*it;
-            return false;
-        }
-        *it = '0';
-    }
-    digits.insert(digits.begin(), '1');
-    return true;
-}
-
-QString groupDigits(const std::string &intPart)
-{
-    QString out;
-    out.reserve(int(intPart.size() + intPart.size() / 3));
-    const size_t n = intPart.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += QLatin1Char(' ');
-        out += QLatin1Char(intPart[i]);
-    }
-    return out;
-}
-
 } // namespace
 
-QString FormatNumber(int flags, int decimals, double value, QChar decimalPoint)
+void appendNumberText(std::string &out, int flags, int decimals, double value, std::string_view decimalPoint)
 {
     const int d = decimals >= 0 ? decimals : 2;
     const bool grouped = flags & kGroupThousands;
 
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (std::isnan(value)) {
+        out.append("NAN");
+        return;
+    }
+    if (std::isinf(value)) {
+        out.append(value < 0 ? "-INF" : "INF");
+        return;
+    }
 
     // Twelve significant digits first, then rounding to the decimals asked for: the
     // value is rounded as the decimal text a user would write, so 1.005 becomes 1.01.
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.11e", std::fabs(value));
-    const std::string text(buf);
-    const size_t ePos = text.find('e');
-    std::string mantissa = text.substr(0, 1) + text.substr(2, ePos - 2); // 12 digits
-    const int exponent = std::stoi(text.substr(ePos + 1));
+    // to_chars writes what printf's "%.11e" writes, only faster.
+    char sci[40];
+    const auto written
+        = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, 11);
+    const char *e = std::find(sci, written.ptr, 'e');
+    char mantissa[12]; // the twelve digits
+    mantissa[0] = sci[0];
+    std::copy(sci + 2, sci + 13, mantissa + 1);
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), written.ptr, exponent);
     const bool negative = std::signbit(value) && value != 0.0;
 
     if (exponent >= 12) {
         // Too many integer digits for twelve significant ones: exponent form.
-        while (mantissa.size() > 1 && mantissa.back() == '0')
-            mantissa.pop_back();
-        QString out = negative ? QStringLiteral("-") : QString();
-        out += QLatin1Char(mantissa[0]);
-        if (mantissa.size() > 1)
-            out += decimalPoint + QString::fromLatin1(mantissa.substr(1));
-        out += QStringLiteral("E+") + QString::number(exponent);
-        return out;
+        int kept = 12;
+        while (kept > 1 && mantissa[kept - 1] == '0')
+            --kept;
+        if (negative)
+            out.push_back('-');
+        out.push_back(mantissa[0]);
+        if (kept > 1)
+            out.append(decimalPoint).append(mantissa + 1, size_t(kept - 1));
+        out.append("E+").append(std::to_string(exponent));
+        return;
     }
 
-    // Digits as a fixed-point number with `d` decimals: the mantissa scaled so that
-    // its last kept digit is the d-th decimal, rounded half up on the first dropped one.
+    // Digits as a fixed-point number with `d` decimals: the mantissa scaled so that its
+    // last kept digit is the d-th decimal, rounded half up on the first dropped one.
     const int intDigits = exponent + 1; // may be <= 0 for values below 1
-    std::string digits; // all digits of value * 10^d, rounded
     const int keep = intDigits + d; // how many mantissa digits survive
-    bool roundUp = false;
+    std::string digits; // all digits of value * 10^d, rounded
+    digits.reserve(size_t(std::max(keep, 0) + d + 2));
     if (keep <= 0) {
-        roundUp = keep == 0 && mantissa[0] >= '5';
-        digits.assign(1, roundUp ? '1' : '0');
-    } else if (size_t(keep) >= mantissa.size()) {
-        digits = mantissa + std::string(size_t(keep) - mantissa.size(), '0');
+        digits.assign(1, keep == 0 && mantissa[0] >= '5' ? '1' : '0');
+    } else if (keep >= 12) {
+        digits.assign(mantissa, 12);
+        digits.append(size_t(keep - 12), '0');
     } else {
-        digits = mantissa.substr(0, size_t(keep));
-        if (mantissa[size_t(keep)] >= '5')
-            incrementDigits(digits);
+        digits.assign(mantissa, size_t(keep));
+        if (mantissa[keep] >= '5') {
+            auto it = digits.rbegin();
+            for (; it != digits.rend() && *it == '9'; ++it)
+                *it = '0';
+            if (it == digits.rend())
+                digits.insert(digits.begin(), '1');
+            else
+                ++*it;
+        }
     }
     if (digits.size() < size_t(d) + 1)
         digits.insert(0, size_t(d) + 1 - digits.size(), '0');
-    const std::string intPart = digits.substr(0, digits.size() - size_t(d));
-    const std::string fracPart = digits.substr(digits.size() - size_t(d));
+    const size_t intLength = digits.size() - size_t(d);
 
     const bool allZero = digits.find_first_not_of('0') == std::string::npos;
-    QString out = (negative && !allZero) ? QStringLiteral("-") : QString();
-    out += grouped ? groupDigits(intPart) : QString::fromLatin1(intPart);
+    if (negative && !allZero)
+        out.push_back('-');
+    for (size_t i = 0; i < intLength; ++i) {
+        if (grouped && i > 0 && (intLength - i) % 3 == 0)
+            out.push_back(' ');
+        out.push_back(digits[i]);
+    }
     if (d > 0)
-        out += decimalPoint + QString::fromLatin1(fracPart);
-    return out;
+        out.append(decimalPoint).append(digits, intLength, std::string::npos);
+}
+
+QString FormatNumber(int flags, int decimals, double value, QChar decimalPoint)
+{
+    const QByteArray point = QString(decimalPoint).toUtf8();
+    std::string text;
+    appendNumberText(text, flags, decimals, value, std::string_view(point.constData(), size_t(point.size())));
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QString notANumberMessage(QByteArrayView text)
+{
+    return QStringLiteral("'%1' nie jest poprawną liczbą").arg(cp1250::toUnicode(text).trimmed());
 }
 
 double ParseFloatDot(QByteArrayView text)
+{
+    double value = 0;
+    if (!ParseFloatDotTo(text, value))
+        throw EConvertError(notANumberMessage(text));
+    return value;
+}
+
+bool ParseFloatDotTo(QByteArrayView text, double &value)
 {
     const char *begin = text.data();
     const char *end = begin + text.size();
@@ -122,29 +135,31 @@ double ParseFloatDot(QByteArrayView text)
     while (end > begin && isBlank(end[-1]))
         --end;
 
-    auto fail = [&]() -> double {
-        throw EConvertError(
-            QStringLiteral("'%1' nie jest poprawną liczbą").arg(cp1250::toUnicode(text).trimmed()));
-    };
-
-    // Check the shape ourselves: from_chars is laxer (it takes "inf", "nan", ".5").
+    // The shape is checked here, as from_chars is laxer (it takes "inf", "nan", ".5");
+    // the digits are gathered on the way for the quick case below.
     const char *p = begin;
+    const bool negative = p < end && *p == '-';
     if (p < end && (*p == '+' || *p == '-'))
         ++p;
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
     const char *digitsStart = p;
-    while (p < end && *p >= '0' && *p <= '9')
-        ++p;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, ++digits)
+        mantissa = mantissa * 10 + uint64_t(*p - '0');
     if (p == digitsStart)
-        return fail();
+        return false;
     if (p < end && *p == '.') {
         ++p;
         const char *fracStart = p;
-        while (p < end && *p >= '0' && *p <= '9')
-            ++p;
+        for (; p < end && *p >= '0' && *p <= '9'; ++p, ++digits, ++decimals)
+            mantissa = mantissa * 10 + uint64_t(*p - '0');
         if (p == fracStart)
-            return fail();
+            return false;
     }
+    bool exponent = false;
     if (p < end && (*p == 'e' || *p == 'E')) {
+        exponent = true;
         ++p;
         if (p < end && (*p == '+' || *p == '-'))
             ++p;
@@ -152,21 +167,30 @@ double ParseFloatDot(QByteArrayView text)
         while (p < end && *p >= '0' && *p <= '9')
             ++p;
         if (p == expStart)
-            return fail();
+            return false;
     }
     if (p != end)
-        return fail();
+        return false;
+
+    // Most export numbers are a few digits with a few decimals: the integer of all the
+    // digits divided by a power of ten, both exact in a double, is the correctly rounded
+    // value, which is what from_chars gives.
+    static constexpr double kPowers[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
+        1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+    if (!exponent && digits <= 19 && decimals <= 22 && mantissa < (uint64_t(1) << 53)) {
+        const double magnitude = double(mantissa) / kPowers[decimals];
+        value = negative ? -magnitude : magnitude;
+        return true;
+    }
 
     const char *numberStart = (*begin == '+') ? begin + 1 : begin;
-    double value = 0;
-    const auto result = std::from_chars(numberStart, end, value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Overflow reads as infinity, underflow as zero, like a strtod would.
-        return fail();
-    }
+    double parsed = 0;
+    const auto result = std::from_chars(numberStart, end, parsed);
+    // A value out of range is no number here either.
     if (result.ec != std::errc() || result.ptr != end)
-        return fail();
-    return value;
+        return false;
+    value = parsed;
+    return true;
 }
 
 int64_t RoundHalfAway(double value)

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // Number texts of the grid and readers of the export files' numbers.
 
@@ -18,11 +20,17 @@ QChar systemDecimalPoint();
 // from zero after taking 12 significant digits; with kGroupThousands the integer
 // part is grouped by threes with a plain space.
 QString FormatNumber(int flags, int decimals, double value, QChar decimalPoint = systemDecimalPoint());
+// The same text appended to `out` as UTF-8, the decimal point given in UTF-8.
+void appendNumberText(std::string &out, int flags, int decimals, double value, std::string_view decimalPoint);
 
 // Reads a number written with '.' as the decimal separator: blanks around, an optional
 // sign, digits, an optional '.' with digits and an optional exponent. Anything else,
 // also an empty text, raises EConvertError. No process-wide state is touched.
 double ParseFloatDot(QByteArrayView text);
+// The same without raising: false for a text that is not such a number.
+bool ParseFloatDotTo(QByteArrayView text, double &value);
+// The message ParseFloatDot raises for a text that is not a number.
+QString notANumberMessage(QByteArrayView text);
 
 int64_t RoundHalfAway(double value);
 double RoundTo(int decimals, double value);

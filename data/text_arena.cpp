@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -14,8 +15,16 @@ void TextArena::FreeChunk::operator()(char *p) const noexcept
     std::free(p);
 }
 
-TextArena::Chunk TextArena::newChunk(std::size_t size)
+TextArena::Chunk TextArena::newChunk(std::size_t size) const
 {
+    if (!m_hugePages) {
+        // Aligned for anything an element needs.
+        constexpr std::size_t kAlign = 64;
+        void *p = std::aligned_alloc(kAlign, (size + kAlign - 1) / kAlign * kAlign);
+        if (!p)
+            throw std::bad_alloc();
+        return Chunk(static_cast<char *>(p));
+    }
     constexpr std::size_t kHugePage = 2 * 1024 * 1024;
     const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
     void *p = std::aligned_alloc(kHugePage, rounded);
@@ -33,8 +42,8 @@ char *TextArena::allocate(std::size_t size, std::size_t alignment)
         return nullptr;
     std::size_t pad = (alignment - reinterpret_cast<std::uintptr_t>(m_free) % alignment) % alignment;
     if (size + pad > m_left) {
-        // Chunks start on a huge-page boundary, which suits any alignment asked here.
-        const std::size_t chunk = std::max(size, kChunkSize);
+        // Chunks start on a boundary that suits any alignment asked here.
+        const std::size_t chunk = std::max(size, m_chunkSize);
         m_chunks.push_back(newChunk(chunk));
         m_free = m_chunks.back().get();
         m_left = chunk;
@@ -65,4 +74,13 @@ void TextArena::clear()
     m_chunks.clear();
     m_free = nullptr;
     m_left = 0;
+}
+
+void TextArena::swap(TextArena &other) noexcept
+{
+    std::swap(m_chunkSize, other.m_chunkSize);
+    std::swap(m_hugePages, other.m_hugePages);
+    m_chunks.swap(other.m_chunks);
+    std::swap(m_free, other.m_free);
+    std::swap(m_left, other.m_left);
 }

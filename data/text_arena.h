@@ -10,7 +10,12 @@
 class TextArena final
 {
 public:
-    TextArena() = default;
+    // Big chunks on huge pages for the elements of a big list; a small arena (a text
+    // dictionary) takes small chunks, so that an arena barely used costs little memory.
+    explicit TextArena(std::size_t chunkSize = kBigChunk, bool hugePages = true)
+        : m_chunkSize(chunkSize)
+        , m_hugePages(hugePages)
+    { }
     TextArena(const TextArena &) = delete;
     TextArena &operator=(const TextArena &) = delete;
 
@@ -18,19 +23,22 @@ public:
     // Takes over every chunk of `other`, whose texts stay where they are.
     void takeAll(TextArena &other);
     void clear();
+    void swap(TextArena &other) noexcept;
 
-private:
     // Two huge pages: where the system offers them, a chunk costs one page fault
     // instead of five hundred.
-    static constexpr std::size_t kChunkSize = 4 * 1024 * 1024;
+    static constexpr std::size_t kBigChunk = 4 * 1024 * 1024;
 
+private:
     struct FreeChunk
     {
         void operator()(char *p) const noexcept;
     };
     using Chunk = std::unique_ptr<char[], FreeChunk>;
-    static Chunk newChunk(std::size_t size);
+    Chunk newChunk(std::size_t size) const;
 
+    std::size_t m_chunkSize;
+    bool m_hugePages;
     std::vector<Chunk> m_chunks;
     char *m_free = nullptr;
     std::size_t m_left = 0;

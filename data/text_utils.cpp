@@ -40,13 +40,17 @@ QByteArrayView TrimRightView(QByteArrayView text)
     return text.first(e);
 }
 
-TTabString::TTabString(QByteArrayView line)
+TTabString::TTabString(QByteArrayView line, int maxFields)
 {
     // Fields end at TAB, CR or LF; a piece after the last separator is a field only when
     // it is not empty.
     const char *p = line.data();
     const char *end = p + line.size();
     while (p < end) {
+        if (m_fields.size() == maxFields) {
+            m_more = true;
+            break;
+        }
         const char *stop = p;
         while (stop < end && *stop != '\t' && *stop != '\r' && *stop != '\n')
             ++stop;

@@ -7,6 +7,8 @@
 
 #include <QVarLengthArray>
 
+#include <limits>
+
 // Upper case by the user's locale, then the Polish letters folded to ASCII.
 QByteArray UpperFold(QByteArrayView text);
 
@@ -23,13 +25,17 @@ QByteArrayView TrimRightView(QByteArrayView text);
 class TTabString final
 {
 public:
-    explicit TTabString(QByteArrayView line);
+    // With `maxFields` the splitting stops there; hasMoreFields() tells whether the line
+    // had more, so a line of a million TABs costs no more than one of a few.
+    explicit TTabString(QByteArrayView line, int maxFields = std::numeric_limits<int>::max());
 
     int Count() const { return int(m_fields.size()); }
     // Field I counted from 1; the empty text outside 1..Count.
     QByteArrayView Pole(int i) const;
+    bool hasMoreFields() const { return m_more; }
 
 private:
     // Export lines have 19 fields: they fit without allocating.
     QVarLengthArray<QByteArrayView, 24> m_fields;
+    bool m_more = false;
 };

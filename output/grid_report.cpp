@@ -154,7 +154,7 @@ void RenderGridReport(const TableSource &table, const QString &title, int header
     for (int page = 0; page < layout.pageCount(); ++page) {
         if (page > 0 && !device.newPage())
             throw std::runtime_error("Nie można rozpocząć nowej strony wydruku raportu.");
-        for (const PlacedBand &band : layout.pages().at(std::size_t(page)))
+        for (const PlacedBand &band : layout.pageBands(page))
             report.paintBand(band, page);
     }
     if (!painter.end())

@@ -129,29 +129,43 @@ void GridReportLayout::layOutColumns(const TableSource &table)
 
 void GridReportLayout::paginate(int rowCount)
 {
+    // Rows fill a page down to its footer; a detail band higher than a whole page still
+    // gets a page of its own, so that the report always ends.
     const int footerTop = m_pageHeight - m_footerBandHeight;
-    int row = 1;
-    do {
-        std::vector<PlacedBand> page;
-        int top = 0;
-        if (m_pages.empty() && hasTitleBand()) {
-            page.push_back({ ReportBand::Title, top, 0 });
-            top += m_titleBandHeight;
-        }
-        page.push_back({ ReportBand::ColumnHeader, top, 0 });
-        top += m_headerBandHeight;
-        // A detail band higher than a whole page still gets a page of its own, so that
-        // the report always ends.
-        bool pageHasRow = false;
-        while (row < rowCount && (top + m_detailBandHeight <= footerTop || !pageHasRow)) {
-            page.push_back({ ReportBand::Detail, top, row });
-            top += m_detailBandHeight;
-            ++row;
-            pageHasRow = true;
-        }
-        page.push_back({ ReportBand::PageFooter, footerTop, 0 });
-        m_pages.push_back(std::move(page));
-    } while (row < rowCount);
+    auto rowsFitting
+        = [&](int top) { return std::max(1, (footerTop - top) / std::max(1, m_detailBandHeight)); };
+    m_rowsOnFirstPage = rowsFitting((hasTitleBand() ? m_titleBandHeight : 0) + m_headerBandHeight);
+    m_rowsPerPage = rowsFitting(m_headerBandHeight);
+    m_dataRows = std::max(0, rowCount - 1);
+    const int rest = std::max(0, m_dataRows - m_rowsOnFirstPage);
+    m_pageCount = 1 + (rest + m_rowsPerPage - 1) / m_rowsPerPage;
+}
+
+int GridReportLayout::firstRowOf(int page) const
+{
+    return page == 0 ? 1 : 1 + m_rowsOnFirstPage + (page - 1) * m_rowsPerPage;
+}
+
+std::vector<PlacedBand> GridReportLayout::pageBands(int page) const
+{
+    std::vector<PlacedBand> bands;
+    if (page < 0 || page >= m_pageCount)
+        return bands;
+    int top = 0;
+    if (page == 0 && hasTitleBand()) {
+        bands.push_back({ ReportBand::Title, top, 0 });
+        top += m_titleBandHeight;
+    }
+    bands.push_back({ ReportBand::ColumnHeader, top, 0 });
+    top += m_headerBandHeight;
+    const int first = firstRowOf(page);
+    const int last = std::min(m_dataRows, first + rowsOn(page) - 1);
+    for (int row = first; row <= last; ++row) {
+        bands.push_back({ ReportBand::Detail, top, row });
+        top += m_detailBandHeight;
+    }
+    bands.push_back({ ReportBand::PageFooter, m_pageHeight - m_footerBandHeight, 0 });
+    return bands;
 }
 
 QPageLayout GridReportLayout::pageLayout() const

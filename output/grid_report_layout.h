@@ -106,9 +106,11 @@ public:
     // Titles of the columns left out, left to right.
     const QStringList &droppedColumnTitles() const { return m_droppedTitles; }
 
-    // Bands of each page, top to bottom; there is always at least one page.
-    const std::vector<std::vector<PlacedBand>> &pages() const { return m_pages; }
-    int pageCount() const { return int(m_pages.size()); }
+    // Bands of one page, top to bottom; there is always at least one page. Pages are
+    // worked out one at a time, so that a table of a million rows costs no more memory
+    // than one of a hundred.
+    std::vector<PlacedBand> pageBands(int page) const;
+    int pageCount() const { return m_pageCount; }
 
     // Fonts as the table names them, in black text; measured at design scale.
     static QFont toFont(const TableFont &font);
@@ -117,6 +119,9 @@ public:
 private:
     void layOutColumns(const TableSource &table);
     void paginate(int rowCount);
+    // The first data row of a page and how many its page has room for.
+    int firstRowOf(int page) const;
+    int rowsOn(int page) const { return page == 0 ? m_rowsOnFirstPage : m_rowsPerPage; }
 
     QString m_title;
     QString m_reportTitle;
@@ -137,5 +142,8 @@ private:
     std::vector<ReportColumn> m_columns;
     int m_droppedColumns = 0;
     QStringList m_droppedTitles;
-    std::vector<std::vector<PlacedBand>> m_pages;
+    int m_dataRows = 0;
+    int m_rowsOnFirstPage = 1;
+    int m_rowsPerPage = 1;
+    int m_pageCount = 1;
 };

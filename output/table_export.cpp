@@ -1,145 +1,249 @@
 #include "output/table_export.h"
 
 #include "data/date_utils.h"
-#include "data/errors.h"
+#include "data/parallel.h"
+#include "output/byte_sink.h"
+#include "output/ordered_batches.h"
+#include "output/output_file.h"
 #include "output/table_source.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
-#include <QLocale>
-#include <QRegularExpression>
-#include <QSaveFile>
-#include <QStringList>
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <thread>
 
 namespace {
 
-QString sylkText(QString text)
+constexpr std::string_view kEol = "\r\n";
+// Rows made in one piece; small enough to keep memory flat, big enough to keep the
+// threads busy.
+constexpr int kRowsPerBatch = 2048;
+
+void appendNumber(std::string &out, int value)
 {
-    // A bare ';' would end the record; SYLK readers take ";;" as one semicolon.
-    text.replace(QLatin1Char(';'), QStringLiteral(";;"));
-    return QLatin1Char('"') + text + QLatin1Char('"');
+    char buf[16];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, result.ptr);
 }
 
-QStringList sylkLines(const TableSource &table, const QString &programId, bool withTitles)
+void appendUtf8(std::string &out, const QString &text)
 {
-    QStringList lines;
-    lines << QStringLiteral("ID;") + programId;
-    lines << QString(); // the bounds record, filled in at the end
-    const int columns = table.visibleColumnCount();
-    const int fontSize = qMax(1, table.font().pointSize);
-    int x = 0;
-    int y = 0;
-    if (withTitles) {
-        y = 1;
-        QStringList records;
-        for (int c = 0; c < columns; ++c) {
-            ++x;
-            const int w = table.columnWidth(c) / fontSize;
-            records << QStringLiteral("F;W%1 %1 %2").arg(x).arg(w);
-            records << QStringLiteral("C;X%1;Y1;K").arg(x) + sylkText(table.cellText(c, 0));
-        }
-        lines << records.join(QStringLiteral("\r\n"));
+    const QByteArray utf8 = text.toUtf8();
+    out.append(utf8.constData(), size_t(utf8.size()));
+}
+
+// Replaces every `from` in out[start..] by `to`.
+void replaceFrom(std::string &out, size_t start, std::string_view from, std::string_view to)
+{
+    if (out.find(from, start) == std::string::npos)
+        return;
+    std::string tail = out.substr(start);
+    out.resize(start);
+    size_t at = 0;
+    for (size_t hit; (hit = tail.find(from, at)) != std::string::npos; at = hit + from.size())
+        out.append(tail, at, hit - at).append(to);
+    out.append(tail, at);
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// Makes the lines of one format; a data row is made without touching shared state, so
+// rows can be made on several threads.
+class RowMaker final
+{
+public:
+    RowMaker(const TableSource &table, int format, QChar separator, bool withTitles)
+        : m_table(table)
+        , m_format(format)
+        , m_columns(table.visibleColumnCount())
+        , m_withTitles(withTitles)
+    {
+        const QByteArray sep = QString(separator).toUtf8();
+        m_separator.assign(sep.constData(), size_t(sep.size()));
     }
-    for (int row = 1; row < table.rowCount(); ++row) {
-        ++y;
-        x = 0;
-        QStringList records;
-        for (int c = 0; c < columns; ++c) {
-            ++x;
-            records << QStringLiteral("C;X%1;Y%2;K").arg(x).arg(y) + sylkText(table.cellText(c, row));
+
+    // Row `row` (0 = titles) with its line end.
+    void appendRow(int row, std::string &out) const
+    {
+        switch (m_format) {
+        case int(ExportFormat::Html):
+            appendHtmlRow(row, out);
+            break;
+        case int(ExportFormat::Sylk):
+            appendSylkRow(row, out);
+            break;
+        default:
+            appendDelimitedRow(row, out);
+            break;
         }
-        lines << records.join(QStringLiteral("\r\n"));
+        out.append(kEol);
     }
-    lines[1] = QStringLiteral("B;X%1;Y%2").arg(x).arg(y);
-    lines << QStringLiteral("E");
-    return lines;
-}
 
-QString htmlText(const QString &text)
-{
-    if (text.isEmpty())
-        return QStringLiteral("&nbsp;");
-    QString out = text;
-    out.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
-    out.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
-    out.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
-    out.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-    return out;
-}
+private:
+    // SYLK: one C record per cell, each on its own line; a title row starts each column
+    // with its width record.
+    void appendSylkRow(int row, std::string &out) const
+    {
+        const int y = row + (m_withTitles ? 1 : 0);
+        for (int c = 0; c < m_columns; ++c) {
+            if (c > 0)
+                out.append(kEol);
+            const int x = c + 1;
+            if (row == 0) {
+                const int fontSize = std::max(1, m_table.font().pointSize);
+                out.append("F;W");
+                appendNumber(out, x);
+                out.push_back(' ');
+                appendNumber(out, x);
+                out.push_back(' ');
+                appendNumber(out, m_table.columnWidth(c) / fontSize);
+                out.append(kEol);
+            }
+            out.append("C;X");
+            appendNumber(out, x);
+            out.append(";Y");
+            appendNumber(out, y);
+            out.append(";K\"");
+            const size_t start = out.size();
+            m_table.appendCellUtf8(c, row, out);
+            // A bare ';' would end the record; SYLK readers take ";;" as one semicolon.
+            replaceFrom(out, start, ";", ";;");
+            out.push_back('"');
+        }
+    }
 
-QString htmlRow(const TableSource &table, int row, const QString &opening)
-{
-    QStringList cells;
-    for (int c = 0; c < table.visibleColumnCount(); ++c)
-        cells << htmlText(table.cellText(c, row));
-    QString line = opening + cells.join(QStringLiteral("</TD><TD>")) + QStringLiteral("</TD></TR>");
-    static const QRegularExpression emptyCell(
-        QStringLiteral("<TD></TD>"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = emptyCell.match(line);
-    if (m.hasMatch())
-        line.remove(m.capturedStart(), m.capturedLength());
-    return line;
-}
+    void appendHtmlRow(int row, std::string &out) const
+    {
+        const size_t lineStart = out.size();
+        out.append(row == 0 ? "<TR BGCOLOR=\"#CCCCCC\"><TD>" : "<TR><TD>");
+        for (int c = 0; c < m_columns; ++c) {
+            if (c > 0)
+                out.append("</TD><TD>");
+            const size_t start = out.size();
+            m_table.appendCellUtf8(c, row, out);
+            if (out.size() == start) {
+                out.append("&nbsp;");
+                continue;
+            }
+            replaceFrom(out, start, "&", "&amp;");
+            replaceFrom(out, start, "\"", "&quot;");
+            replaceFrom(out, start, "<", "&lt;");
+            replaceFrom(out, start, ">", "&gt;");
+        }
+        out.append("</TD></TR>");
+        // The first empty cell pair of the line, in any letter case, goes.
+        constexpr std::string_view empty = "<TD></TD>";
+        for (size_t at = lineStart; (at = out.find('<', at)) != std::string::npos; ++at) {
+            if (out.size() - at >= empty.size()
+                && equalsIgnoringCase(std::string_view(out).substr(at, empty.size()), empty)) {
+                out.erase(at, empty.size());
+                break;
+            }
+        }
+    }
 
-QStringList htmlLines(const TableSource &table, const QString &fileName, bool withTitles)
+    // A cell holding the separator is quoted the way spreadsheets read it: in double
+    // quotes, with its own quotes doubled; any other cell goes out as it is.
+    void appendDelimitedRow(int row, std::string &out) const
+    {
+        for (int c = 0; c < m_columns; ++c) {
+            if (c > 0)
+                out.append(m_separator);
+            const size_t start = out.size();
+            m_table.appendCellUtf8(c, row, out);
+            if (out.find(m_separator, start) == std::string::npos)
+                continue;
+            replaceFrom(out, start, "\"", "\"\"");
+            out.insert(start, 1, '"');
+            out.push_back('"');
+        }
+    }
+
+    const TableSource &m_table;
+    int m_format;
+    int m_columns;
+    bool m_withTitles;
+    std::string m_separator;
+};
+
+std::string htmlHead(const QString &fileName)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    QStringList lines;
-    lines << QStringLiteral("<HTML><HEAD><TITLE>") + QFileInfo(fileName).fileName() + QLatin1Char(' ')
-            + FormatDate(DateFromQDate(now.date())) + QLatin1Char(' ') + now.time().toString(u"HH:mm:ss")
-            + QStringLiteral("</TITLE></HEAD>");
-    lines << QStringLiteral("<BODY TEXT=\"Black\" BGCOLOR=\"White\"><TABLE BORDER=\"1\">");
-    if (withTitles)
-        lines << htmlRow(table, 0, QStringLiteral("<TR BGCOLOR=\"#CCCCCC\"><TD>"));
-    for (int row = 1; row < table.rowCount(); ++row)
-        lines << htmlRow(table, row, QStringLiteral("<TR><TD>"));
-    lines << QStringLiteral("</TABLE></BODY></HTML>");
-    return lines;
-}
-
-QStringList delimitedLines(const TableSource &table, QChar separator, bool withTitles)
-{
-    QStringList lines;
-    for (int row = withTitles ? 0 : 1; row < table.rowCount(); ++row) {
-        QStringList cells;
-        for (int c = 0; c < table.visibleColumnCount(); ++c)
-            cells << table.cellText(c, row);
-        lines << cells.join(separator);
-    }
-    return lines;
+    std::string out = "<HTML><HEAD><TITLE>";
+    appendUtf8(out,
+        QFileInfo(fileName).fileName() + QLatin1Char(' ') + FormatDate(DateFromQDate(now.date()))
+            + QLatin1Char(' ') + now.time().toString(u"HH:mm:ss"));
+    out.append("</TITLE></HEAD>").append(kEol);
+    out.append("<BODY TEXT=\"Black\" BGCOLOR=\"White\"><TABLE BORDER=\"1\">").append(kEol);
+    return out;
 }
 
 } // namespace
 
-QByteArray ExportGridTableBytes(const TableSource &table, const QString &fileName, int format,
+void ExportGridTableTo(const TableSource &table, ByteSink &sink, const QString &fileName, int format,
     const QString &programId, QChar separator, bool withTitles)
 {
-    QStringList lines;
-    switch (format) {
-    case int(ExportFormat::Html):
-        lines = htmlLines(table, fileName, withTitles);
-        break;
-    case int(ExportFormat::Sylk):
-        lines = sylkLines(table, programId, withTitles);
-        break;
-    default:
-        lines = delimitedLines(table, separator, withTitles);
-        break;
+    const RowMaker rows(table, format, separator, withTitles);
+    const int dataRows = std::max(0, table.rowCount() - 1);
+
+    std::string head;
+    if (format == int(ExportFormat::Sylk)) {
+        // The bounds record comes first, but its numbers are known before any row is made.
+        const int x = (withTitles || dataRows > 0) ? table.visibleColumnCount() : 0;
+        const int y = dataRows + (withTitles ? 1 : 0);
+        head.append("ID;");
+        appendUtf8(head, programId);
+        head.append(kEol).append("B;X");
+        appendNumber(head, x);
+        head.append(";Y");
+        appendNumber(head, y);
+        head.append(kEol);
+    } else if (format == int(ExportFormat::Html)) {
+        head = htmlHead(fileName);
     }
-    QString text;
-    for (const QString &line : std::as_const(lines))
-        text += line + QStringLiteral("\r\n");
-    return text.toUtf8();
+    if (withTitles)
+        rows.appendRow(0, head);
+    sink.write(head);
+
+    const int batches = (dataRows + kRowsPerBatch - 1) / kRowsPerBatch;
+    const int threads = table.concurrentReads() ? coreCount() : 1;
+    makeBatchesInOrder(
+        batches, threads,
+        [&](int batch, std::string &out) {
+            const int first = 1 + batch * kRowsPerBatch;
+            const int last = std::min(first + kRowsPerBatch, dataRows + 1);
+            for (int row = first; row < last; ++row)
+                rows.appendRow(row, out);
+        },
+        [&](std::string &bytes) { sink.write(bytes); });
+
+    if (format == int(ExportFormat::Sylk))
+        sink.write(std::string("E").append(kEol));
+    else if (format == int(ExportFormat::Html))
+        sink.write(std::string("</TABLE></BODY></HTML>").append(kEol));
 }
 
 void ExportGridTable(const TableSource &table, const QString &fileName, int format, const QString &programId,
     QChar separator, bool withTitles)
 {
-    const QByteArray bytes = ExportGridTableBytes(table, fileName, format, programId, separator, withTitles);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw EFileError(QStringLiteral("Nie można zapisać pliku \"%1\": %2.")
-                             .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    }
+    OutputFile file(fileName);
+    ExportGridTableTo(table, file, fileName, format, programId, separator, withTitles);
+    file.commit();
+}
+
+QByteArray ExportGridTableBytes(const TableSource &table, const QString &fileName, int format,
+    const QString &programId, QChar separator, bool withTitles)
+{
+    StringSink sink;
+    ExportGridTableTo(table, sink, fileName, format, programId, separator, withTitles);
+    return QByteArray(sink.bytes().data(), qsizetype(sink.bytes().size()));
 }

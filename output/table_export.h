@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
+class ByteSink;
 class TableSource;
 
 enum class ExportFormat
@@ -11,13 +13,19 @@ enum class ExportFormat
     Delimited = 2
 };
 
-// Writes the table's visible columns and rows to a file: format 0 HTML, 1 SYLK, any
-// other value delimited text with `separator` between the cells. Row 0 (the titles)
-// is written only with `withTitles`. The file is written as UTF-8 through a temporary
-// file that replaces the target only when complete. Raises EFileError on failure.
+// Writes the table's visible columns and rows: format 0 HTML, 1 SYLK, any other value
+// delimited text with `separator` between the cells (a cell holding the separator in
+// double quotes, its quotes doubled). Row 0 (the titles) is written only with
+// `withTitles`. The text is UTF-8, lines end in CR LF, and rows go to the sink as they
+// are made, never the whole text at once. `fileName` gives the HTML title.
+void ExportGridTableTo(const TableSource &table, ByteSink &sink, const QString &fileName, int format,
+    const QString &programId, QChar separator, bool withTitles);
+
+// The same into a file (see OutputFile: a regular file is replaced only when complete,
+// a FIFO or a device is written straight into). Raises EFileError on failure.
 void ExportGridTable(const TableSource &table, const QString &fileName, int format, const QString &programId,
     QChar separator, bool withTitles);
 
-// The same text, for writing elsewhere (standard output, tests).
+// The same text in memory (tests, small tables).
 QByteArray ExportGridTableBytes(const TableSource &table, const QString &fileName, int format,
     const QString &programId, QChar separator, bool withTitles);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <Qt>
 
+#include <string>
+
 // The font of a table or of one of its columns, as far as the output needs it.
 struct TableFont
 {
@@ -52,6 +54,17 @@ public:
         Q_UNUSED(visibleColumn);
         return Qt::AlignHCenter;
     }
+
+    // The cell's text appended to `out` as UTF-8; a table that can do it without a
+    // QString makes the export of a big table faster.
+    virtual void appendCellUtf8(int visibleColumn, int row, std::string &out) const
+    {
+        const QByteArray utf8 = cellText(visibleColumn, row).toUtf8();
+        out.append(utf8.constData(), size_t(utf8.size()));
+    }
+    // Whether cells may be read from several threads at once (nothing changes the table
+    // meanwhile), so that the export can make rows on all cores.
+    virtual bool concurrentReads() const { return false; }
 
     // The cell with its number or date beside the text, for the spreadsheet formats; by
     // default every cell is its text.

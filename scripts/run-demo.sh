@@ -46,4 +46,4 @@ cd "$demo"
 for program in pz rw zw; do
   QT_QPA_PLATFORM=offscreen "./$program" export --no-window
 done
-exec ./minibrevik-baza --summary baza_materialow.pz baza_materialow.rw baza_materialow.zw
+exec ./minibrevik-baza baza_materialow.pz baza_materialow.rw baza_materialow.zw

@@ -1,8 +1,10 @@
 #include "base_window/material_base_model.h"
 #include "base_window/material_base_table.h"
 #include "common/qt_print.h"
+#include "data/errors.h"
 #include "element_fixture.h"
 #include "output/table_export.h"
+#include "reference_row_order.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -396,46 +398,191 @@ TEST_F(ModelTest, tableSourceFollowsVisibleColumnsAndExports)
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral("7,00\t0,00")));
 }
 
-TEST(RowComparer, fastSortMakesTheSameOrderAsCompareRows)
+TEST_F(ModelTest, tableTakesTheColumnsOrderWidthsAndFontOfAView)
 {
-    // Many ties and empty sites, so the tie-breakers and the site rule all matter.
-    TElementy elements;
-    const char *sites[] = { "", "A", "b", "B" };
-    const char *indexes[] = { "x1", "X1", "x2" };
-    const char *kinds[] = { "PZ", "RW", "zw" };
-    const char *units[] = { "kg", "KG", "t" };
-    const char *names[] = { "Żwir", "zwir", "Cement" };
-    unsigned seed = 12345;
+    addElement(
+        m_elements, { .budowa = "Most", .dokument = "PZ", .nazwa = "Cement", .jm = "kg", .wartosc = 7 });
+    MaterialBaseModel &m = open();
+    const MaterialBaseTable table(
+        m, { { ColNazwa, 90 }, { ColId, 30 }, { ColWartosc, 45 } }, { QStringLiteral("Sans"), 9, false });
+    EXPECT_EQ(table.visibleColumnCount(), 3);
+    EXPECT_EQ(table.columnWidth(0), 90);
+    EXPECT_EQ(table.titleFont(0).bold, false) << "titles in the grid's font";
+    EXPECT_EQ(table.columnAlignment(2), Qt::AlignRight);
+    const QString text = QString::fromUtf8(
+        ExportGridTableBytes(table, QStringLiteral("x.slk"), 1, QStringLiteral("P"), QLatin1Char(';'), true));
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("ID;P\r\nB;X3;Y3\r\nF;W1 1 10\r\nC;X1;Y1;K\"Nazwa\"\r\nF;W2 2 3\r\n"
+                                       "C;X2;Y1;K\"ID\"\r\nF;W3 3 5\r\nC;X3;Y1;K\"Wartość\"\r\n"
+                                       "C;X1;Y2;K\"Cement\"\r\nC;X2;Y2;K\"1.\"\r\nC;X3;Y2;K\"7,00\"\r\n")))
+        << qPrintable(text);
+}
+
+namespace {
+
+// Elements with many ties, so that every tie-breaker and the site rule matter.
+void addMixedElements(TElementy &elements, int count, const std::vector<const char *> &sites, unsigned seed)
+{
+    auto texts = [](std::initializer_list<const char *> utf8) {
+        QList<QByteArray> out;
+        for (const char *t : utf8)
+            out << cp(t);
+        return out;
+    };
+    QList<QByteArray> siteTexts;
+    for (const char *site : sites)
+        siteTexts << cp(site);
+    const QList<QByteArray> indexes = texts({ "x1", "X1", "x2", "A", "a" });
+    const QList<QByteArray> kinds = texts({ "PZ", "RW", "zw" });
+    const QList<QByteArray> units = texts({ "kg", "KG", "t" });
+    const QList<QByteArray> names = texts({ "Żwir", "zwir", "Cement", "cement", "Łata" });
     auto next = [&seed](unsigned n) {
         seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
+        return int((seed >> 16) % n);
     };
-    for (int i = 0; i < 400; ++i) {
-        addElement(elements,
-            { .budowa = sites[next(4)],
-                .dokument = kinds[next(3)],
-                .nazwa = names[next(3)],
-                .jm = units[next(3)],
-                .nrDokZewn = indexes[next(3)],
-                .dataDok = next(4) ? QDate(2003, 1, 1 + int(next(3))) : QDate(),
-                .dataZewn = QDate(2003, 2, 1 + int(next(2))),
-                .cena = double(next(3)),
-                .indeks = indexes[next(3)],
-                .nrDok = next(2) ? "1" : "12",
-                .pozycja = next(2) ? "23" : "3" });
+    for (int i = 0; i < count; ++i) {
+        auto e = std::make_unique<TElement>(elements);
+        TElement::Texts t {};
+        t[size_t(TextField::Budowa)] = siteTexts.at(next(unsigned(siteTexts.size())));
+        t[size_t(TextField::Dokument)] = kinds.at(next(3));
+        t[size_t(TextField::Nazwa)] = names.at(next(5));
+        t[size_t(TextField::Jm)] = units.at(next(3));
+        t[size_t(TextField::NrDokZewn)] = indexes.at(next(5));
+        t[size_t(TextField::Indeks)] = indexes.at(next(5));
+        t[size_t(TextField::NrDokumentu)] = next(2) ? "1" : "12";
+        t[size_t(TextField::PozycjaDokumentu)] = next(2) ? "23" : "3";
+        e->setTexts(t);
+        e->DataDokumentu = next(4) ? day(2003, 1, 1 + next(3)) : 0;
+        e->DataDokZewn = day(2003, 2, 1 + next(2));
+        e->Cena = next(5) ? double(next(3)) : -0.0;
+        elements.dodaj(std::move(e));
     }
-    RowComparer comparer(elements);
-    for (int o = 0; o < kSortOrderCount; ++o) {
-        const auto order = SortOrder(o);
-        TIntArray fast(1000, 1000, 1);
-        TIntArray reference(1000, 1000, 1);
-        for (int32_t p = 1; p <= elements.Count(); ++p) {
-            fast.AddValue(p);
-            reference.AddValue(p);
+}
+
+TIntArray allPositions(const TElementy &elements)
+{
+    TIntArray rows(1000, 1000, 1);
+    for (int32_t p = 1; p <= elements.Count(); ++p)
+        rows.AddValue(p);
+    return rows;
+}
+
+} // namespace
+
+TEST(RowComparer, sortsAsTheRulesCompareElements)
+{
+    // With sites mixed with empty ones, with sites everywhere and with none.
+    const std::vector<std::vector<const char *>> siteSets
+        = { { "", "A", "b", "B" }, { "A", "b", "B" }, { "" } };
+    for (const auto &sites : siteSets) {
+        TElementy elements;
+        addMixedElements(elements, 400, sites, 12345);
+        RowComparer comparer(elements);
+        for (int o = 0; o < kSortOrderCount; ++o) {
+            const auto order = SortOrder(o);
+            TIntArray fast = allPositions(elements);
+            TIntArray reference = allPositions(elements);
+            comparer.sort(order, fast);
+            reference.SortWith(
+                [&](int32_t a, int32_t b) { return referenceCompareRows(elements, order, a, b); });
+            EXPECT_TRUE(std::equal(fast.begin(), fast.end(), reference.begin(), reference.end()))
+                << sortOrderCaption(order).toStdString() << ", " << sites.size() << " sites";
+            for (int32_t a = 1; a <= 60; ++a) {
+                for (int32_t b = 1; b <= 60; ++b)
+                    ASSERT_EQ(comparer.CompareRows(order, a, b), referenceCompareRows(elements, order, a, b))
+                        << sortOrderCaption(order).toStdString() << " " << a << " " << b;
+            }
         }
+    }
+}
+
+TEST(RowComparer, sortingOnAllCoresGivesTheOrderOfOneThread)
+{
+    TElementy elements;
+    addMixedElements(elements, 60000, { "A", "b", "B", "" }, 99);
+    RowComparer comparer(elements);
+    comparer.prepareAll();
+    for (const SortOrder order : { SortOrder::WgNazwy, SortOrder::WgCeny }) {
+        TIntArray fast = allPositions(elements);
+        TIntArray oneThread = allPositions(elements);
         comparer.sort(order, fast);
-        reference.SortWith([&](int32_t a, int32_t b) { return comparer.CompareRows(order, a, b); });
-        EXPECT_TRUE(std::equal(fast.begin(), fast.end(), reference.begin(), reference.end()))
+        oneThread.SortWith([&](int32_t a, int32_t b) { return comparer.CompareRows(order, a, b); });
+        EXPECT_TRUE(std::equal(fast.begin(), fast.end(), oneThread.begin(), oneThread.end()))
             << sortOrderCaption(order).toStdString();
     }
+}
+
+TEST(ModelLoad, aFailedLoadLeavesTheOpenBaseAsItWas)
+{
+    // Given a base open on five positions of two sites
+    QTemporaryDir dir;
+    auto write = [&](const char *name, const QList<QByteArray> &lines) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const QByteArray &line : lines)
+            f.write(line + "\r\n");
+        return path;
+    };
+    auto line = [](int lp, const char *site, const char *price = "1.5") -> QByteArray {
+        return QByteArray::number(lp) + "\tcel\tRW\t7\t1\t2003-02-01\t\t\tI\tCement\tkg\t" + price
+            + "\t2\t3\tD\tF\t\tEwa\t" + site;
+    };
+    const QString five = write(
+        "a.rw", { line(1, "Most"), line(2, "Droga"), line(3, "Most"), line(4, "Most"), line(5, "Droga") });
+    const QString two = write("b.rw", { line(1, "Inna"), line(2, "Inna") });
+    const QString bad = write("c.rw", { line(1, "Inna"), line(2, "Inna", "1,5") });
+    TElementy elements;
+    MaterialBaseModel m(elements);
+    m.setDecimalPoint(QLatin1Char(','));
+    m.load({ five });
+    m.selectInitialSite();
+    const QString caption = m.caption();
+    const QStringList sites = m.siteItems();
+    ASSERT_EQ(m.ShownRows().Count(), 5);
+
+    // When a later load reads a good file and then fails on another
+    EXPECT_THROW(m.load({ two, bad }), EConvertError);
+
+    // Then the elements, the rows, the sites and the caption are the old ones
+    EXPECT_EQ(elements.Count(), 5);
+    EXPECT_EQ(m.ShownRows().Count(), 5);
+    EXPECT_EQ(m.siteItems(), sites);
+    EXPECT_EQ(m.caption(), caption);
+    for (int row = 1; row < m.totalsRow(); ++row)
+        EXPECT_EQ(m.cellText(ColBudowa, row), QLatin1String(row == 2 || row == 5 ? "Droga" : "Most")) << row;
+    m.ListaKodowClick(1);
+    EXPECT_EQ(m.ShownRows().Count(), 2);
+
+    // And a load that succeeds replaces everything
+    m.load({ two });
+    m.selectInitialSite();
+    EXPECT_EQ(elements.Count(), 2);
+    EXPECT_EQ(m.siteItems(), (QStringList { QStringLiteral("<wszystkie>"), QStringLiteral("Inna") }));
+}
+
+TEST(ModelLoad, aDateBeforeTheShownRangeIsNoDateEverywhere)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stare.pz"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("1\tcel\tPZ\t1\t1\t1850-06-01\t\t\tI\tCement\tkg\t1\t1\t1\tD\tF\t1850-05-30\tEwa\tMost\r\n"
+            "2\tcel\tPZ\t2\t1\t2003-01-05\t\t\tI\tPiasek\tkg\t1\t1\t1\tD\tF\t2003-01-04\tEwa\tMost\r\n");
+    f.close();
+    TElementy elements;
+    MaterialBaseModel m(elements);
+    m.load({ path });
+    m.selectInitialSite();
+    EXPECT_EQ(m.caption(), QStringLiteral("Baza materiałów PZ, RW, ZW (od ? do 5.1.2003)"))
+        << "named like an undated position";
+    EXPECT_EQ(rowText(m, 1, { ColDataDokumentu, ColDataDokZewn }), QStringLiteral("|"));
+
+    FilterPanel panel;
+    panel.dateFromChecked = true;
+    panel.dateFrom = QDate(2003, 1, 1);
+    panel.notDates = true;
+    m.setFilterPanel(panel);
+    m.ZmianaFiltru();
+    EXPECT_EQ(lps(m), QStringLiteral("1.")) << "passes the date filter as an undated position does";
 }

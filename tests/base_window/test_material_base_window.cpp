@@ -2,6 +2,7 @@
 #include "base_window/date_edit.h"
 #include "base_window/filter_panel_widget.h"
 #include "base_window/form_wybor_budowy.h"
+#include "base_window/material_base_table.h"
 #include "base_window/material_base_window.h"
 #include "common/qt_print.h"
 #include "data/codepage.h"
@@ -9,6 +10,7 @@
 #include "data/errors.h"
 #include "grid/sort_grid.h"
 #include "output/grid_report.h"
+#include "output/table_export.h"
 #include "tests/base_window/window_fixture.h"
 #include "tests/widgets/message_box_answerer.h"
 
@@ -360,6 +362,39 @@ TEST_F(WindowTest, failingCommandsEndInAnErrorBoxAndTheWindowStaysUsable)
     QTest::mouseClick(w.btnFiltr, Qt::LeftButton);
     QTest::keyClicks(w.PanelFiltr->editFiltrDlaSlowa, QStringLiteral("cement"));
     EXPECT_EQ(ids(), lps({ 2 }));
+}
+
+TEST_F(WindowTest, exportFollowsTheGridsColumnOrderAndWidthsAndMatchesTheTool)
+{
+    TFormWyborBudowy &w = open(kTwoSites);
+    TSortGrid &g = w.grid();
+    // The user moves "Nazwa" to the front of the data columns and widens it.
+    const int nazwa = g.AbsToVisible(ColNazwa);
+    g.ExchangeColumns(1, nazwa);
+    g.SetColWidthsAbs(ColNazwa, 40 * g.font().pointSize());
+    const QString target = m_dir.filePath(QStringLiteral("eksport.slk"));
+    w.askExportFile = [&](const QString &) { return target; };
+    w.openExportedFile = [](const QString &) {};
+    w.Eksporttabeli1Click();
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> window = f.readAll().split('\n');
+    EXPECT_TRUE(window.contains("F;W2 2 40\r")) << "the width the user gave";
+    EXPECT_TRUE(window.contains("C;X2;Y1;K\"Nazwa\"\r")) << "in the place the user gave";
+
+    // The same files through the tool's path: the same rows and texts, cell by cell.
+    TElementy elements;
+    MaterialBaseModel model(elements);
+    model.setDecimalPoint(QLatin1Char(','));
+    model.load({ m_dir.filePath(QStringLiteral("baza_materialow.pz")) });
+    model.selectInitialSite();
+    QList<MaterialTableColumn> columns;
+    for (int col = 0; col < g.ColCount(); ++col)
+        columns.append({ g.VisibleToAbs(col), g.ColWidthsAbs(g.VisibleToAbs(col)) });
+    const MaterialBaseTable table(model, columns, { g.font().family(), g.font().pointSize(), false });
+    EXPECT_EQ(ExportGridTableBytes(table, target, 1, QStringLiteral("MiniBrevik"), QLatin1Char(';'), true)
+                  .split('\n'),
+        window);
 }
 
 TEST(ShowMaterialBase, noFileTellsTheUserAndLoadErrorsKeepTheMainWindow)

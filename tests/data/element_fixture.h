@@ -34,7 +34,7 @@ inline QByteArray cp(const char *utf8)
 
 inline TElement &addElement(TElementy &list, const ElementSpec &s)
 {
-    auto e = std::make_unique<TElement>(&list);
+    auto e = std::make_unique<TElement>(list);
     TElement::Texts t {};
     const QByteArray texts[] = { cp(s.budowa), cp(s.dokument), cp(s.nazwa), cp(s.jm), cp(s.dostawca),
         cp(s.pobral), cp(s.nrDokZewn), cp(s.indeks), cp(s.nrDok), cp(s.pozycja) };

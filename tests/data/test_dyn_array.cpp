@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -30,14 +32,17 @@ std::vector<int32_t> values(const TIntArray &a)
 class CountedRecord final : public TRecord
 {
 public:
-    CountedRecord(TArray *owner, int &destroyed)
+    CountedRecord(TArray *owner, int &destroyed, int key = 0)
         : TRecord(owner)
         , m_destroyed(destroyed)
+        , m_key(key)
     { }
     ~CountedRecord() override { ++m_destroyed; }
+    int key() const { return m_key; }
 
 private:
     int &m_destroyed;
+    int m_key;
 };
 
 } // namespace
@@ -60,11 +65,18 @@ TEST(DynArray, raisesThePolishMessageOfEachFailure)
 
 TEST(DynArray, baseOneIndexesFromOneToCount)
 {
+    int destroyed = 0;
+    TArray records(0, 1, 1);
+    for (int i = 0; i < 3; ++i)
+        records.Add(std::make_unique<CountedRecord>(&records, destroyed));
+    EXPECT_EQ(errorOf([&] { records.Get(0); }), kRange);
+    EXPECT_EQ(errorOf([&] { records.Get(4); }), kRange);
+    EXPECT_NE(records.Get(3), nullptr);
+
     TElementy list;
     for (int i = 0; i < 3; ++i)
-        list.dodaj(std::make_unique<TElement>(&list));
-    EXPECT_EQ(errorOf([&] { list.Get(0); }), kRange);
-    EXPECT_EQ(list.Get(3), &list.Element(3));
+        list.dodaj(std::make_unique<TElement>(list));
+    EXPECT_EQ(errorOf([&] { list.Element(0); }), kRange);
     EXPECT_EQ(list.Element(3).Lp, 3);
 
     TIntArray zeroBased(0, 1, 0);
@@ -77,7 +89,7 @@ TEST(DynArray, growsByDeltaAndSetCountSetsExactCapacity)
     TElementy list;
     EXPECT_EQ(list.Capacity(), 5);
     for (int i = 0; i < 6; ++i)
-        list.dodaj(std::make_unique<TElement>(&list));
+        list.dodaj(std::make_unique<TElement>(list));
     EXPECT_EQ(list.Capacity(), 10);
 
     TIntArray a(1000, 1000, 1);
@@ -156,16 +168,48 @@ TEST(DynArray, sortInsideAComparisonKeepsTheOuterComparison)
 
 TEST(DynArray, sortOfRecordsPassesTheContext)
 {
-    TElementy list;
-    for (double price : { 3.0, 1.0, 2.0 })
-        list.dodaj(std::make_unique<TElement>(&list)).Cena = price;
+    int destroyed = 0;
+    TArray records(0, 1, 1);
+    for (int key : { 3, 1, 2 })
+        records.Add(std::make_unique<CountedRecord>(&records, destroyed, key));
     int direction = -1;
-    list.Sort(
+    records.Sort(
         [](void *ctx, const TRecord *a, const TRecord *b) {
-            const double d = static_cast<const TElement *>(a)->Cena - static_cast<const TElement *>(b)->Cena;
-            return *static_cast<int *>(ctx) * (d > 0 ? 1 : d < 0 ? -1 : 0);
+            const int d
+                = static_cast<const CountedRecord *>(a)->key() - static_cast<const CountedRecord *>(b)->key();
+            return *static_cast<int *>(ctx) * d;
         },
         &direction);
-    EXPECT_EQ(list.Element(1).Cena, 3.0);
-    EXPECT_EQ(list.Element(3).Cena, 1.0);
+    EXPECT_EQ(static_cast<const CountedRecord *>(records.Get(1))->key(), 3);
+    EXPECT_EQ(static_cast<const CountedRecord *>(records.Get(3))->key(), 1);
+}
+
+TEST(DynArray, setCountOnAnOwningArrayFreesWhatItCutsAndLeavesEmptySlots)
+{
+    int destroyed = 0;
+    TArray records(0, 4, 1);
+    for (int i = 0; i < 3; ++i)
+        records.Add(std::make_unique<CountedRecord>(&records, destroyed));
+    records.SetCount(1);
+    EXPECT_EQ(destroyed, 2) << "the records cut off belong to nobody else";
+    records.SetCount(3);
+    EXPECT_EQ(records.Get(3), nullptr) << "a new slot is empty, not a record";
+    records.Clear();
+    EXPECT_EQ(destroyed, 3);
+}
+
+TEST(DynArray, addKeepsOwnershipUntilTheSlotExists)
+{
+    int destroyed = 0;
+    // Growing by this much is refused before anything is allocated.
+    TArray records(0, std::numeric_limits<int32_t>::max(), 1);
+    EXPECT_EQ(errorOf([&] { records.Add(std::make_unique<CountedRecord>(&records, destroyed)); }), kParams);
+    EXPECT_EQ(destroyed, 1) << "the record that found no slot is freed, not leaked";
+    EXPECT_EQ(records.Count(), 0);
+}
+
+TEST(DynArray, theElementListIsNoPlainArray)
+{
+    // A plain array could take the list's elements, which live in the list's own storage.
+    EXPECT_FALSE((std::is_convertible_v<TElementy *, TArray *>));
 }

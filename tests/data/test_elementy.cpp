@@ -1,7 +1,10 @@
+#include "data/element_filter.h"
 #include "element_fixture.h"
+#include "reference_filter.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -175,4 +178,85 @@ TEST(DateRange, minAndMaxOverSitesAndUndatedElements)
     EXPECT_EQ(list.DataMaks(), day(2003, 5, 7));
     EXPECT_EQ(list.DataMin("B"), day(2003, 1, 2));
     EXPECT_EQ(list.DataMin("C"), 0);
+}
+
+TEST(ElementFilter, aLongRunOfChangesAlwaysGivesWhatTheRulesGive)
+{
+    // Typing and taking back words, turning negations and other filters on and off: the
+    // remembered answers and the narrowing from the last result never change a result.
+    TElementy list;
+    const char *names[]
+        = { "Cement portlandzki", "Cegła pełna", "CEMENT biały", "Żwir", "Farba cementowa", "Łata" };
+    const char *suppliers[] = { "Skład Łódź", "Hurtownia", "SKŁAD Kraków", "" };
+    const char *sites[] = { "Most", "Droga", "" };
+    std::mt19937 rng(5);
+    for (int i = 0; i < 3000; ++i) {
+        addElement(list,
+            { .budowa = sites[rng() % 3],
+                .nazwa = names[rng() % 6],
+                .dostawca = suppliers[rng() % 4],
+                .pobral = rng() % 2 ? "Jan" : "Ewa",
+                .nrDokZewn = rng() % 2 ? "FV/1" : "FV/12",
+                .dataDok = rng() % 5 ? QDate(2003, 1 + int(rng() % 12), 1) : QDate(),
+                .dataZewn = QDate(2003, 1 + int(rng() % 12), 1) });
+    }
+    const QList<QByteArray> words
+        = { "c", "ce", "cem", "ceme", "cem", "ce", "c", "", "ż", "żw", "ZW", "", "a" };
+    ElementFilter filter(list);
+    FiltrujArgs args;
+    TIntArray result(1000, 1000, 1);
+    for (int step = 0; step < 400; ++step) {
+        switch (rng() % 8) {
+        case 0:
+            args.SlowoNie = !args.SlowoNie;
+            break;
+        case 1:
+            args.Dostawca = rng() % 2 ? cp("skł") : (rng() % 2 ? cp("skład ł") : QByteArray());
+            break;
+        case 2:
+            args.DostawcaNie = !args.DostawcaNie;
+            break;
+        case 3:
+            args.Budowa = rng() % 2 ? QByteArray() : cp(sites[rng() % 3]);
+            break;
+        case 4:
+            args.DataOd = rng() % 2 ? 0 : day(2003, 1 + int(rng() % 12), 1);
+            args.DataNie = rng() % 4 == 0;
+            break;
+        case 5:
+            args.Pobral = rng() % 2 ? QByteArray("j") : QByteArray();
+            args.NrDokZewn = rng() % 2 ? QByteArray("fv/1") : QByteArray();
+            break;
+        default:
+            args.Slowo = cp(words[int(step % words.size())].constData());
+            break;
+        }
+        filter.run(args, result);
+        ASSERT_EQ(std::vector<int32_t>(result.begin(), result.end()), referenceFiltruj(list, args))
+            << "step " << step;
+    }
+}
+
+TEST(ElementFilter, aBigListIsFilteredOnAllCoresAsTheRulesSay)
+{
+    // Big enough for the passes to be split between the cores.
+    TElementy list;
+    const QByteArray names[] = { cp("Cement"), cp("Cegła"), cp("Żwir"), cp("Piasek") };
+    for (int i = 0; i < 250'000; ++i) {
+        auto e = std::make_unique<TElement>(list);
+        TElement::Texts t {};
+        t[size_t(TextField::Nazwa)] = names[i % 4];
+        t[size_t(TextField::Budowa)] = i % 3 ? "Most" : "Droga";
+        e->setTexts(t);
+        list.dodaj(std::move(e));
+    }
+    ElementFilter filter(list);
+    TIntArray result(1000, 1000, 1);
+    for (const char *word : { "c", "ce", "cem", "ce", "" }) {
+        FiltrujArgs args;
+        args.Slowo = word;
+        args.Budowa = "Most";
+        filter.run(args, result);
+        EXPECT_EQ(std::vector<int32_t>(result.begin(), result.end()), referenceFiltruj(list, args)) << word;
+    }
 }

@@ -215,3 +215,85 @@ TEST_F(ReaderTest, threeFilesNumberOnAndFailedAppendLeavesListUnchanged)
     }
     EXPECT_EQ(list.Count(), 0) << "WczytajPlik clears the list first";
 }
+
+TEST_F(ReaderTest, eachDamagedNumberAppendsThePartialElementAndStops)
+{
+    // Under the address sanitizer this also shows that no element leaks or is left half made.
+    struct Case
+    {
+        const char *name;
+        QByteArray line;
+        double cena;
+        double ilosc;
+    };
+    QByteArray badFixedPrice = fixedPosition("     2");
+    badFixedPrice.replace(111, 10, "      x.50");
+    QByteArray badFixedQuantity = fixedPosition("     2");
+    badFixedQuantity.replace(122, 11, "         ..");
+    QByteArray badFixedValue = fixedPosition("     2");
+    badFixedValue.replace(134, 14, "              ");
+    QList<QByteArray> tabFields = tabPosition(2).split('\t');
+    tabFields[12] = "1e";
+    const Case cases[] = {
+        { "fixed price", badFixedPrice, 0, 0 },
+        { "fixed quantity", badFixedQuantity, 12.5, 0 },
+        { "fixed value (blank)", badFixedValue, 12.5, 2 },
+        { "tab quantity", tabFields.join('\t'), 100, 0 },
+        { "short tab line", tabPosition(2, "", 12), 100, 0 },
+    };
+    for (const Case &c : cases) {
+        TElementy list;
+        EXPECT_THROW(list.WczytajPlik(write(QStringLiteral("z.pz"),
+                         { fixedPosition("     1"), c.line, fixedPosition("     3") })),
+            EConvertError)
+            << c.name;
+        ASSERT_EQ(list.Count(), 2) << c.name;
+        EXPECT_EQ(list.Element(2).Lp, 2) << c.name;
+        EXPECT_EQ(list.Element(2).Cena, c.cena) << c.name;
+        EXPECT_EQ(list.Element(2).Ilosc, c.ilosc) << c.name;
+        EXPECT_EQ(list.Element(2).Wartosc, 0) << c.name;
+        EXPECT_FALSE(list.Element(2).Jm().isEmpty()) << c.name << ": texts before the number are kept";
+        EXPECT_TRUE(list.Element(2).PobralZwrocil().isEmpty()) << c.name << ": texts after it are not read";
+    }
+}
+
+TEST_F(ReaderTest, aTabLineWithMoreFieldsThanTheLayoutIsAnErrorNamingTheLine)
+{
+    const QByteArray extraField = tabPosition(2) + "\tnadmiar";
+    const QByteArray manyTabs = tabPosition(2) + QByteArray(1 << 20, '\t');
+    const QByteArray endsInTab = tabPosition(2) + "\t";
+    struct Case
+    {
+        const char *name;
+        QByteArray line;
+        bool fails;
+    };
+    const Case cases[] = {
+        { "a twentieth field", extraField, true },
+        { "a megabyte of tabs after the fields", manyTabs, true },
+        { "one TAB after the last field makes no field", endsInTab, false },
+    };
+    for (const Case &c : cases) {
+        TElementy list;
+        const QString path
+            = write(QStringLiteral("p.rw"), { "Tytuł\tz\ttabulatorami", tabPosition(1), c.line });
+        if (!c.fails) {
+            list.WczytajPlik(path);
+            EXPECT_EQ(list.Count(), 2) << c.name;
+            continue;
+        }
+        try {
+            list.WczytajPlik(path);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const EConvertError &error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("wiersz 3"))) << qPrintable(error.message());
+            EXPECT_TRUE(error.message().contains(QStringLiteral("19"))) << qPrintable(error.message());
+        }
+        EXPECT_EQ(list.Count(), 1) << c.name << ": the line is not taken in part";
+    }
+
+    // A heading with many fields has no running number and is passed over as before.
+    TElementy headed;
+    headed.WczytajPlik(write(QStringLiteral("h.rw"), { QByteArray(30, '\t') + "Lp", tabPosition(1) }));
+    EXPECT_EQ(headed.Count(), 1);
+}

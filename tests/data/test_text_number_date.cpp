@@ -3,10 +3,18 @@
 #include "data/errors.h"
 #include "data/number_format.h"
 #include "data/text_utils.h"
+#include "reference_format_number.h"
 
 #include <QDate>
 
 #include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <limits>
+#include <random>
 
 namespace {
 
@@ -105,6 +113,11 @@ TEST(Dates, formatAndParse)
         { "abcd-05-07", 0 },
         { "", 0 },
         { "2004-02-29", DateFromQDate(QDate(2004, 2, 29)) },
+        // Dates the program cannot show (day numbers of 0 and below) are no dates.
+        { "1899-12-31", 1 },
+        { "1899-12-30", 0 },
+        { "1850-06-01", 0 },
+        { "0001-01-01", 0 },
     };
     for (const auto &[text, value] : cases)
         EXPECT_EQ(ParseDate(QByteArrayView(text)), value) << text;
@@ -142,6 +155,14 @@ TEST(Codepage, roundTripAndUnmappableCharacters)
                    "b"));
 }
 
+TEST(Codepage, aMissingCodecIsNamedNotPassedOverSilently)
+{
+    EXPECT_TRUE(cp1250::codecProblem().isEmpty()) << qPrintable(cp1250::codecProblem());
+    EXPECT_NO_THROW(cp1250::requireCodec());
+    const QString problem = cp1250::codecProblem("windows-9999");
+    EXPECT_TRUE(problem.contains(QStringLiteral("windows-9999"))) << qPrintable(problem);
+}
+
 TEST(TabString, splitsFieldsLikeTheExportFiles)
 {
     struct Case
@@ -164,5 +185,117 @@ TEST(TabString, splitsFieldsLikeTheExportFiles)
             EXPECT_EQ(t.Pole(i + 1), QByteArrayView(c.fields[i])) << c.line.constData();
         EXPECT_TRUE(t.Pole(0).isEmpty());
         EXPECT_TRUE(t.Pole(t.Count() + 1).isEmpty());
+        EXPECT_FALSE(t.hasMoreFields());
+    }
+}
+
+TEST(TabString, stopsAtTheFieldLimitAndTellsWhetherMoreFollowed)
+{
+    struct Case
+    {
+        QByteArray line;
+        int count;
+        bool more;
+    };
+    const Case cases[] = {
+        { "a\tb\tc", 2, true },
+        { "a\tb\t\t", 2, true }, // an empty third field
+        { "a\tb\t", 2, false }, // a last TAB makes no field
+        { "a\tb", 2, false },
+        { "a", 1, false },
+    };
+    for (const Case &c : cases) {
+        const TTabString t(c.line, 2);
+        EXPECT_EQ(t.Count(), c.count) << c.line.constData();
+        EXPECT_EQ(t.hasMoreFields(), c.more) << c.line.constData();
+    }
+}
+
+TEST(Dates, theQuickReadingOfDatesCountsDaysAsTheCalendarDoes)
+{
+    // Every fifth day of the whole range, and every day around the leap rules.
+    auto check = [](QDate d) {
+        const QByteArray text = d.toString(u"yyyy-MM-dd").toLatin1();
+        ASSERT_EQ(ParseDate(text), std::max(0.0, DateFromQDate(d))) << text.constData();
+    };
+    for (QDate d(1, 1, 1); d.year() <= 9999; d = d.addDays(5))
+        check(d);
+    for (QDate d(1899, 1, 1); d.year() <= 1901; d = d.addDays(1))
+        check(d);
+    for (QDate d(1999, 12, 1); d.year() <= 2001; d = d.addDays(1))
+        check(d);
+    for (const char *impossible : { "2003-02-29", "1900-02-29", "2100-02-29", "2003-04-31", "2003-00-10",
+             "2003-01-00", "0000-01-01", "2003-13-01" })
+        EXPECT_EQ(ParseDate(QByteArrayView(impossible)), 0) << impossible;
+    EXPECT_EQ(ParseDate("2000-02-29"), DateFromQDate(QDate(2000, 2, 29)));
+    EXPECT_EQ(ParseDate("2003- 5-07"), DateFromQDate(QDate(2003, 5, 7))) << "blanks before a part, as before";
+}
+
+TEST(ParseFloatDot, theQuickReadingGivesTheCorrectlyRoundedValue)
+{
+    std::mt19937_64 rng(42);
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = 1 + int(rng() % 19);
+        QByteArray text;
+        if (rng() % 4 == 0)
+            text += rng() % 2 ? '-' : '+';
+        for (int d = 0; d < digits; ++d)
+            text += char('0' + rng() % 10);
+        if (rng() % 3)
+            text.insert(text.size() - int(rng() % uint64_t(digits)), '.');
+        if (text.endsWith('.') || text.startsWith('.') || text.contains("-.") || text.contains("+."))
+            continue;
+        double quick = 0;
+        ASSERT_TRUE(ParseFloatDotTo(text, quick)) << text.constData();
+        const char *start = text.startsWith('+') ? text.constData() + 1 : text.constData();
+        double exact = 0;
+        std::from_chars(start, text.constData() + text.size(), exact);
+        ASSERT_EQ(std::memcmp(&quick, &exact, sizeof quick), 0) << text.constData();
+    }
+    double negativeZero = 1;
+    ASSERT_TRUE(ParseFloatDotTo("-0.00", negativeZero));
+    EXPECT_TRUE(std::signbit(negativeZero));
+}
+
+TEST(FormatNumber, writesWhatTheFirstWayWroteForAnyValue)
+{
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const std::pair<int, int> forms[] = { { 0x20, -1 }, { 0, 3 }, { 0x21, -1 }, { 0x01, 0 }, { 0, 7 } };
+    auto check = [&](double value) {
+        for (const auto &[flags, decimals] : forms) {
+            for (const QChar point : { QChar(u','), QChar(u'.'), QChar(0x066B) }) {
+                ASSERT_EQ(FormatNumber(flags, decimals, value, point),
+                    reference::FormatNumber(flags, decimals, value, point))
+                    << std::setprecision(17) << value << " " << flags << " " << decimals;
+            }
+        }
+    };
+    const double special[] = { 0.0, -0.0, 0.005, 0.0049999, 1.005, -1.005, 999.995, 999999999999.5, 1e12,
+        -1e15, 5e-324, 1.7976931348623157e308, std::nan(""), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), 0.5, 0.05, 9.9995 };
+    for (double v : special)
+        check(v);
+    for (int i = 0; i < 100000; ++i) {
+        const double magnitude = std::pow(10.0, double(int(rng() % 30)) - 12);
+        check((rng() % 2 ? 1 : -1) * unit(rng) * magnitude);
+        check(double(int64_t(rng() % 2000000000)) / 1000.0); // prices and quantities as read
+    }
+}
+
+TEST(Dates, theQuickTextOfADateIsFormatDates)
+{
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> days(-5e6, 5e6);
+    for (int i = 0; i < 200000; ++i) {
+        const double value = i % 2 ? days(rng) : double(int(rng() % 80000)) + 0.25 * double(rng() % 4);
+        std::string quick;
+        appendDateText(quick, value);
+        ASSERT_EQ(QString::fromStdString(quick), FormatDate(value)) << std::setprecision(17) << value;
+    }
+    for (const double value : { 0.0, -0.5, 0.5, 1.0, -693593.0, -693594.0, 2958465.0, 2958466.0 }) {
+        std::string quick;
+        appendDateText(quick, value);
+        EXPECT_EQ(QString::fromStdString(quick), FormatDate(value)) << value;
     }
 }

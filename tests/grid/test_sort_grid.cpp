@@ -395,3 +395,17 @@ TEST(SortGrid, shouldForgetMenusThatAreDestroyed)
     EXPECT_EQ(grid->DefaultPopupMenu(), nullptr);
     EXPECT_EQ(grid->PopupMenu(), nullptr);
 }
+
+TEST(SortGrid, emptyCellsOfARangeSelectionAreHighlightedToo)
+{
+    auto grid = makeSortGrid(3, 4);
+    grid->SetFixedRows(1);
+    grid->SetFixedCols(1);
+    grid->SetOptions(grid->Options() | goRangeSelect);
+    grid->SetCellsAbs(1, 1, QStringLiteral("tekst"));
+    grid->SetSelection({ 1, 1, 2, 2 });
+    const QImage image = grab(*grid);
+    const QColor highlight = stored(grid->palette().color(QPalette::Highlight));
+    const QRect empty = grid->CellRect(2, 2).adjusted(2, 2, -2, -2);
+    EXPECT_EQ(countPixels(image, empty, highlight), empty.width() * empty.height());
+}

@@ -303,7 +303,7 @@ TEST(GridReportLayout, shouldPaginateRowsUnderRepeatedHeader)
         int nextRow = 1;
         for (int p = 0; p < layout.pageCount(); ++p) {
             SCOPED_TRACE(p);
-            const std::vector<PlacedBand> &bands = layout.pages().at(std::size_t(p));
+            const std::vector<PlacedBand> bands = layout.pageBands(p);
             std::size_t i = 0;
             int top = 0;
             if (p == 0 && !c.title.isEmpty()) {
@@ -330,6 +330,15 @@ TEST(GridReportLayout, shouldPaginateRowsUnderRepeatedHeader)
 
     const GridReportLayout tall(FakeTable::withWidths({ 100 }, 3), u"Budowa"_s, 20, 2000);
     EXPECT_EQ(tall.pageCount(), 3);
+
+    // Pages are worked out when asked for: a million rows need no list of bands.
+    const GridReportLayout big(FakeTable::withWidths({ 100 }, 1'000'000), u"Budowa"_s, 20, 20);
+    const std::vector<PlacedBand> first = big.pageBands(0);
+    const std::vector<PlacedBand> last = big.pageBands(big.pageCount() - 1);
+    const int perPage = int(big.pageBands(1).size()) - 2;
+    EXPECT_EQ(big.pageCount(), 1 + (1'000'000 - (int(first.size()) - 3) + perPage - 1) / perPage);
+    EXPECT_EQ(last.at(last.size() - 2).row, 1'000'000);
+    EXPECT_TRUE(big.pageBands(big.pageCount()).empty());
 }
 
 // ---- the report on paper ----

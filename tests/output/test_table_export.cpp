@@ -1,9 +1,20 @@
 #include "output/table_export.h"
 #include "output/table_source.h"
 
+#include "data/errors.h"
+#include "output/byte_sink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +92,27 @@ TEST(TableExport, delimitedTextWithAndWithoutTitles)
     EXPECT_EQ(exported(kTwoColumns, 7, false, QLatin1Char(';')), QStringLiteral("A1;Cement\r\n"));
 }
 
+TEST(TableExport, delimitedTextQuotesCellsHoldingTheSeparator)
+{
+    const FakeTable table({ { QStringLiteral("Cena"), QStringLiteral("Nazwa") },
+                              { QStringLiteral("12,50"), QStringLiteral("Klej \"Atlas\"; 5 kg") },
+                              { QStringLiteral("7"), QStringLiteral("ze\tznakiem") } },
+        { 40, 80 });
+    struct Case
+    {
+        char separator;
+        const char *expected;
+    };
+    const Case cases[] = {
+        { ',', "Cena,Nazwa\r\n\"12,50\",Klej \"Atlas\"; 5 kg\r\n7,ze\tznakiem\r\n" },
+        { ';', "Cena;Nazwa\r\n12,50;\"Klej \"\"Atlas\"\"; 5 kg\"\r\n7;ze\tznakiem\r\n" },
+        { '\t', "Cena\tNazwa\r\n12,50\tKlej \"Atlas\"; 5 kg\r\n7\t\"ze\tznakiem\"\r\n" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(exported(table, 2, true, QLatin1Char(c.separator)), QString::fromUtf8(c.expected))
+            << "separator " << int(c.separator);
+}
+
 TEST(TableExport, writesTheFileAndReportsAnUnwritablePath)
 {
     QTemporaryDir dir;
@@ -93,4 +125,113 @@ TEST(TableExport, writesTheFileAndReportsAnUnwritablePath)
     EXPECT_THROW(ExportGridTable(kTwoColumns, dir.filePath(QStringLiteral("brak/t.slk")), 1,
                      QStringLiteral("MiniBrevik"), QLatin1Char(';'), true),
         std::exception);
+}
+
+TEST(TableExport, rowsMadeOnSeveralThreadsComeOutInOrder)
+{
+    // A table big enough for many batches, read from several threads at once.
+    class CountingTable final : public TableSource
+    {
+    public:
+        int visibleColumnCount() const override { return 3; }
+        int rowCount() const override { return 20001; }
+        QString cellText(int column, int row) const override
+        {
+            return row == 0 ? QStringLiteral("K%1").arg(column)
+                            : QStringLiteral("%1;%2").arg(row).arg(column);
+        }
+        int columnWidth(int) const override { return 40; }
+        TableFont font() const override { return {}; }
+        bool concurrentReads() const override { return true; }
+    };
+    const CountingTable table;
+    for (int format : { 0, 1, 2 }) {
+        const QList<QByteArray> lines = ExportGridTableBytes(
+            table, QStringLiteral("t"), format, QStringLiteral("P"), QLatin1Char('\t'), true)
+                                            .split('\n');
+        QByteArray expected = format == 2 ? "19999;0\t19999;1\t19999;2\r"
+            : format == 1                 ? "C;X3;Y20000;K\"19999;;2\"\r"
+                                          : "<TR><TD>19999;0</TD><TD>19999;1</TD><TD>19999;2</TD></TR>\r";
+        EXPECT_TRUE(lines.contains(expected)) << format;
+        int last = 0;
+        for (const QByteArray &line : lines) {
+            const qsizetype at = line.indexOf(format == 1 ? ";K\"" : format == 0 ? "<TD>" : "");
+            const int row = line.mid(at + (format == 1 ? 3 : format == 0 ? 4 : 0)).split(';').first().toInt();
+            if (row > 0) {
+                ASSERT_GE(row, last) << format;
+                last = row;
+            }
+        }
+        EXPECT_EQ(last, 20000) << format;
+    }
+}
+
+TEST(TableExport, aFileIsReplacedWholeButAFifoOrDeviceIsWrittenInto)
+{
+    QTemporaryDir dir;
+    // A regular file reached through a link: the link stays, its target gets the text.
+    const QString target = dir.filePath(QStringLiteral("cel.txt"));
+    const QString link = dir.filePath(QStringLiteral("dowiazanie.txt"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("stara treść");
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    }
+    ASSERT_TRUE(QFile::link(target, link));
+    ExportGridTable(kTwoColumns, link, 2, QString(), QLatin1Char('\t'), false);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("A1\tCement\r\n"));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the new file keeps the old one's permissions";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+        (QStringList { QStringLiteral("cel.txt"), QStringLiteral("dowiazanie.txt") }))
+        << "no temporary file is left";
+
+    // A FIFO gets the text from the writer while a reader reads it.
+    const QString fifo = dir.filePath(QStringLiteral("potok"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray received;
+    std::thread reader([&] {
+        QFile in(fifo);
+        if (in.open(QIODevice::ReadOnly))
+            received = in.readAll();
+    });
+    ExportGridTable(kTwoColumns, fifo, 2, QString(), QLatin1Char('\t'), false);
+    reader.join();
+    EXPECT_EQ(received, QByteArray("A1\tCement\r\n"));
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "still a FIFO";
+}
+
+TEST(TableExport, aFailedWriteIsAnErrorAndLeavesTheOldFile)
+{
+    // A full disk, through a descriptor (devices themselves are not written to here).
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    DescriptorSink sink(full, QStringLiteral("standardowego wyjścia"));
+    try {
+        ExportGridTableTo(kTwoColumns, sink, QString(), 1, QString(), QLatin1Char(';'), true);
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError &error) {
+        EXPECT_EQ(error.message(),
+            QStringLiteral("Nie można zapisać do standardowego wyjścia: brak miejsca na dysku."));
+    }
+    ::close(full);
+
+    // A file in a folder that does not exist.
+    QTemporaryDir dir;
+    try {
+        ExportGridTable(
+            kTwoColumns, dir.filePath(QStringLiteral("brak/t.slk")), 1, QString(), QLatin1Char(';'), true);
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError &error) {
+        EXPECT_TRUE(error.message().endsWith(QStringLiteral(": folder pliku nie istnieje.")))
+            << qPrintable(error.message());
+    }
 }

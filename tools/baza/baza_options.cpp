@@ -54,13 +54,16 @@ QString bazaHelpText()
         "                        pdf (raport do wydruku; wymaga -o PLIK)\n"
         "  --separator ZNAK      znak między komórkami tekstu (domyślnie tabulator; \\t = tabulator)\n"
         "  --no-titles           bez wiersza tytułów kolumn\n"
-        "  -o PLIK               zapisuje do pliku zamiast na standardowe wyjście\n"
-        "  --summary             wypisuje na standardowe wyjście błędów tytuł, liczbę wierszy i RAZEM\n"
+        "  -o PLIK               zapisuje do pliku zamiast na standardowe wyjście (potok FIFO\n"
+        "                        lub urządzenie dostaje tekst wprost)\n"
+        "  --summary             zamiast tabeli wypisuje na standardowe wyjście błędów tytuł,\n"
+        "                        liczbę wierszy i RAZEM (z -o PLIK tabela trafia też do pliku)\n"
         "\n"
         "  --okno                otwiera okno bazy materiałów na podanych plikach\n"
         "  --help                pokazuje ten opis\n"
         "\n"
-        "Kod wyjścia: 0 gotowe, 1 błąd odczytu pliku, 2 błędne wywołanie.\n");
+        "Kod wyjścia: 0 gotowe, 1 błąd odczytu lub zapisu, 2 błędne wywołanie (także -o PLIK,\n"
+        "który jest jednym z plików wejściowych).\n");
 }
 
 BazaParseResult parseBazaArguments(const QStringList &arguments)

@@ -4,14 +4,18 @@
 #include "base_window/material_base_table.h"
 #include "data/elementy.h"
 #include "data/errors.h"
+#include "data/file_names.h"
+#include "output/byte_sink.h"
 #include "output/grid_report.h"
+#include "output/output_file.h"
 #include "output/table_export.h"
 #include "tools/baza/baza_options.h"
 
-#include <QIODevice>
+#include <QDir>
 #include <QPdfWriter>
 
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -24,12 +28,41 @@ int formatNumber(const QString &format)
     return int(ExportFormat::Delimited);
 }
 
+// The input that is the same file as the output (by device and inode, so also through
+// links), if any.
+QString inputOverwrittenBy(const BazaOptions &options)
+{
+    struct stat out
+    {
+    };
+    if (options.outputFile.isEmpty()
+        || ::stat(file_names::toNative(options.outputFile).constData(), &out) != 0)
+        return {};
+    for (const QString &file : options.files) {
+        struct stat in
+        {
+        };
+        if (::stat(file_names::toNative(file).constData(), &in) == 0 && in.st_dev == out.st_dev
+            && in.st_ino == out.st_ino)
+            return file;
+    }
+    return {};
+}
+
 } // namespace
 
-int runBaza(const BazaOptions &options, QIODevice &output, QString &errors)
+int runBaza(const BazaOptions &options, ByteSink &standardOutput, QString &errors)
 {
+    if (const QString input = inputOverwrittenBy(options); !input.isEmpty()) {
+        errors = QStringLiteral("plik wyniku „%1” jest plikiem wejściowym „%2” – nie zostanie nadpisany\n")
+                     .arg(QDir::toNativeSeparators(options.outputFile), QDir::toNativeSeparators(input));
+        return 2;
+    }
+
     TElementy elements;
     MaterialBaseModel model(elements);
+    // One view, made at once: nothing to prepare for later.
+    model.setPreparesInBackground(false);
     try {
         model.load(options.files);
     } catch (const UserError &error) {
@@ -60,12 +93,13 @@ int runBaza(const BazaOptions &options, QIODevice &output, QString &errors)
             const QString title = model.selectedSite() >= 0 ? model.caption() : QString();
             QPdfWriter pdf(options.outputFile);
             RenderGridReport(table, title, 20, 20, pdf);
-        } else if (options.outputFile.isEmpty()) {
-            output.write(ExportGridTableBytes(
-                table, QString(), format, programId, options.separator, options.withTitles));
-        } else {
+        } else if (!options.outputFile.isEmpty()) {
             ExportGridTable(
                 table, options.outputFile, format, programId, options.separator, options.withTitles);
+        } else if (!options.summary) {
+            // With --summary alone the summary stands in for the table.
+            ExportGridTableTo(
+                table, standardOutput, QString(), format, programId, options.separator, options.withTitles);
         }
     } catch (const UserError &error) {
         errors = error.message() + QLatin1Char('\n');

@@ -3,18 +3,22 @@
 #include "tools/baza/baza_run.h"
 
 #include "base_window/material_base_window.h"
+#include "data/codepage.h"
 #include "data/elementy.h"
 #include "data/errors.h"
+#include "data/file_names.h"
+#include "output/byte_sink.h"
 #include "widgets/qt_polish.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -50,7 +54,16 @@ int main(int argc, char *argv[])
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    const BazaParseResult parsed = parseBazaArguments(QCoreApplication::arguments().mid(1));
+    if (const QString problem = cp1250::codecProblem(); !problem.isEmpty()) {
+        printError(QStringLiteral("minibrevik-baza: ") + problem + QLatin1Char('\n'));
+        return 1;
+    }
+    // The arguments as bytes: a file name that is not valid in the locale's encoding
+    // must still name its file.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << file_names::fromNative(argv[i]);
+    const BazaParseResult parsed = parseBazaArguments(arguments);
     if (!parsed.error.isEmpty()) {
         printError(QStringLiteral("minibrevik-baza: %1 (zobacz --help)\n").arg(parsed.error));
         return 2;
@@ -75,12 +88,11 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly))
-        return 1;
+    // A reader that went away is a write error to report, not a signal to die of.
+    std::signal(SIGPIPE, SIG_IGN);
+    DescriptorSink out(STDOUT_FILENO, QStringLiteral("standardowego wyjścia"));
     QString messages;
     const int code = runBaza(parsed.options, out, messages);
-    out.flush();
     if (code != 0)
         printError(QStringLiteral("minibrevik-baza: ") + messages);
     else

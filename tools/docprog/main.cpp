@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QPointer>
+#include <QStringEncoder>
 #include <QTimer>
 
 #include <cstdio>
@@ -78,6 +79,11 @@ int main(int argc, char *argv[])
 {
     preferX11Platform();
     QApplication app(argc, argv);
+    // Without the codec every export line would come out wrong without a word.
+    if (!QStringEncoder("windows-1250").isValid()) {
+        printError(u"Qt nie ma kodowania windows-1250: eksport jest niemożliwy."_s);
+        return kExportFailed;
+    }
     // argv[0], not the resolved executable: a link named "rw" is an RW program.
     const QString programPath = QString::fromLocal8Bit(argv[0]);
     const ParsedOptions parsed
