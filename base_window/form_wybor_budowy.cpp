@@ -4,13 +4,15 @@
 #include "base_window/exported_file_opener.h"
 #include "base_window/filter_panel_widget.h"
 #include "base_window/material_base_table.h"
-#include "base_window/material_cell_value.h"
+#include "base_window/material_summary_table.h"
 #include "data/date_utils.h"
 #include "data/text_utils.h"
 #include "grid/sort_grid.h"
 #include "output/clipboard_table.h"
+#include "output/csv_export.h"
 #include "output/grid_report.h"
 #include "output/table_export.h"
+#include "output/xlsx_export.h"
 #include "widgets/command_guard.h"
 #include "widgets/help_context.h"
 
@@ -18,16 +20,20 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -70,18 +76,49 @@ TAlignment gridAlignment(Qt::Alignment a)
     return taLeftJustify;
 }
 
-// The table for the export and the report: the model's rows in the grid's visible
-// columns, their order and widths, and the grid's font.
-MaterialBaseTable tableAsShown(const MaterialBaseModel &model, const TSortGrid &grid)
+// A view's columns as the user arranged them: the grid's visible columns, their order
+// and widths.
+QList<MaterialTableColumn> columnsAsShown(const TSortGrid &grid)
 {
     QList<MaterialTableColumn> columns;
     for (int col = 0; col < grid.ColCount(); ++col) {
         const int colAbs = grid.VisibleToAbs(col);
         columns.append({ colAbs, grid.ColWidthsAbs(colAbs) });
     }
+    return columns;
+}
+
+TableFont fontOf(const TSortGrid &grid)
+{
     const QFont &font = grid.font();
-    return MaterialBaseTable(
-        model, columns, { font.family(), font.pointSize() > 0 ? font.pointSize() : 8, font.bold() });
+    return { font.family(), font.pointSize() > 0 ? font.pointSize() : 8, font.bold() };
+}
+
+// The grid settings both views share.
+void setUpViewGrid(TSortGrid &g, int columns, int fixedCols, QMenu *menu)
+{
+    g.SetAbsColCount(columns);
+    g.SetFixedCols(fixedCols);
+    g.SetFixedRows(1);
+    g.SetRowCountEx(2);
+    g.SetDefaultRowHeight(20);
+    // Range selection, for copying a block of cells.
+    g.SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goDrawFocusSelected
+        | goColSizing | goThumbTracking | goDrawFocusRectangle | goRangeSelect);
+    g.SetAlignmentVert(taTopJustify);
+    g.SetBevelStyle(cbNone);
+    g.SetProportionalScrollBars(true);
+    g.SetDefaultPopupMenu(menu);
+}
+
+void setUpColumn(TSortGrid &g, int colAbs, const ColumnDef &def)
+{
+    TColumnProperties &p = g.ColumnProps(colAbs);
+    p.ContentByEvents = true;
+    p.Alignment = gridAlignment(def.alignment);
+    if (def.background == ColumnBackground::Lime)
+        p.Color = QColor(0, 255, 0);
+    g.SetColWidthsAbs(colAbs, def.width);
 }
 
 // Wide enough for the longest of its captions in the button's own font, never narrower
@@ -124,8 +161,24 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(QStringLiteral("slk"));
-        dialog.setNameFilters(
-            { QStringLiteral("pliki eksportowe (*.slk)"), QStringLiteral("wszystkie pliki (*.*)") });
+        dialog.setNameFilters(exportNameFilters());
+        // Choosing a format gives the name its extension, and a name typed without one
+        // takes the chosen format's.
+        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
+            const QString suffix = filter.section(QStringLiteral("(*."), 1).section(QLatin1Char(')'), 0, 0);
+            if (suffix == QLatin1String("*"))
+                return;
+            dialog.setDefaultSuffix(suffix);
+            auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return;
+            static const QRegularExpression known(
+                QStringLiteral("\\.(slk|xlsx|csv)$"), QRegularExpression::CaseInsensitiveOption);
+            QString text = name->text();
+            text.remove(known);
+            if (!text.isEmpty())
+                name->setText(text + QLatin1Char('.') + suffix);
+        });
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     openExportedFile = [](const QString &path) { OpenExportedFile(path); };
@@ -211,7 +264,17 @@ void TFormWyborBudowy::buildLayout()
     lblRazem->setMinimumWidth(110);
     razemLayout->addWidget(label1);
     razemLayout->addWidget(lblRazem);
+    btnZestawienie = new QToolButton(strip);
+    btnZestawienie->setObjectName(QStringLiteral("btnZestawienie"));
+    btnZestawienie->setCheckable(true);
+    btnZestawienie->setText(QStringLiteral("Zestawienie materiałów"));
+    btnZestawienie->setToolTip(QStringLiteral("Jeden wiersz na materiał pokazanych pozycji: ilość, wartość, "
+                                              "liczba pozycji"));
+    connect(btnZestawienie, &QToolButton::clicked, this,
+        Guarded([this] { showSummary(btnZestawienie->isChecked()); }));
     stripLayout->addWidget(PanelNaklady, 1);
+    stripLayout->addWidget(btnZestawienie);
+    stripLayout->addSpacing(6);
     stripLayout->addWidget(btnFiltr);
     stripLayout->addSpacing(12);
     stripLayout->addWidget(panel2);
@@ -223,10 +286,16 @@ void TFormWyborBudowy::buildLayout()
     connect(PanelFiltr, &FilterPanelWidget::changed, this, Guarded([this] { ZmianaFiltru(); }));
     mainLayout->addWidget(PanelFiltr);
 
-    m_grid = new TSortGrid(panelGlowny);
+    m_views = new QStackedWidget(panelGlowny);
+    m_grid = new TSortGrid(m_views);
     m_grid->setObjectName(QStringLiteral("Grid"));
     SetHelpContext(m_grid, kTableHelp);
-    mainLayout->addWidget(m_grid, 1);
+    m_summaryGrid = new TSortGrid(m_views);
+    m_summaryGrid->setObjectName(QStringLiteral("GridZestawienie"));
+    SetHelpContext(m_summaryGrid, kTableHelp);
+    m_views->addWidget(m_grid);
+    m_views->addWidget(m_summaryGrid);
+    mainLayout->addWidget(m_views, 1);
 
     // Bottom bar: print, export, sort order, close.
     auto *bottom = new QHBoxLayout;
@@ -335,6 +404,12 @@ void TFormWyborBudowy::buildLayout()
     // The shortcut works wherever the grid has the focus, menu closed.
     Kopiuj1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     m_grid->addAction(Kopiuj1);
+    m_summaryGrid->addAction(Kopiuj1);
+    Zestawienie1 = GridPopupMenu->addAction(QStringLiteral("Zestawienie materiałów"));
+    Zestawienie1->setObjectName(QStringLiteral("Zestawienie1"));
+    Zestawienie1->setCheckable(true);
+    connect(
+        Zestawienie1, &QAction::triggered, this, Guarded([this] { showSummary(Zestawienie1->isChecked()); }));
     PrzywrocUklad1 = GridPopupMenu->addAction(
         QStringLiteral("Przywróć układ domyślny"), this, Guarded([this] { restoreStandardLayout(); }));
     PrzywrocUklad1->setObjectName(QStringLiteral("PrzywrocUklad1"));
@@ -344,27 +419,9 @@ void TFormWyborBudowy::setUpGrid()
 {
     TSortGrid &g = *m_grid;
     g.SetUpdateState(true);
-    g.SetAbsColCount(MaterialColumnCount);
-    g.SetFixedCols(1);
-    g.SetFixedRows(1);
-    g.SetRowCountEx(2);
-    g.SetDefaultRowHeight(20);
-    // Range selection, for copying a block of cells.
-    g.SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goDrawFocusSelected
-        | goColSizing | goThumbTracking | goDrawFocusRectangle | goRangeSelect);
-    g.SetAlignmentVert(taTopJustify);
-    g.SetBevelStyle(cbNone);
-    g.SetProportionalScrollBars(true);
-    for (int c = 0; c < MaterialColumnCount; ++c) {
-        const ColumnDef &def = columnDef(c);
-        TColumnProperties &p = g.ColumnProps(c);
-        p.ContentByEvents = true;
-        p.Alignment = gridAlignment(def.alignment);
-        if (def.background == ColumnBackground::Lime)
-            p.Color = QColor(0, 255, 0);
-        g.SetColWidthsAbs(c, def.width);
-    }
-    g.SetDefaultPopupMenu(GridPopupMenu);
+    setUpViewGrid(g, MaterialColumnCount, 1, GridPopupMenu);
+    for (int c = 0; c < MaterialColumnCount; ++c)
+        setUpColumn(g, c, columnDef(c));
     g.SetUpdateState(false);
 
     g.OnGetCellContent = [this](const TVisGrid &, int colAbs, int row, QString &content, bool &handled) {
@@ -390,6 +447,68 @@ void TFormWyborBudowy::setUpGrid()
         if (!columnHint.isEmpty())
             hint = columnHint;
     };
+    setUpSummaryGrid();
+}
+
+void TFormWyborBudowy::setUpSummaryGrid()
+{
+    TSortGrid &g = *m_summaryGrid;
+    g.SetUpdateState(true);
+    setUpViewGrid(g, SummaryColumnCount, 0, GridPopupMenu);
+    for (int c = 0; c < SummaryColumnCount; ++c)
+        setUpColumn(g, c, summaryColumnDef(c));
+    g.SetUpdateState(false);
+
+    g.OnGetCellContent = [this](const TVisGrid &, int colAbs, int row, QString &content, bool &handled) {
+        content = m_model.summary().cellText(colAbs, row);
+        handled = true;
+    };
+    g.OnGetCellType = [](const TSortGrid &sender, int col, int, int &type) {
+        if (sender.VisibleToAbs(col) == SumNazwa)
+            type = ctWrapped;
+    };
+    g.OnGetCellFormat = [this](TSortGrid &, int, int row, TGridDrawState, int, TFormatOptions &f) {
+        if (m_model.summary().hasBottomLine(row)) {
+            f.BottomLine = true;
+            f.BottomLineColor = Qt::black;
+        }
+    };
+    g.OnCellGetHint = [](TSortGrid &sender, int col, int row, QString &hint, QRect &) {
+        if (row != 0)
+            return;
+        const QString &columnHint = summaryColumnDef(sender.VisibleToAbs(col)).hint;
+        if (!columnHint.isEmpty())
+            hint = columnHint;
+    };
+}
+
+TSortGrid &TFormWyborBudowy::shownGrid() const
+{
+    return m_model.summaryShown() ? *m_summaryGrid : *m_grid;
+}
+
+void TFormWyborBudowy::showSummary(bool shown)
+{
+    m_model.setSummaryShown(shown);
+    btnZestawienie->setChecked(shown);
+    Zestawienie1->setChecked(shown);
+    m_views->setCurrentWidget(&shownGrid());
+    showView(false);
+    if (isVisible())
+        shownGrid().setFocus();
+}
+
+std::unique_ptr<TableSource> TFormWyborBudowy::tableShown() const
+{
+    if (m_model.summaryShown())
+        return std::make_unique<MaterialSummaryTable>(
+            m_model.summary(), columnsAsShown(*m_summaryGrid), fontOf(*m_summaryGrid));
+    return std::make_unique<MaterialBaseTable>(m_model, columnsAsShown(*m_grid), fontOf(*m_grid));
+}
+
+CellValue TFormWyborBudowy::shownCellValue(int colAbs, int row) const
+{
+    return m_model.summaryShown() ? m_model.summary().cellValue(colAbs, row) : m_model.cellValue(colAbs, row);
 }
 
 void TFormWyborBudowy::open(const QRect &geometry)
@@ -414,8 +533,11 @@ void TFormWyborBudowy::open(const QRect &geometry)
     if (m_rememberedLayout)
         applyColumnsAndOrder(*m_rememberedLayout);
     ListaKodowClick();
-    if (m_rememberedLayout)
+    if (m_rememberedLayout) {
         showFilterPanel(m_rememberedLayout->filterPanelShown);
+        if (m_rememberedLayout->summaryShown)
+            showSummary(true);
+    }
 }
 
 void TFormWyborBudowy::applyColumnsAndOrder(const WindowLayout &layout)
@@ -428,6 +550,16 @@ void TFormWyborBudowy::applyColumnsAndOrder(const WindowLayout &layout)
         m_model.setColumnVisible(c, layout.columnVisible[size_t(c)]);
     }
     g.SetUpdateState(false);
+    TSortGrid &s = *m_summaryGrid;
+    s.SetUpdateState(true);
+    // Shown first: the last shown column refuses to hide.
+    for (int c = 0; c < SummaryColumnCount; ++c) {
+        s.SetColVisible(c, true);
+        s.SetColWidthsAbs(c, layout.summaryColumnWidths[size_t(c)]);
+    }
+    for (int c = 0; c < SummaryColumnCount; ++c)
+        s.SetColVisible(c, layout.summaryColumnVisible[size_t(c)]);
+    s.SetUpdateState(false);
     m_model.SetSortOrder(layout.sortOrder);
     btnSortowanie->setText(sortOrderCaption(layout.sortOrder));
 }
@@ -447,6 +579,11 @@ WindowLayout TFormWyborBudowy::currentLayout() const
     }
     layout.sortOrder = m_model.sortOrder();
     layout.filterPanelShown = btnFiltr->isChecked();
+    for (int c = 0; c < SummaryColumnCount; ++c) {
+        layout.summaryColumnWidths[size_t(c)] = m_summaryGrid->ColWidthsAbs(c);
+        layout.summaryColumnVisible[size_t(c)] = m_summaryGrid->ColVisible(c);
+    }
+    layout.summaryShown = m_model.summaryShown();
     layout.sitePanelWidth = std::clamp(
         m_sitePanelWidth, WindowLayout::kMinimumSitePanelWidth, WindowLayout::kMaximumSitePanelWidth);
     return layout;
@@ -457,6 +594,7 @@ void TFormWyborBudowy::restoreStandardLayout()
     const WindowLayout standard = WindowLayout::standard();
     applyColumnsAndOrder(standard);
     showFilterPanel(standard.filterPanelShown);
+    showSummary(standard.summaryShown);
     // The rules of a site change decide the rest of the columns, as at the first opening.
     m_model.RebuildView(true);
     showView(true);
@@ -465,7 +603,7 @@ void TFormWyborBudowy::restoreStandardLayout()
 
 void TFormWyborBudowy::copySelection()
 {
-    const TSortGrid &g = *m_grid;
+    const TSortGrid &g = shownGrid();
     const TGridRect selection = g.Selection();
     int left = selection.Left;
     int right = selection.Right;
@@ -483,7 +621,7 @@ void TFormWyborBudowy::copySelection()
     for (int row = top; row <= bottom; ++row) {
         QList<CellValue> cells;
         for (int col = left; col <= right; ++col)
-            cells << MaterialCellValue(m_model, m_elements, g.VisibleToAbs(col), row);
+            cells << shownCellValue(g.VisibleToAbs(col), row);
         rows << cells;
     }
     const ClipboardTable table = MakeClipboardTable(titles, rows, m_model.decimalPoint());
@@ -596,8 +734,20 @@ void TFormWyborBudowy::showView(bool reset)
         g.FocusCell(g.Col(), 1, true);
     g.SetUpdateState(false);
     g.InvalidateGrid();
+    if (m_model.summaryShown()) {
+        TSortGrid &s = *m_summaryGrid;
+        const MaterialSummary &summary = m_model.summary();
+        s.SetUpdateState(true);
+        s.SetRowCountEx(summary.rowCount());
+        s.SetTopRow(1);
+        if (summary.materialCount() > 0 && (s.Row() < 1 || s.Row() > summary.totalsRow() - 1))
+            s.FocusCell(s.Col(), 1, true);
+        s.SetUpdateState(false);
+        s.InvalidateGrid();
+    }
     lblRazem->setText(m_model.razemText());
-    PanelNaklady->setText(MaterialBaseModel::titlePanelText());
+    PanelNaklady->setText(m_model.summaryShown() ? QStringLiteral("Zestawienie materiałów: ")
+                                                 : MaterialBaseModel::titlePanelText());
     btnFiltr->setText(m_model.filterButtonCaption());
 }
 
@@ -617,7 +767,9 @@ void TFormWyborBudowy::PopupSortowaniePopup()
 
 void TFormWyborBudowy::Widocznekolumny1Click()
 {
-    ShowColumnDialog(*m_grid, this);
+    ShowColumnDialog(shownGrid(), this);
+    if (m_model.summaryShown())
+        return;
     // The dialog changed the grid; the model keeps the same visibility for its resets.
     for (int c = 0; c < MaterialColumnCount; ++c)
         m_model.setColumnVisible(c, m_grid->ColVisible(c));
@@ -649,12 +801,19 @@ QString TFormWyborBudowy::droppedColumnsNote(const QStringList &droppedTitles)
 
 void TFormWyborBudowy::btnDrukujClick()
 {
-    const MaterialBaseTable table = tableAsShown(m_model, *m_grid);
+    const std::unique_ptr<TableSource> shown = tableShown();
+    const TableSource &table = *shown;
     const QString title = ListaKodow->currentRow() >= 0 ? windowTitle() : QString();
     ReportPreviewOptions options;
     options.pdfFileName = suggestedFileName(QStringLiteral(".pdf"));
     options.droppedColumnsNote = &TFormWyborBudowy::droppedColumnsNote;
     previewReport(table, title, options);
+}
+
+QStringList TFormWyborBudowy::exportNameFilters()
+{
+    return { QStringLiteral("pliki eksportowe (*.slk)"), QStringLiteral("skoroszyt Excel (*.xlsx)"),
+        QStringLiteral("tekst CSV dla Excela (*.csv)"), QStringLiteral("wszystkie pliki (*.*)") };
 }
 
 void TFormWyborBudowy::Eksporttabeli1Click()
@@ -665,8 +824,19 @@ void TFormWyborBudowy::Eksporttabeli1Click()
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        ExportGridTable(
-            tableAsShown(m_model, *m_grid), path, 1, QStringLiteral("MiniBrevik"), QLatin1Char(';'), true);
+        const std::unique_ptr<TableSource> table = tableShown();
+        // The file's extension says the format; anything but a workbook or CSV is SYLK.
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (suffix == QLatin1String("xlsx")) {
+            // The sheet is named after the chosen site.
+            const QString site = m_model.allSitesShown() ? QStringLiteral("Wszystkie budowy")
+                                                         : m_model.siteItems().value(m_model.selectedSite());
+            ExportTableXlsx(*table, path, { site, windowTitle(), true, true });
+        } else if (suffix == QLatin1String("csv")) {
+            ExportTableCsv(*table, path, true, m_model.decimalPoint());
+        } else {
+            ExportGridTable(*table, path, 1, QStringLiteral("MiniBrevik"), QLatin1Char(';'), true);
+        }
     }
     openExportedFile(path);
 }

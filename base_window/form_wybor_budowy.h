@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class FilterPanelWidget;
@@ -17,6 +18,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QSplitter;
+class QStackedWidget;
 class QToolButton;
 class TSortGrid;
 class TableSource;
@@ -39,7 +41,10 @@ public:
     void open(const QRect &geometry);
 
     MaterialBaseModel &model() { return m_model; }
+    // The grid of the positions and that of the material summary; one of them is shown.
     TSortGrid &grid() const { return *m_grid; }
+    TSortGrid &summaryGrid() const { return *m_summaryGrid; }
+    TSortGrid &shownGrid() const;
 
     // Handlers, named after the form's controls.
     void ListaKodowClick();
@@ -50,6 +55,12 @@ public:
     void Widocznekolumny1Click();
     void chooseSortOrder(SortOrder order);
     void PopupSortowaniePopup();
+
+    // "Zestawienie materiałów" (the button and the grid menu's item): the grid shows one
+    // row per material of the shown positions instead of the positions.
+    void showSummary(bool shown);
+    // The name filters of the export dialog; the first (SYLK) is the default.
+    static QStringList exportNameFilters();
 
     // Ctrl+C and "Kopiuj": the selected cells, or the whole current row while no more
     // than one cell is selected, with their column titles, as tab-separated text and as
@@ -89,6 +100,8 @@ public:
     QMenu *PopupSortowanie = nullptr;
     QMenu *GridPopupMenu = nullptr;
     QAction *Kopiuj1 = nullptr;
+    QAction *Zestawienie1 = nullptr;
+    QToolButton *btnZestawienie = nullptr;
     QAction *PrzywrocUklad1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
 
@@ -100,6 +113,11 @@ protected:
 private:
     void buildLayout();
     void setUpGrid();
+    void setUpSummaryGrid();
+    // The table the export, the report and the clipboard take: the shown view as the
+    // user arranged its columns.
+    std::unique_ptr<TableSource> tableShown() const;
+    CellValue shownCellValue(int colAbs, int row) const;
     // The site list's selection changed, by a click or by the keyboard. The grid takes
     // the focus after a click; the keyboard keeps it in the list, so the next key moves
     // on to the next site.
@@ -118,6 +136,8 @@ private:
     QStringList m_exportFiles;
     MaterialBaseModel m_model;
     TSortGrid *m_grid = nullptr;
+    TSortGrid *m_summaryGrid = nullptr;
+    QStackedWidget *m_views = nullptr;
     QRect m_geometry;
     bool m_geometryPending = false;
     QElapsedTimer m_shownAt;

@@ -26,6 +26,7 @@ MaterialBaseModel::MaterialBaseModel(TElementy &elements)
     : m_elements(elements)
     , m_comparer(elements)
     , m_filter(elements)
+    , m_summary(elements)
 {
     m_visible.fill(true);
     m_inColumnList.fill(true);
@@ -43,6 +44,14 @@ void MaterialBaseModel::setDecimalPoint(QChar point)
     m_decimalPoint = point;
     const QByteArray utf8 = QString(point).toUtf8();
     m_decimalPointUtf8.assign(utf8.constData(), size_t(utf8.size()));
+    m_summary.setDecimalPoint(point);
+}
+
+void MaterialBaseModel::setSummaryShown(bool shown)
+{
+    m_summaryShown = shown;
+    if (shown)
+        m_summary.rebuild(m_shownRows, m_sortOrder, m_netValueTotal, m_commonUnit);
 }
 
 void MaterialBaseModel::startPreparation()
@@ -200,6 +209,8 @@ void MaterialBaseModel::RebuildView(bool reset)
     m_commonUnit.clear();
     if (m_comparer.haveCommonUnit(m_shownRows))
         m_commonUnit = TrimRightView(m_elements.at(*(m_shownRows.end() - 1)).Jm()).toByteArray();
+    if (m_summaryShown)
+        m_summary.rebuild(m_shownRows, m_sortOrder, m_netValueTotal, m_commonUnit);
 
     if (reset)
         resetColumns();
@@ -314,6 +325,44 @@ void MaterialBaseModel::appendDataCell(int column, const TElement &e, std::strin
         return;
     case MaterialColumnCount:
         break;
+    }
+}
+
+CellValue MaterialBaseModel::cellValue(int column, int row) const
+{
+    QString text = cellText(column, row);
+    if (row <= 0 || text.isEmpty())
+        return CellValue::ofText(std::move(text));
+    if (row == totalsRow()) {
+        switch (column) {
+        case ColWartosc:
+            return CellValue::ofNumber(m_plusValueTotal, 2, true, std::move(text));
+        case ColMinusWartosc:
+            return CellValue::ofNumber(m_minusValueTotal, 2, true, std::move(text));
+        case ColIlosc:
+            return CellValue::ofNumber(m_quantityTotal, 2, true, std::move(text));
+        case ColCena:
+            return CellValue::ofNumber(m_plusValueTotal / m_quantityTotal, 2, true, std::move(text));
+        default:
+            return CellValue::ofText(std::move(text));
+        }
+    }
+    const TElement &e = m_elements.at(elementAt(row));
+    switch (column) {
+    case ColIlosc:
+        return CellValue::ofNumber(e.IloscZeZnakiem(), 3, false, std::move(text));
+    case ColCena:
+        return CellValue::ofNumber(e.Cena, 2, false, std::move(text));
+    case ColWartosc:
+        return CellValue::ofNumber(e.WartoscZeZnakiem(), 2, true, std::move(text));
+    case ColMinusWartosc:
+        return CellValue::ofNumber(-e.WartoscZeZnakiem(), 2, true, std::move(text));
+    case ColDataDokZewn:
+        return CellValue::ofDate(e.DataDokZewn, std::move(text));
+    case ColDataDokumentu:
+        return CellValue::ofDate(e.DataDokumentu, std::move(text));
+    default:
+        return CellValue::ofText(std::move(text));
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include "base_window/columns.h"
 #include "base_window/filter_panel.h"
+#include "base_window/material_summary.h"
 #include "base_window/sort_order.h"
 #include "data/dyn_array.h"
 #include "data/element_filter.h"
 #include "data/number_format.h"
+#include "output/cell_value.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -89,6 +91,11 @@ public:
     QString cellText(int column, int row) const;
     // The same text as UTF-8 appended to `out`: the export's way, without a QString.
     void appendCellUtf8(int column, int row, std::string &out) const;
+    // The cell with its number or date beside the text: the quantity, price and value
+    // columns and the totals hold numbers (with the decimals the cell shows), the two
+    // date columns dates; every other cell, and a number cell the rules leave empty, is
+    // its text.
+    CellValue cellValue(int column, int row) const;
     // More decimals in the number than the cell shows.
     bool isCellBold(int column, int row) const;
     // The black line that separates the data from the totals row.
@@ -101,6 +108,12 @@ public:
     const QByteArray &CommonUnit() const { return m_commonUnit; }
     QString razemText() const;
     static QString titlePanelText() { return QStringLiteral("Materiały: "); }
+
+    // "Zestawienie materiałów": the shown positions grouped by material. While it is
+    // shown, every rebuild groups the positions again.
+    bool summaryShown() const { return m_summaryShown; }
+    void setSummaryShown(bool shown);
+    const MaterialSummary &summary() const { return m_summary; }
 
     // Column visibility and whether the column dialog offers a column.
     bool isColumnVisible(int column) const { return m_visible[size_t(column)]; }
@@ -144,6 +157,8 @@ private:
     SortOrder m_sortOrder = SortOrder::WgLp;
 
     TIntArray m_shownRows { 1000, 1000, 1 };
+    MaterialSummary m_summary;
+    bool m_summaryShown = false;
     double m_plusValueTotal = 0;
     double m_minusValueTotal = 0;
     double m_quantityTotal = 0;

@@ -46,3 +46,8 @@ void MaterialBaseTable::appendCellUtf8(int visibleColumn, int row, std::string &
 {
     m_model.appendCellUtf8(m_columns.at(visibleColumn).column, row, out);
 }
+
+CellValue MaterialBaseTable::cellValue(int visibleColumn, int row) const
+{
+    return m_model.cellValue(m_columns.at(visibleColumn).column, row);
+}

@@ -36,6 +36,7 @@ public:
     TableFont titleFont(int) const override { return m_font; }
     Qt::Alignment columnAlignment(int visibleColumn) const override;
     void appendCellUtf8(int visibleColumn, int row, std::string &out) const override;
+    CellValue cellValue(int visibleColumn, int row) const override;
     // The model is not changed while the table is written.
     bool concurrentReads() const override { return true; }
 

@@ -29,6 +29,49 @@ bool readInt(const QSettings &settings, QStringView key, int &value)
     return ok;
 }
 
+template <size_t N> void readWidths(const QSettings &settings, QStringView key, std::array<int, N> &widths)
+{
+    const QStringList stored = settings.value(key).toStringList();
+    if (stored.size() != qsizetype(N))
+        return;
+    for (size_t c = 0; c < N; ++c) {
+        bool ok = false;
+        const int w = stored[qsizetype(c)].trimmed().toInt(&ok);
+        if (ok && w > 0 && w <= WindowLayout::kMaximumColumnWidth)
+            widths[c] = w;
+    }
+}
+
+// Hidden columns from `first` on; when none would be left, the standard ones stand.
+template <size_t N>
+void readHidden(const QSettings &settings, QStringView key, size_t first, std::array<bool, N> &visible)
+{
+    std::array<bool, N> read = visible;
+    for (const QString &hidden : settings.value(key).toStringList()) {
+        bool ok = false;
+        const int c = hidden.trimmed().toInt(&ok);
+        if (ok && c >= int(first) && c < int(N))
+            read[size_t(c)] = false;
+    }
+    if (std::any_of(read.begin() + qsizetype(first), read.end(), [](bool v) { return v; }))
+        visible = read;
+}
+
+template <size_t N>
+void write(QSettings &settings, QStringView widthsKey, QStringView hiddenKey,
+    const std::array<int, N> &widths, const std::array<bool, N> &visible)
+{
+    QStringList w;
+    QStringList hidden;
+    for (size_t c = 0; c < N; ++c) {
+        w << QString::number(widths[c]);
+        if (!visible[c])
+            hidden << QString::number(c);
+    }
+    settings.setValue(widthsKey, w);
+    settings.setValue(hiddenKey, hidden);
+}
+
 } // namespace
 
 WindowLayout WindowLayout::standard()
@@ -37,6 +80,10 @@ WindowLayout WindowLayout::standard()
     for (int c = 0; c < MaterialColumnCount; ++c) {
         layout.columnWidths[size_t(c)] = columnDef(c).width;
         layout.columnVisible[size_t(c)] = true;
+    }
+    for (int c = 0; c < SummaryColumnCount; ++c) {
+        layout.summaryColumnWidths[size_t(c)] = summaryColumnDef(c).width;
+        layout.summaryColumnVisible[size_t(c)] = true;
     }
     return layout;
 }
@@ -47,25 +94,11 @@ WindowLayout ReadWindowLayout(QSettings &settings)
     WindowLayout layout = WindowLayout::standard();
     settings.beginGroup(kGroup);
 
-    const QStringList widths = settings.value(kColumnWidths).toStringList();
-    if (widths.size() == MaterialColumnCount) {
-        for (int c = 0; c < MaterialColumnCount; ++c) {
-            bool ok = false;
-            const int w = widths[c].trimmed().toInt(&ok);
-            if (ok && w > 0 && w <= WindowLayout::kMaximumColumnWidth)
-                layout.columnWidths[size_t(c)] = w;
-        }
-    }
-    for (const QString &hidden : settings.value(kHiddenColumns).toStringList()) {
-        bool ok = false;
-        const int c = hidden.trimmed().toInt(&ok);
-        // The fixed "ID" column is never hidden.
-        if (ok && c > ColId && c < MaterialColumnCount)
-            layout.columnVisible[size_t(c)] = false;
-    }
-    // At least one column besides "ID" stays, as the column dialog demands.
-    if (std::none_of(layout.columnVisible.begin() + 1, layout.columnVisible.end(), [](bool v) { return v; }))
-        layout.columnVisible = WindowLayout::standard().columnVisible;
+    readWidths(settings, kColumnWidths, layout.columnWidths);
+    // The fixed "ID" column is never hidden.
+    readHidden(settings, kHiddenColumns, ColId + 1, layout.columnVisible);
+    readWidths(settings, kSummaryColumnWidths, layout.summaryColumnWidths);
+    readHidden(settings, kSummaryHiddenColumns, 0, layout.summaryColumnVisible);
 
     const QString order = settings.value(kSortOrder).toString();
     for (int i = 0; i < kSortOrderCount; ++i) {
@@ -73,6 +106,7 @@ WindowLayout ReadWindowLayout(QSettings &settings)
             layout.sortOrder = SortOrder(i);
     }
     layout.filterPanelShown = readBool(settings, kFilterPanel, layout.filterPanelShown);
+    layout.summaryShown = readBool(settings, kSummary, layout.summaryShown);
     int width = 0;
     if (readInt(settings, kSitePanelWidth, width))
         layout.sitePanelWidth
@@ -85,18 +119,13 @@ WindowLayout ReadWindowLayout(QSettings &settings)
 void WriteWindowLayout(QSettings &settings, const WindowLayout &layout)
 {
     using namespace WindowLayoutSettings;
-    QStringList widths;
-    QStringList hidden;
-    for (int c = 0; c < MaterialColumnCount; ++c) {
-        widths << QString::number(layout.columnWidths[size_t(c)]);
-        if (!layout.columnVisible[size_t(c)])
-            hidden << QString::number(c);
-    }
     settings.beginGroup(kGroup);
-    settings.setValue(kColumnWidths, widths);
-    settings.setValue(kHiddenColumns, hidden);
+    write(settings, kColumnWidths, kHiddenColumns, layout.columnWidths, layout.columnVisible);
+    write(settings, kSummaryColumnWidths, kSummaryHiddenColumns, layout.summaryColumnWidths,
+        layout.summaryColumnVisible);
     settings.setValue(kSortOrder, sortOrderCaption(layout.sortOrder));
     settings.setValue(kFilterPanel, layout.filterPanelShown);
     settings.setValue(kSitePanelWidth, layout.sitePanelWidth);
+    settings.setValue(kSummary, layout.summaryShown);
     settings.endGroup();
 }

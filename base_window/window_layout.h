@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base_window/columns.h"
+#include "base_window/material_summary.h"
 #include "base_window/sort_order.h"
 
 #include <QStringView>
@@ -11,7 +12,8 @@ class QSettings;
 
 // How the user left the material base window, kept between openings in the program's
 // settings: the column widths, the columns hidden in the column dialog, the sort order,
-// whether the filter panel is shown and how wide the site list is. The standard layout
+// whether the filter panel is shown, how wide the site list is, and whether the
+// material summary is shown, with its own column widths and hidden columns. The standard layout
 // is the window as it first opens.
 struct WindowLayout
 {
@@ -25,6 +27,9 @@ struct WindowLayout
     SortOrder sortOrder = SortOrder::WgLp;
     bool filterPanelShown = false;
     int sitePanelWidth = kStandardSitePanelWidth;
+    bool summaryShown = false;
+    std::array<int, SummaryColumnCount> summaryColumnWidths {};
+    std::array<bool, SummaryColumnCount> summaryColumnVisible {};
 
     static WindowLayout standard();
     friend bool operator==(const WindowLayout &, const WindowLayout &) = default;
@@ -37,6 +42,9 @@ inline constexpr QStringView kHiddenColumns = u"UkryteKolumny";
 inline constexpr QStringView kSortOrder = u"Sortowanie";
 inline constexpr QStringView kFilterPanel = u"PanelFiltrow";
 inline constexpr QStringView kSitePanelWidth = u"SzerokoscListyBudow";
+inline constexpr QStringView kSummary = u"Zestawienie";
+inline constexpr QStringView kSummaryColumnWidths = u"SzerokosciKolumnZestawienia";
+inline constexpr QStringView kSummaryHiddenColumns = u"UkryteKolumnyZestawienia";
 } // namespace WindowLayoutSettings
 
 // The remembered layout; what is missing or damaged (a width out of range, an unknown

@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QChar>
 #include <QList>
+#include <QString>
+
+class ByteSink;
+class TableSource;
 
 // Delimited text for a spreadsheet with Polish settings: UTF-8 after a byte-order mark,
 // ";" between cells, lines ending in CR LF.
@@ -17,3 +21,10 @@ inline constexpr char kSeparator = ';';
 // `decimalPoint` and no digit grouping; dates and texts as shown; a text holding ";",
 // a double quote or a line break goes between double quotes with its quotes doubled.
 QByteArray CsvLine(const QList<CellValue> &cells, QChar decimalPoint);
+
+// The table's visible columns and rows as CSV into the sink: the byte-order mark, the
+// title row (with `withTitles`), then the data rows, handed over as they are made.
+void ExportTableCsvTo(const TableSource &table, ByteSink &sink, bool withTitles, QChar decimalPoint);
+// The same into a file (a regular file is replaced only when complete). Raises
+// EFileError.
+void ExportTableCsv(const TableSource &table, const QString &fileName, bool withTitles, QChar decimalPoint);

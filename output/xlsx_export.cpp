@@ -1,15 +1,19 @@
 #include "output/xlsx_export.h"
 
 #include "data/errors.h"
+#include "output/byte_sink.h"
+#include "output/output_file.h"
 #include "output/table_source.h"
 
 #include <QDate>
 #include <QDir>
 #include <QHash>
+#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
 #include <cmath>
+#include <locale.h>
 #include <memory>
 
 namespace {
@@ -20,7 +24,8 @@ constexpr int kMaxTextLength = 32767;
 
 QString fileError(const QString &fileName, const QString &reason)
 {
-    return QStringLiteral("Nie można zapisać pliku „%1”: %2.").arg(QDir::toNativeSeparators(fileName), reason);
+    return QStringLiteral("Nie można zapisać pliku „%1”: %2.")
+        .arg(QDir::toNativeSeparators(fileName), reason);
 }
 
 // What makes two cells share a format.
@@ -38,6 +43,33 @@ size_t qHash(const FormatKey &key, size_t seed = 0)
 {
     return qHashMulti(seed, int(key.kind), key.decimals, key.grouped, key.bold, int(key.alignment));
 }
+
+// libxlsxwriter writes numbers with printf, which follows LC_NUMERIC: under a Polish
+// locale "74,432" would land in the XML, and spreadsheets read 74. The C locale holds
+// for this thread while a workbook is written.
+class CNumericLocale final
+{
+public:
+    CNumericLocale()
+        : m_c(newlocale(LC_NUMERIC_MASK, "C",
+            uselocale(nullptr) == LC_GLOBAL_LOCALE ? duplocale(LC_GLOBAL_LOCALE)
+                                                   : duplocale(uselocale(nullptr))))
+        , m_previous(m_c ? uselocale(m_c) : nullptr)
+    { }
+    ~CNumericLocale()
+    {
+        if (!m_c)
+            return;
+        uselocale(m_previous);
+        freelocale(m_c);
+    }
+    CNumericLocale(const CNumericLocale &) = delete;
+    CNumericLocale &operator=(const CNumericLocale &) = delete;
+
+private:
+    locale_t m_c;
+    locale_t m_previous;
+};
 
 class Workbook final
 {
@@ -167,6 +199,7 @@ void WriteXlsxWorkbook(const TableSource &table, const QString &fileName, const 
         throw EFileError(fileError(fileName,
             QStringLiteral("arkusz mieści najwyżej %1 wierszy, a tabela ma %2").arg(kXlsxMaxRows).arg(rows)));
 
+    const CNumericLocale cNumbers;
     Workbook book(fileName, rows > kConstantMemoryRows);
     if (!options.title.isEmpty()) {
         const QByteArray title = options.title.toUtf8();
@@ -177,12 +210,13 @@ void WriteXlsxWorkbook(const TableSource &table, const QString &fileName, const 
     const QByteArray sheetName = XlsxSheetName(options.sheetName).toUtf8();
     lxw_worksheet *sheet = workbook_add_worksheet(book.get(), sheetName.constData());
     if (!sheet)
-        throw EFileError(fileError(fileName, QStringLiteral("niepoprawna nazwa arkusza „%1”").arg(options.sheetName)));
+        throw EFileError(
+            fileError(fileName, QStringLiteral("niepoprawna nazwa arkusza „%1”").arg(options.sheetName)));
 
     const int pointSize = table.font().pointSize;
     for (int c = 0; c < columns; ++c)
-        check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), characterWidth(table.columnWidth(c), pointSize),
-                  nullptr),
+        check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c),
+                  characterWidth(table.columnWidth(c), pointSize), nullptr),
             fileName);
     if (options.withTitles)
         worksheet_freeze_panes(sheet, 1, 0);
@@ -204,7 +238,8 @@ void WriteXlsxWorkbook(const TableSource &table, const QString &fileName, const 
             }
             switch (cell.kind) {
             case CellValue::Kind::Number:
-                check(worksheet_write_number(sheet, sheetRow, sheetCol, cell.number, book.format(key)), fileName);
+                check(worksheet_write_number(sheet, sheetRow, sheetCol, cell.number, book.format(key)),
+                    fileName);
                 break;
             case CellValue::Kind::Date:
                 check(worksheet_write_datetime(sheet, sheetRow, sheetCol, &when, book.format(key)), fileName);
@@ -216,12 +251,40 @@ void WriteXlsxWorkbook(const TableSource &table, const QString &fileName, const 
                         check(worksheet_write_blank(sheet, sheetRow, sheetCol, book.format(key)), fileName);
                     break;
                 }
-                check(worksheet_write_string(
-                          sheet, sheetRow, sheetCol, cell.text.left(kMaxTextLength).toUtf8().constData(), book.format(key)),
+                check(worksheet_write_string(sheet, sheetRow, sheetCol,
+                          cell.text.left(kMaxTextLength).toUtf8().constData(), book.format(key)),
                     fileName);
                 break;
             }
         }
     }
     book.close();
+}
+
+void ExportTableXlsxTo(const TableSource &table, ByteSink &sink, const XlsxOptions &options)
+{
+    QTemporaryFile workbook(QDir::tempPath() + QStringLiteral("/minibrevik-XXXXXX.xlsx"));
+    if (!workbook.open())
+        throw EFileError(fileError(workbook.fileTemplate(), workbook.errorString()));
+    WriteXlsxWorkbook(table, workbook.fileName(), options);
+    // libxlsxwriter wrote the file anew under the same name: read it through a new handle.
+    QFile written(workbook.fileName());
+    if (!written.open(QIODevice::ReadOnly))
+        throw EFileError(fileError(workbook.fileName(), written.errorString()));
+    std::string chunk(1 << 16, '\0');
+    for (;;) {
+        const qint64 n = written.read(chunk.data(), qint64(chunk.size()));
+        if (n < 0)
+            throw EFileError(fileError(workbook.fileName(), written.errorString()));
+        if (n == 0)
+            break;
+        sink.write(std::string_view(chunk.data(), size_t(n)));
+    }
+}
+
+void ExportTableXlsx(const TableSource &table, const QString &fileName, const XlsxOptions &options)
+{
+    OutputFile file(fileName);
+    ExportTableXlsxTo(table, file, options);
+    file.commit();
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class ByteSink;
 class TableSource;
 
 struct XlsxOptions
@@ -18,6 +19,13 @@ struct XlsxOptions
 // their column, column widths from the table's pixel widths. Large tables are written
 // in libxlsxwriter's constant-memory mode, one row at a time. Raises EFileError.
 void WriteXlsxWorkbook(const TableSource &table, const QString &fileName, const XlsxOptions &options);
+
+// The workbook into the sink: written into a temporary file first (a workbook is a ZIP
+// archive, finished only at its end), then handed over piece by piece.
+void ExportTableXlsxTo(const TableSource &table, ByteSink &sink, const XlsxOptions &options);
+// The same into a file (a regular file is replaced only when complete). Raises
+// EFileError.
+void ExportTableXlsx(const TableSource &table, const QString &fileName, const XlsxOptions &options);
 
 // A name a spreadsheet takes for a sheet: none of : \ / ? * [ ], no apostrophe at
 // either end, 1 to 31 characters; an empty name becomes "Arkusz1".

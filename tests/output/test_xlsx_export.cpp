@@ -12,13 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 namespace {
 
-const TypedTable kTable(
-    { QStringLiteral("Indeks"), QStringLiteral("Nazwa"), QStringLiteral("Ilość"), QStringLiteral("Wartość"),
-        QStringLiteral("Data dok.") },
+const TypedTable kTable({ QStringLiteral("Indeks"), QStringLiteral("Nazwa"), QStringLiteral("Ilość"),
+                            QStringLiteral("Wartość"), QStringLiteral("Data dok.") },
     {
-        { CellValue::ofText(QStringLiteral("00123")), CellValue::ofText(QStringLiteral("Cegła <pełna> & \"biała\"")),
+        { CellValue::ofText(QStringLiteral("00123")),
+            CellValue::ofText(QStringLiteral("Cegła <pełna> & \"biała\"")),
             CellValue::ofNumber(-2.5, 3, false, QStringLiteral("-2,500")),
             CellValue::ofNumber(1234567.891, 2, true, QStringLiteral("1 234 567,89")),
             CellValue::ofDate(37681.5, QStringLiteral("1.3.2003")) },
@@ -27,9 +29,11 @@ const TypedTable kTable(
             CellValue::ofText(QString()) },
         { CellValue::ofText(QStringLiteral("SUMA:")), CellValue::ofText(QString()),
             CellValue::ofNumber(-2.5, 2, true, QStringLiteral("-2,50")),
-            CellValue::ofNumber(1234567.991, 2, true, QStringLiteral("1 234 567,99")), CellValue::ofText(QString()) },
+            CellValue::ofNumber(1234567.991, 2, true, QStringLiteral("1 234 567,99")),
+            CellValue::ofText(QString()) },
     },
-    { 65, 150, 60, 60, 56 }, { Qt::AlignRight, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignLeft });
+    { 65, 150, 60, 60, 56 },
+    { Qt::AlignRight, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignLeft });
 
 // One part of the workbook, as its XML text.
 QString part(const QString &workbook, const QString &name)
@@ -79,19 +83,24 @@ TEST(XlsxSheetName, keepsWhatASpreadsheetAccepts)
 
 TEST_F(XlsxTest, cellsAreTypedWithTheWindowsFormatsAndTheTitleRowIsBoldAndFrozen)
 {
-    const QString path = write(kTable, { QStringLiteral("Most"), QStringLiteral("Baza materiałów"), true, true });
+    const QString path
+        = write(kTable, { QStringLiteral("Most"), QStringLiteral("Baza materiałów"), true, true });
 
     const QString sheet = part(path, QStringLiteral("xl/worksheets/sheet1.xml"));
     ASSERT_FALSE(sheet.isEmpty());
-    EXPECT_TRUE(sheet.contains(QStringLiteral("<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral(
+        "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>")));
     // Numbers carry no type (t) attribute and hold the value itself.
-    EXPECT_TRUE(cellXml(sheet, QStringLiteral("C2")).contains(QStringLiteral("<v>-2.5</v>"))) << qPrintable(sheet);
+    EXPECT_TRUE(cellXml(sheet, QStringLiteral("C2")).contains(QStringLiteral("<v>-2.5</v>")))
+        << qPrintable(sheet);
     EXPECT_FALSE(cellXml(sheet, QStringLiteral("C2")).contains(QStringLiteral(" t=")));
     EXPECT_TRUE(cellXml(sheet, QStringLiteral("D2")).contains(QStringLiteral("<v>1234567.891</v>")));
     EXPECT_TRUE(cellXml(sheet, QStringLiteral("E2")).contains(QStringLiteral("<v>37681.5</v>")));
-    EXPECT_TRUE(cellXml(sheet, QStringLiteral("A2")).contains(QStringLiteral(" t=\"s\""))) << "the index is a text";
+    EXPECT_TRUE(cellXml(sheet, QStringLiteral("A2")).contains(QStringLiteral(" t=\"s\"")))
+        << "the index is a text";
     EXPECT_TRUE(cellXml(sheet, QStringLiteral("C3")).isEmpty()) << "an empty cell is not written";
-    EXPECT_FALSE(cellXml(sheet, QStringLiteral("B4")).isEmpty()) << "an empty totals cell keeps the bold look";
+    EXPECT_FALSE(cellXml(sheet, QStringLiteral("B4")).isEmpty())
+        << "an empty totals cell keeps the bold look";
     EXPECT_TRUE(sheet.contains(QStringLiteral("<col min=\"2\" max=\"2\" width=")));
 
     const QString styles = part(path, QStringLiteral("xl/styles.xml"));
@@ -99,7 +108,8 @@ TEST_F(XlsxTest, cellsAreTypedWithTheWindowsFormatsAndTheTitleRowIsBoldAndFrozen
     EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"#,##0.00\"")));
     EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"d.m.yyyy\"")));
     EXPECT_TRUE(styles.contains(QStringLiteral("<b/>")));
-    EXPECT_TRUE(part(path, QStringLiteral("xl/workbook.xml")).contains(QStringLiteral("<sheet name=\"Most\"")));
+    EXPECT_TRUE(
+        part(path, QStringLiteral("xl/workbook.xml")).contains(QStringLiteral("<sheet name=\"Most\"")));
     EXPECT_TRUE(part(path, QStringLiteral("docProps/core.xml")).contains(QStringLiteral("Baza materiałów")));
 }
 
@@ -161,7 +171,28 @@ TEST_F(XlsxTest, aFolderThatDoesNotExistIsAPolishError)
         WriteXlsxWorkbook(kTable, path, {});
         FAIL() << "no error";
     } catch (const EFileError &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Nie można zapisać pliku „"))) << qPrintable(e.message());
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Nie można zapisać pliku „")))
+            << qPrintable(e.message());
         EXPECT_TRUE(e.message().contains(QStringLiteral("tabela.xlsx")));
     }
+}
+
+// A program runs in the user's locale, where printf writes a decimal comma; numbers in
+// the workbook's XML stay in C notation.
+TEST_F(XlsxTest, numbersAreWrittenInCNotationUnderAPolishLocale)
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "pl_PL.UTF-8"), nullptr) << "the Polish locale (setup.sh makes it)";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+    EXPECT_STREQ(probe, "2,5") << "the locale writes a decimal comma";
+    const QString path = write(kTable, { QStringLiteral("Most"), {}, true, true });
+    std::setlocale(LC_NUMERIC, previous.c_str());
+
+    const QString sheet = part(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(cellXml(sheet, QStringLiteral("C2")).contains(QStringLiteral("<v>-2.5</v>")))
+        << qPrintable(sheet);
+    EXPECT_TRUE(cellXml(sheet, QStringLiteral("E2")).contains(QStringLiteral("<v>37681.5</v>")));
+    std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+    EXPECT_STREQ(probe, "2.5") << "the locale is back";
 }

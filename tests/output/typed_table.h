@@ -28,7 +28,10 @@ public:
     }
     int columnWidth(int column) const override { return m_widths.at(column); }
     TableFont font() const override { return { QStringLiteral("Arial"), 8, false }; }
-    Qt::Alignment columnAlignment(int column) const override { return m_alignments.value(column, Qt::AlignLeft); }
+    Qt::Alignment columnAlignment(int column) const override
+    {
+        return m_alignments.value(column, Qt::AlignLeft);
+    }
 
 private:
     QStringList m_titles;

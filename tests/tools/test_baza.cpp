@@ -1,12 +1,17 @@
+#include "common/libreoffice.h"
 #include "common/qt_print.h"
 #include "tools/baza/baza_options.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -351,4 +356,217 @@ TEST(BazaTool, aFileNameNotValidInTheLocaleNamesItsFile)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << messages.constData();
     EXPECT_TRUE(messages.contains("Wierszy: ")) << messages.constData();
     EXPECT_FALSE(messages.contains("Wierszy: 0\n")) << messages.constData();
+}
+
+// ---- --group: the material summary in every format -------------------------------------
+
+namespace {
+
+// A locale number as the tool writes it ("1 234,50", "-2,000"), or as Calc writes it
+// raw ("1234.5").
+double number(QString text)
+{
+    text.remove(QLatin1Char(' '))
+        .remove(QChar(0xA0))
+        .remove(QChar(0x202F))
+        .replace(QLatin1Char(','), QLatin1Char('.'));
+    return text.toDouble();
+}
+
+QList<QStringList> split(const QString &text, QChar separator)
+{
+    QList<QStringList> rows;
+    for (const QString &line : text.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts))
+        rows << line.split(separator);
+    return rows;
+}
+
+QList<QStringList> fromSylk(const QString &text)
+{
+    QList<QStringList> rows;
+    static const QRegularExpression cell(QStringLiteral("^C;X(\\d+);Y(\\d+);K\"(.*)\"$"));
+    for (const QString &line : text.split(QStringLiteral("\r\n"))) {
+        const QRegularExpressionMatch m = cell.match(line);
+        if (!m.hasMatch())
+            continue;
+        const int x = m.captured(1).toInt();
+        const int y = m.captured(2).toInt();
+        while (rows.size() < y)
+            rows << QStringList();
+        while (rows[y - 1].size() < x)
+            rows[y - 1] << QString();
+        rows[y - 1][x - 1] = m.captured(3).replace(QStringLiteral(";;"), QStringLiteral(";"));
+    }
+    return rows;
+}
+
+QList<QStringList> fromHtml(const QString &text)
+{
+    QList<QStringList> rows;
+    static const QRegularExpression row(QStringLiteral("<TR[^>]*>(.*?)</TR>"));
+    static const QRegularExpression cell(QStringLiteral("<TD>(.*?)</TD>"));
+    for (auto r = row.globalMatch(text); r.hasNext();) {
+        QStringList cells;
+        for (auto c = cell.globalMatch(r.next().captured(1)); c.hasNext();) {
+            QString t = c.next().captured(1);
+            cells << (t == QLatin1String("&nbsp;") ? QString()
+                                                   : t.replace(QStringLiteral("&amp;"), QStringLiteral("&")));
+        }
+        rows << cells;
+    }
+    return rows;
+}
+
+struct Material
+{
+    double quantity = 0;
+    double value = 0;
+    int count = 0;
+};
+
+// The summary worked out from the position view the tool prints.
+QMap<QString, Material> materialsOfPositions(const QStringList &extra)
+{
+    const ToolRun positions = baza(extra + kDemo);
+    const QList<QStringList> rows = split(positions.out, QLatin1Char('\t'));
+    const QStringList titles = rows.value(0);
+    const auto col = [&](const char *title) { return titles.indexOf(QString::fromUtf8(title)); };
+    QMap<QString, Material> out;
+    for (qsizetype r = 1; r + 1 < rows.size(); ++r) {
+        const QStringList &row = rows[r];
+        Material &m = out[row[col("Indeks")] + u'|' + row[col("Nazwa")] + u'|' + row[col("Jm")]];
+        m.quantity += number(row[col("Ilość")]);
+        m.value += number(row[col("Wartość")]) - number(row[col("-Wartość")]);
+        ++m.count;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(BazaTool, groupWritesOneRowPerMaterialInEveryFormat)
+{
+    const QStringList site { QStringLiteral("--site"), QStringLiteral("Most na Wiśle") };
+    const QMap<QString, Material> expected = materialsOfPositions(site);
+    ASSERT_GE(expected.size(), 3);
+    const ToolRun positions = baza(QStringList { QStringLiteral("--summary") } + site + kDemo);
+    const QString razem = positions.err.section(QStringLiteral("RAZEM: "), 1).trimmed();
+    ASSERT_FALSE(razem.isEmpty()) << qPrintable(positions.err);
+    QTemporaryDir dir;
+
+    struct Format
+    {
+        const char *name;
+        std::function<QList<QStringList>(const QString &out, const QString &file)> table;
+    };
+    const Format formats[] = {
+        { "txt", [](const QString &out, const QString &) { return split(out, QLatin1Char('\t')); } },
+        { "csv",
+            [](const QString &out, const QString &) {
+                // The decoder took the byte-order mark away; the bytes are checked below.
+                return split(out.startsWith(QChar(0xFEFF)) ? out.mid(1) : out, QLatin1Char(';'));
+            } },
+        { "slk", [](const QString &out, const QString &) { return fromSylk(out); } },
+        { "html", [](const QString &out, const QString &) { return fromHtml(out); } },
+        { "xlsx",
+            [&dir](const QString &, const QString &file) {
+                // Calc reads the workbook and writes its cells' values, tab-separated.
+                QString error;
+                const QString csv = libreoffice::convert(file,
+                    QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76,1,,1033,false,false,false"),
+                    dir.path(), error);
+                EXPECT_FALSE(csv.isEmpty()) << qPrintable(error);
+                QFile f(csv);
+                f.open(QIODevice::ReadOnly);
+                QList<QStringList> rows = split(QString::fromUtf8(f.readAll()), QLatin1Char('\t'));
+                for (QStringList &row : rows) {
+                    for (QString &cell : row) {
+                        if (cell.size() >= 2 && cell.startsWith(u'"') && cell.endsWith(u'"'))
+                            cell = cell.mid(1, cell.size() - 2);
+                    }
+                }
+                return rows;
+            } },
+    };
+    for (const Format &format : formats) {
+        SCOPED_TRACE(format.name);
+        const QString file = dir.filePath(QStringLiteral("zestawienie.") + QLatin1String(format.name));
+        const bool toFile = qstrcmp(format.name, "xlsx") == 0;
+        const ToolRun r = baza(
+            QStringList { QStringLiteral("--group"), QStringLiteral("--format"), QLatin1String(format.name) }
+            + (toFile ? QStringList { QStringLiteral("-o"), file } : QStringList()) + site + kDemo);
+        ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+        const QList<QStringList> rows = format.table(r.out, file);
+        ASSERT_EQ(rows.size(), expected.size() + 2) << qPrintable(r.out.left(300));
+        EXPECT_EQ(rows[0].mid(0, 6),
+            (QStringList { QStringLiteral("Indeks"), QStringLiteral("Nazwa"), QStringLiteral("Jm"),
+                QStringLiteral("Ilość"), QStringLiteral("Wartość"), QStringLiteral("Pozycji") }));
+        QSet<QString> seen;
+        for (qsizetype i = 1; i + 1 < rows.size(); ++i) {
+            const QStringList &row = rows[i];
+            const QString key = row.value(0) + u'|' + row.value(1) + u'|' + row.value(2);
+            ASSERT_TRUE(expected.contains(key)) << qPrintable(key);
+            EXPECT_FALSE(seen.contains(key)) << "one row per material";
+            seen << key;
+            EXPECT_NEAR(number(row.value(3)), expected[key].quantity, 0.0006) << qPrintable(row.join(u'|'));
+            EXPECT_NEAR(number(row.value(4)), expected[key].value, 0.006) << qPrintable(key);
+            EXPECT_EQ(number(row.value(5)), expected[key].count);
+        }
+        const QStringList &totals = rows.constLast();
+        EXPECT_EQ(totals.value(1), QStringLiteral("RAZEM:"));
+        EXPECT_NEAR(number(totals.value(4)), number(razem), 0.006);
+    }
+}
+
+TEST(BazaTool, groupNumbersAreWrittenLikeThePositionCells)
+{
+    const ToolRun txt = baza(QStringList { QStringLiteral("--group") } + kDemo);
+    ASSERT_EQ(txt.code, 0) << qPrintable(txt.err);
+    EXPECT_TRUE(txt.out.contains(QStringLiteral("\nCEG-P\tCegła pełna\tszt\t-2114,000\t-2 351,54\t7\t")))
+        << qPrintable(txt.out);
+    EXPECT_TRUE(txt.out.contains(QStringLiteral("\n\tRAZEM:\t\t\t97 688,58\t37\t")));
+    const ToolRun dot = baza(QStringList { QStringLiteral("--group") } + kDemo, "C");
+    EXPECT_TRUE(dot.out.contains(QStringLiteral("\tszt\t-2114.000\t-2 351.54\t7\t")));
+
+    // CSV: a byte-order mark, no digit grouping, the locale's decimal comma, ";" and CR LF.
+    QProcess raw;
+    raw.start(QStringLiteral(BAZA_EXE),
+        QStringList { QStringLiteral("--group"), QStringLiteral("--format"), QStringLiteral("csv") } + kDemo);
+    ASSERT_TRUE(raw.waitForFinished(60000));
+    EXPECT_TRUE(raw.readAllStandardOutput().startsWith("\xEF\xBB\xBFIndeks;Nazwa;Jm;Ilo"));
+    const ToolRun csv = baza(
+        QStringList { QStringLiteral("--group"), QStringLiteral("--format"), QStringLiteral("csv") } + kDemo);
+    EXPECT_TRUE(csv.out.contains(
+        QStringLiteral("\r\nCEG-P;Cegła pełna;szt;-2114,000;-2351,54;7;200,000;1851,000;-4165,000\r\n")))
+        << qPrintable(csv.out);
+
+    // --summary stays: caption, row count and total.
+    const ToolRun summary
+        = baza(QStringList { QStringLiteral("--group"), QStringLiteral("--summary") } + kDemo);
+    EXPECT_TRUE(summary.out.isEmpty());
+    EXPECT_EQ(summary.err,
+        QStringLiteral("Baza materiałów PZ, RW, ZW (od ? do 25.4.2003)\nWierszy: 37\nRAZEM: 97 688,58\n"));
+}
+
+TEST(BazaTool, xlsxGoesToAFileOrToStandardOutput)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("baza.xlsx"));
+    const ToolRun r
+        = baza(QStringList { QStringLiteral("--format"), QStringLiteral("xlsx"), QStringLiteral("-o"), file }
+            + kDemo);
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray workbook = f.readAll();
+    EXPECT_TRUE(workbook.startsWith("PK\x03\x04"));
+
+    QProcess p;
+    p.start(
+        QStringLiteral(BAZA_EXE), QStringList { QStringLiteral("--format"), QStringLiteral("xlsx") } + kDemo);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QByteArray piped = p.readAllStandardOutput();
+    EXPECT_TRUE(piped.startsWith("PK\x03\x04")) << "a workbook on standard output";
+    EXPECT_NEAR(double(piped.size()), double(workbook.size()), 64.0);
 }

@@ -51,7 +51,11 @@ QString bazaHelpText()
         "\n"
         "Wynik:\n"
         "  --format FORMAT       txt (tekst rozdzielany, domyślnie), slk (SYLK), html,\n"
+        "                        xlsx (skoroszyt z liczbami i datami), csv (dla Excela z polskimi\n"
+        "                        ustawieniami: UTF-8, \";\", przecinek dziesiętny lokalizacji),\n"
         "                        pdf (raport do wydruku; wymaga -o PLIK)\n"
+        "  --group               zestawienie materiałów zamiast pozycji: jeden wiersz na materiał\n"
+        "                        (Indeks, Nazwa, Jm) z ilością, wartością i liczbą pozycji\n"
         "  --separator ZNAK      znak między komórkami tekstu (domyślnie tabulator; \\t = tabulator)\n"
         "  --no-titles           bez wiersza tytułów kolumn\n"
         "  -o PLIK               zapisuje do pliku zamiast na standardowe wyjście (potok FIFO\n"
@@ -150,8 +154,9 @@ BazaParseResult parseBazaArguments(const QStringList &arguments)
         } else if (arg == QLatin1String("--format")) {
             if (!value(v))
                 return needsValue();
-            if (v != QLatin1String("txt") && v != QLatin1String("slk") && v != QLatin1String("html")
-                && v != QLatin1String("pdf"))
+            if (!QStringList { QStringLiteral("txt"), QStringLiteral("slk"), QStringLiteral("html"),
+                    QStringLiteral("pdf"), QStringLiteral("xlsx"), QStringLiteral("csv") }
+                     .contains(v))
                 return fail(QStringLiteral("nieznany format „%1”").arg(v));
             o.format = v;
         } else if (arg == QLatin1String("--separator")) {
@@ -168,6 +173,8 @@ BazaParseResult parseBazaArguments(const QStringList &arguments)
             if (!value(v) || v.isEmpty())
                 return needsValue();
             o.outputFile = v;
+        } else if (arg == QLatin1String("--group")) {
+            o.group = true;
         } else if (arg == QLatin1String("--summary")) {
             o.summary = true;
         } else if (arg == QLatin1String("--okno")) {

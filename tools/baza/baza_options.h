@@ -15,11 +15,12 @@ struct BazaOptions
     std::optional<QString> site;
     FilterPanel filters;
     SortOrder sortOrder = SortOrder::WgLp;
-    QString format = QStringLiteral("txt"); // txt, slk, html, pdf
+    QString format = QStringLiteral("txt"); // txt, slk, html, pdf, xlsx, csv
     QChar separator = QLatin1Char('\t');
     bool withTitles = true;
     QString outputFile; // empty: standard output
     bool summary = false;
+    bool group = false; // the material summary instead of the positions
     bool window = false; // --okno
     bool help = false;
 };

@@ -2,13 +2,16 @@
 
 #include "base_window/material_base_model.h"
 #include "base_window/material_base_table.h"
+#include "base_window/material_summary_table.h"
 #include "data/elementy.h"
 #include "data/errors.h"
 #include "data/file_names.h"
 #include "output/byte_sink.h"
+#include "output/csv_export.h"
 #include "output/grid_report.h"
 #include "output/output_file.h"
 #include "output/table_export.h"
+#include "output/xlsx_export.h"
 #include "tools/baza/baza_options.h"
 
 #include <QDir>
@@ -83,9 +86,17 @@ int runBaza(const BazaOptions &options, ByteSink &standardOutput, QString &error
         model.selectInitialSite();
     }
 
-    const MaterialBaseTable table(model);
+    if (options.group)
+        model.setSummaryShown(true);
+    const MaterialBaseTable positions(model);
+    const MaterialSummaryTable summary(model.summary());
+    const TableSource &table = options.group ? static_cast<const TableSource &>(summary) : positions;
     const int format = formatNumber(options.format);
     const QString programId = QStringLiteral("MiniBrevik");
+    // The sheet is named after the chosen site.
+    const QString site = model.allSitesShown() ? QStringLiteral("Wszystkie budowy")
+                                               : model.siteItems().value(model.selectedSite());
+    const XlsxOptions xlsx { site, model.caption(), options.withTitles, true };
     try {
         if (options.format == QLatin1String("pdf")) {
             // The report is titled as the window's print command titles it: with the
@@ -93,6 +104,16 @@ int runBaza(const BazaOptions &options, ByteSink &standardOutput, QString &error
             const QString title = model.selectedSite() >= 0 ? model.caption() : QString();
             QPdfWriter pdf(options.outputFile);
             RenderGridReport(table, title, 20, 20, pdf);
+        } else if (options.format == QLatin1String("xlsx")) {
+            if (!options.outputFile.isEmpty())
+                ExportTableXlsx(table, options.outputFile, xlsx);
+            else if (!options.summary)
+                ExportTableXlsxTo(table, standardOutput, xlsx);
+        } else if (options.format == QLatin1String("csv")) {
+            if (!options.outputFile.isEmpty())
+                ExportTableCsv(table, options.outputFile, options.withTitles, model.decimalPoint());
+            else if (!options.summary)
+                ExportTableCsvTo(table, standardOutput, options.withTitles, model.decimalPoint());
         } else if (!options.outputFile.isEmpty()) {
             ExportGridTable(
                 table, options.outputFile, format, programId, options.separator, options.withTitles);
