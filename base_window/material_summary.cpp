@@ -25,12 +25,15 @@ std::array<ColumnDef, SummaryColumnCount> makeDefs()
         { QStringLiteral("Indeks"), 65, R, B::Default, {} },
         { QStringLiteral("Nazwa"), 200, L, B::Default, {} },
         { QStringLiteral("Jm"), 40, R, B::Default, {} },
-        { QStringLiteral("Ilość"), 70, R, B::Lime, QStringLiteral("Ilość netto: przyjęcia i wydania minus zwroty") },
-        { QStringLiteral("Wartość"), 80, R, B::Lime, QStringLiteral("Wartość netto: przyjęcia i wydania minus zwroty") },
+        { QStringLiteral("Ilość"), 70, R, B::Lime,
+            QStringLiteral("Ilość netto: przyjęcia i wydania minus zwroty") },
+        { QStringLiteral("Wartość"), 80, R, B::Lime,
+            QStringLiteral("Wartość netto: przyjęcia i wydania minus zwroty") },
         { QStringLiteral("Pozycji"), 50, R, B::Default, QStringLiteral("Liczba pozycji dokumentów") },
         { QStringLiteral("Ilość PZ"), 70, R, B::Default, QStringLiteral("Ilość z dokumentów PZ") },
         { QStringLiteral("Ilość RW"), 70, R, B::Default, QStringLiteral("Ilość z dokumentów RW") },
-        { QStringLiteral("Ilość ZW"), 70, R, B::Default, QStringLiteral("Ilość zwrotów (ZW, NW), ze znakiem minus") },
+        { QStringLiteral("Ilość ZW"), 70, R, B::Default,
+            QStringLiteral("Ilość zwrotów (ZW, NW), ze znakiem minus") },
     } };
 }
 
@@ -51,7 +54,8 @@ std::vector<uint32_t> ranks(const std::vector<QByteArrayView> &texts)
         keys.push_back(collator.sortKey(text));
     std::vector<uint32_t> order(texts.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a].compare(keys[b]) < 0; });
+    std::sort(
+        order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a].compare(keys[b]) < 0; });
     std::vector<uint32_t> out(texts.size());
     uint32_t rank = 0;
     for (size_t i = 0; i < order.size(); ++i) {

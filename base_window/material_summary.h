@@ -52,7 +52,8 @@ public:
     // the order's keys where the order has them ("wg Nazwy": Nazwa, Indeks, Jm; "wg Lp":
     // the first shown position of each material), otherwise by Indeks, Nazwa, Jm.
     // `netValueTotal` and `commonUnit` are the position view's, so the totals agree.
-    void rebuild(const TIntArray &shownRows, SortOrder order, double netValueTotal, const QByteArray &commonUnit);
+    void rebuild(
+        const TIntArray &shownRows, SortOrder order, double netValueTotal, const QByteArray &commonUnit);
 
     // Title row, one row per material (at least one), totals row.
     int rowCount() const { return int(m_rows.size()) + 2; }

@@ -72,8 +72,8 @@ void BM_SpreadsheetExport(benchmark::State &state)
     OpenModel open(int(state.range(0)));
     const MaterialBaseTable table(open.model);
     const bool xlsx = state.range(1) == 0;
-    const QString path
-        = QDir::temp().filePath(xlsx ? QStringLiteral("minibrevik-bench.xlsx") : QStringLiteral("minibrevik-bench.csv"));
+    const QString path = QDir::temp().filePath(
+        xlsx ? QStringLiteral("minibrevik-bench.xlsx") : QStringLiteral("minibrevik-bench.csv"));
     for (auto _ : state) {
         if (xlsx)
             ExportTableXlsx(table, path, { QStringLiteral("Wszystkie budowy"), {}, true, true });

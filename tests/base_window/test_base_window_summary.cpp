@@ -11,7 +11,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QProcess>
 #include <QStackedWidget>
@@ -45,7 +48,8 @@ QStringList shownRows(const TSortGrid &g)
 QString sheetXml(const QString &workbook)
 {
     QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), { QStringLiteral("-p"), workbook, QStringLiteral("xl/worksheets/sheet1.xml") });
+    unzip.start(QStringLiteral("unzip"),
+        { QStringLiteral("-p"), workbook, QStringLiteral("xl/worksheets/sheet1.xml") });
     unzip.waitForFinished(30000);
     return QString::fromUtf8(unzip.readAllStandardOutput());
 }
@@ -69,7 +73,8 @@ TEST_F(WindowTest, theSummaryButtonAndMenuItemShowOneRowPerMaterial)
     EXPECT_EQ(w.PanelNaklady->text(), QStringLiteral("Zestawienie materiałów: "));
     EXPECT_EQ(shownRows(w.summaryGrid()),
         (QStringList { QStringLiteral("IX-1|Cegła pełna|szt|100,000|120,00|1"),
-            QStringLiteral("IX-2|Cement|t|2,000|800,00|1"), QStringLiteral("IX-3|Cegła pełna|szt|-10,000|-12,00|1"),
+            QStringLiteral("IX-2|Cement|t|2,000|800,00|1"),
+            QStringLiteral("IX-3|Cegła pełna|szt|-10,000|-12,00|1"),
             QStringLiteral("IX-4|Cement|t|1,500|600,00|1"), QStringLiteral("|RAZEM:|||1 508,00|4") }));
     EXPECT_EQ(w.lblRazem->text(), QStringLiteral("1 508,00"));
 
@@ -80,8 +85,8 @@ TEST_F(WindowTest, theSummaryButtonAndMenuItemShowOneRowPerMaterial)
     QTest::mouseClick(w.btnFiltr, Qt::LeftButton);
     QTest::keyClicks(w.PanelFiltr->editFiltrDlaSlowa, QStringLiteral("cement"));
     EXPECT_EQ(shownRows(w.summaryGrid()),
-        (QStringList { QStringLiteral("IX-2|Cement|t|2,000|800,00|1"), QStringLiteral("IX-4|Cement|t|1,500|600,00|1"),
-            QStringLiteral("|RAZEM:|t|3,500|1 400,00|2") }));
+        (QStringList { QStringLiteral("IX-2|Cement|t|2,000|800,00|1"),
+            QStringLiteral("IX-4|Cement|t|1,500|600,00|1"), QStringLiteral("|RAZEM:|t|3,500|1 400,00|2") }));
     w.PanelFiltr->clearFilters();
     w.PopupSortowanie->findChild<QAction *>(QStringLiteral("menuwgNazwy"))->trigger();
     EXPECT_EQ(w.summaryGrid().CellsAbs(SumNazwa, 1), QStringLiteral("Cegła pełna"));
@@ -103,8 +108,10 @@ TEST_F(WindowTest, theSummaryIsCopiedAndExportedAsShown)
     w.summaryGrid().FocusCell(SumNazwa, 2, true);
     w.copySelection();
     const QString copied = QGuiApplication::clipboard()->mimeData()->text();
-    EXPECT_TRUE(copied.startsWith(QStringLiteral("Indeks\tNazwa\tJm\tIlość\tWartość\tPozycji\tIlość RW\tIlość ZW\n")));
-    EXPECT_TRUE(copied.endsWith(QStringLiteral("IX-2\tCement\tt\t2,000\t800,00\t1\t2,000\t\n"))) << qPrintable(copied);
+    EXPECT_TRUE(copied.startsWith(
+        QStringLiteral("Indeks\tNazwa\tJm\tIlość\tWartość\tPozycji\tIlość RW\tIlość ZW\n")));
+    EXPECT_TRUE(copied.endsWith(QStringLiteral("IX-2\tCement\tt\t2,000\t800,00\t1\t2,000\t\n")))
+        << qPrintable(copied);
 
     QString opened;
     w.openExportedFile = [&opened](const QString &path) { opened = path; };
@@ -163,5 +170,6 @@ TEST_F(WindowTest, theExportDialogOffersSylkFirstAndTheSpreadsheetFormats)
     w.Eksporttabeli1Click();
     EXPECT_EQ(filters, TFormWyborBudowy::exportNameFilters());
     EXPECT_EQ(selected, QStringLiteral("pliki eksportowe (*.slk)"));
-    EXPECT_TRUE(nameAfterChoosingXlsx.endsWith(QStringLiteral(").xlsx"))) << qPrintable(nameAfterChoosingXlsx);
+    EXPECT_TRUE(nameAfterChoosingXlsx.endsWith(QStringLiteral(").xlsx")))
+        << qPrintable(nameAfterChoosingXlsx);
 }

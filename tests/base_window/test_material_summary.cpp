@@ -49,27 +49,65 @@ TEST_F(SummaryTest, oneRowPerMaterialWithNetSumsKindsAndTheTotalsRow)
 {
     // Cement in PZ, RW and a return; the unit once with a trailing blank.
     addElement(m_elements,
-        { .budowa = "Most", .dokument = "PZ", .nazwa = "Cement", .jm = "t", .ilosc = 10, .wartosc = 4000, .indeks = "CEM" });
+        { .budowa = "Most",
+            .dokument = "PZ",
+            .nazwa = "Cement",
+            .jm = "t",
+            .ilosc = 10,
+            .wartosc = 4000,
+            .indeks = "CEM" });
     addElement(m_elements,
-        { .budowa = "Most", .dokument = "RW", .nazwa = "Cement", .jm = "t ", .ilosc = 2.5, .wartosc = 1000.5, .indeks = "CEM" });
+        { .budowa = "Most",
+            .dokument = "RW",
+            .nazwa = "Cement",
+            .jm = "t ",
+            .ilosc = 2.5,
+            .wartosc = 1000.5,
+            .indeks = "CEM" });
     addElement(m_elements,
-        { .budowa = "Most", .dokument = "ZW", .nazwa = "Cement", .jm = "t", .ilosc = 1, .wartosc = 400, .indeks = "CEM" });
+        { .budowa = "Most",
+            .dokument = "ZW",
+            .nazwa = "Cement",
+            .jm = "t",
+            .ilosc = 1,
+            .wartosc = 400,
+            .indeks = "CEM" });
     addElement(m_elements,
-        { .budowa = "Most", .dokument = "NW", .nazwa = "Cement", .jm = "t", .ilosc = 0.5, .wartosc = 200, .indeks = "CEM" });
+        { .budowa = "Most",
+            .dokument = "NW",
+            .nazwa = "Cement",
+            .jm = "t",
+            .ilosc = 0.5,
+            .wartosc = 200,
+            .indeks = "CEM" });
     // The same name under another index, and another unit, are other materials.
     addElement(m_elements,
-        { .budowa = "Most", .dokument = "RW", .nazwa = "Cement", .jm = "t", .ilosc = 1, .wartosc = 390, .indeks = "CEM-2" });
+        { .budowa = "Most",
+            .dokument = "RW",
+            .nazwa = "Cement",
+            .jm = "t",
+            .ilosc = 1,
+            .wartosc = 390,
+            .indeks = "CEM-2" });
     addElement(m_elements,
-        { .budowa = "Most", .dokument = "RW", .nazwa = "Cement", .jm = "kg", .ilosc = 50, .wartosc = 25, .indeks = "CEM" });
+        { .budowa = "Most",
+            .dokument = "RW",
+            .nazwa = "Cement",
+            .jm = "kg",
+            .ilosc = 50,
+            .wartosc = 25,
+            .indeks = "CEM" });
     MaterialBaseModel &m = open();
     const MaterialSummary &s = m.summary();
 
     ASSERT_EQ(s.rowCount(), 3 + 2);
-    EXPECT_EQ(rowText(s, 0), QStringLiteral("Indeks|Nazwa|Jm|Ilość|Wartość|Pozycji|Ilość PZ|Ilość RW|Ilość ZW"));
+    EXPECT_EQ(
+        rowText(s, 0), QStringLiteral("Indeks|Nazwa|Jm|Ilość|Wartość|Pozycji|Ilość PZ|Ilość RW|Ilość ZW"));
     EXPECT_EQ(rowText(s, 1), QStringLiteral("CEM|Cement|t|11,000|4 400,50|4|10,000|2,500|-1,500"));
     EXPECT_EQ(rowText(s, 2), QStringLiteral("CEM-2|Cement|t|1,000|390,00|1||1,000|"));
     EXPECT_EQ(rowText(s, 3), QStringLiteral("CEM|Cement|kg|50,000|25,00|1||50,000|"));
-    EXPECT_EQ(rowText(s, 4), QStringLiteral("|RAZEM:|||4 815,50|6|||")) << "two units: no quantities in the totals";
+    EXPECT_EQ(rowText(s, 4), QStringLiteral("|RAZEM:|||4 815,50|6|||"))
+        << "two units: no quantities in the totals";
     EXPECT_EQ(s.cellText(SumWartosc, s.totalsRow()), m.razemText());
     EXPECT_TRUE(s.hasBottomLine(3));
 
@@ -85,8 +123,22 @@ TEST_F(SummaryTest, oneRowPerMaterialWithNetSumsKindsAndTheTotalsRow)
 
 TEST_F(SummaryTest, withOneUnitTheTotalsRowSumsTheQuantitiesAndAnEmptyViewHasOnlyTotals)
 {
-    addElement(m_elements, { .budowa = "Most", .dokument = "PZ", .nazwa = "Piasek", .jm = "t", .ilosc = 3, .wartosc = 150, .indeks = "P" });
-    addElement(m_elements, { .budowa = "Most", .dokument = "ZW", .nazwa = "Żwir", .jm = "t", .ilosc = 1, .wartosc = 40, .indeks = "Z" });
+    addElement(m_elements,
+        { .budowa = "Most",
+            .dokument = "PZ",
+            .nazwa = "Piasek",
+            .jm = "t",
+            .ilosc = 3,
+            .wartosc = 150,
+            .indeks = "P" });
+    addElement(m_elements,
+        { .budowa = "Most",
+            .dokument = "ZW",
+            .nazwa = "Żwir",
+            .jm = "t",
+            .ilosc = 1,
+            .wartosc = 40,
+            .indeks = "Z" });
     MaterialBaseModel &m = open();
     const MaterialSummary &s = m.summary();
     EXPECT_EQ(rowText(s, s.totalsRow()), QStringLiteral("|RAZEM:|t|2,000|110,00|2|3,000||-1,000"));
@@ -116,7 +168,8 @@ TEST_F(SummaryTest, materialsFollowTheSortOrderWhereItHasTheirKeys)
     };
     EXPECT_EQ(indexes(), QStringLiteral("B C A D")) << "wg Lp: first shown position";
     m.chooseSortOrder(SortOrder::WgNazwy);
-    EXPECT_EQ(indexes(), QStringLiteral("D C A B")) << "cegła, Cement, Zaprawa, żwir: Polish order, case aside";
+    EXPECT_EQ(indexes(), QStringLiteral("D C A B"))
+        << "cegła, Cement, Zaprawa, żwir: Polish order, case aside";
     m.chooseSortOrder(SortOrder::WgCeny);
     EXPECT_EQ(indexes(), QStringLiteral("A B C D")) << "orders without material keys: by index";
 }
@@ -136,9 +189,14 @@ TEST_F(SummaryTest, sumsOfEveryMaterialEqualTheSumsOfItsPositionsUnderFiltersAnd
         const double quantity = double(rng() % 100000) / 1000.0;
         const double price = double(rng() % 50000) / 100.0;
         addElement(m_elements,
-            { .budowa = sites[rng() % 3], .dokument = kinds[rng() % 5], .nazwa = names[material],
-                .jm = units[(material + rng() % 2) % 4], .dostawca = suppliers[rng() % 3], .cena = price,
-                .ilosc = quantity, .wartosc = quantity * price,
+            { .budowa = sites[rng() % 3],
+                .dokument = kinds[rng() % 5],
+                .nazwa = names[material],
+                .jm = units[(material + rng() % 2) % 4],
+                .dostawca = suppliers[rng() % 3],
+                .cena = price,
+                .ilosc = quantity,
+                .wartosc = quantity * price,
                 .indeks = material == 4 && rng() % 2 ? "STL-12B" : "IX" });
     }
     MaterialBaseModel &m = open();
@@ -157,7 +215,8 @@ TEST_F(SummaryTest, sumsOfEveryMaterialEqualTheSumsOfItsPositionsUnderFiltersAnd
         std::map<Key, Sums> expected;
         for (int row = 1; row < m.totalsRow(); ++row) {
             const TElement &e = m_elements.at(m.elementAt(row));
-            Sums &x = expected[{ m.cellText(ColIndeks, row), m.cellText(ColNazwa, row), m.cellText(ColJm, row) }];
+            Sums &x
+                = expected[{ m.cellText(ColIndeks, row), m.cellText(ColNazwa, row), m.cellText(ColJm, row) }];
             x.quantity += e.IloscZeZnakiem();
             x.value += e.WartoscZeZnakiem();
             ++x.count;

@@ -6,6 +6,7 @@
 #include "base_window/columns.h"
 #include "base_window/filter_panel_widget.h"
 #include "base_window/material_base_window.h"
+#include "base_window/material_summary.h"
 #include "base_window/window_layout.h"
 #include "grid/sort_grid.h"
 #include "tests/base_window/window_fixture.h"
@@ -109,6 +110,13 @@ TEST(WindowLayoutStore, missingAndDamagedValuesFallBackItemByItem)
         { "site list too narrow", kSitePanelWidth, 3,
             [](WindowLayout &l) { l.sitePanelWidth = WindowLayout::kMinimumSitePanelWidth; } },
         { "site list width", kSitePanelWidth, 170, [](WindowLayout &l) { l.sitePanelWidth = 170; } },
+        { "summary shown", kSummary, true, [](WindowLayout &l) { l.summaryShown = true; } },
+        { "summary columns hidden", kSummaryHiddenColumns,
+            QStringList { QStringLiteral("0"), QStringLiteral("8") },
+            [](WindowLayout &l) {
+                l.summaryColumnVisible[SumIndeks] = false;
+                l.summaryColumnVisible[SumIloscZW] = false;
+            } },
     };
     for (const DamagedCase &c : cases) {
         LayoutStore store;
@@ -133,6 +141,9 @@ TEST(WindowLayoutStore, aWrittenLayoutReadsBackTheSame)
     layout.sortOrder = SortOrder::WgDatyFaktury;
     layout.filterPanelShown = true;
     layout.sitePanelWidth = 140;
+    layout.summaryShown = true;
+    layout.summaryColumnWidths[SumWartosc] = 123;
+    layout.summaryColumnVisible[SumPozycji] = false;
     WriteWindowLayout(*store.open(), layout);
 
     EXPECT_TRUE(ReadWindowLayout(*store.open()) == layout);
@@ -194,6 +205,10 @@ TEST_F(WindowLayoutTest, aReopenedWindowHasTheLayoutItsUserLeftAndTheMenuBringsT
     const int siteWidth = first.dfsSplitter1->sizes().value(0);
     ASSERT_GT(siteWidth, WindowLayout::kStandardSitePanelWidth);
 
+    first.showSummary(true);
+    first.summaryGrid().SetColWidthsAbs(SumNazwa, 260);
+    first.summaryGrid().SetColVisible(SumIloscPZ, false);
+
     LayoutStore store;
     WriteWindowLayout(*store.open(), first.currentLayout());
 
@@ -210,6 +225,10 @@ TEST_F(WindowLayoutTest, aReopenedWindowHasTheLayoutItsUserLeftAndTheMenuBringsT
     EXPECT_TRUE(w.btnFiltr->isChecked());
     EXPECT_TRUE(w.PanelFiltr->isVisible());
     EXPECT_EQ(w.dfsSplitter1->sizes().value(0), siteWidth);
+    EXPECT_TRUE(w.model().summaryShown());
+    EXPECT_TRUE(w.btnZestawienie->isChecked());
+    EXPECT_EQ(w.summaryGrid().ColWidthsAbs(SumNazwa), 260);
+    EXPECT_FALSE(w.summaryGrid().ColVisible(SumIloscPZ));
 
     // When: "Przywróć układ domyślny" from the grid's menu.
     ASSERT_TRUE(w.GridPopupMenu->actions().contains(w.PrzywrocUklad1));
@@ -223,6 +242,9 @@ TEST_F(WindowLayoutTest, aReopenedWindowHasTheLayoutItsUserLeftAndTheMenuBringsT
     EXPECT_EQ(ids(), lps({ 1, 2, 3, 4 }));
     EXPECT_FALSE(w.PanelFiltr->isVisible());
     EXPECT_EQ(w.dfsSplitter1->sizes().value(0), WindowLayout::kStandardSitePanelWidth);
+    EXPECT_FALSE(w.model().summaryShown());
+    EXPECT_EQ(w.summaryGrid().ColWidthsAbs(SumNazwa), 200);
+    EXPECT_TRUE(w.summaryGrid().ColVisible(SumIloscPZ));
     EXPECT_TRUE(w.currentLayout() == WindowLayout::standard());
 }
 
