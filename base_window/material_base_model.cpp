@@ -330,39 +330,61 @@ void MaterialBaseModel::appendDataCell(int column, const TElement &e, std::strin
 
 CellValue MaterialBaseModel::cellValue(int column, int row) const
 {
-    QString text = cellText(column, row);
-    if (row <= 0 || text.isEmpty())
-        return CellValue::ofText(std::move(text));
+    CellValue value;
+    if (!cellNumber(column, row, value))
+        return CellValue::ofText(cellText(column, row));
+    value.text = cellText(column, row);
+    return value;
+}
+
+bool MaterialBaseModel::cellNumber(int column, int row, CellValue &out) const
+{
+    if (row <= 0 || row >= rowCount())
+        return false;
+    const auto number = [&out](double value, int decimals, bool grouped) {
+        out = CellValue::ofNumber(value, decimals, grouped, QString());
+        return true;
+    };
     if (row == totalsRow()) {
+        // As totalsCellText fills the cells.
         switch (column) {
         case ColWartosc:
-            return CellValue::ofNumber(m_plusValueTotal, 2, true, std::move(text));
+            return number(m_plusValueTotal, 2, true);
         case ColMinusWartosc:
-            return CellValue::ofNumber(m_minusValueTotal, 2, true, std::move(text));
+            return number(m_minusValueTotal, 2, true);
         case ColIlosc:
-            return CellValue::ofNumber(m_quantityTotal, 2, true, std::move(text));
+            return !m_commonUnit.isEmpty() && number(m_quantityTotal, 2, true);
         case ColCena:
-            return CellValue::ofNumber(m_plusValueTotal / m_quantityTotal, 2, true, std::move(text));
+            return !m_commonUnit.isEmpty() && m_quantityTotal != 0
+                && number(m_plusValueTotal / m_quantityTotal, 2, true);
         default:
-            return CellValue::ofText(std::move(text));
+            return false;
         }
     }
-    const TElement &e = m_elements.at(elementAt(row));
+    // As appendDataCell fills the cells.
+    const TElement &e = m_elements.at(m_shownRows.begin()[row - 1]);
+    const double quantity = e.IloscZeZnakiem();
+    const double value = e.WartoscZeZnakiem();
+    const bool priced = e.Cena != 0 || quantity != 0;
     switch (column) {
     case ColIlosc:
-        return CellValue::ofNumber(e.IloscZeZnakiem(), 3, false, std::move(text));
+        return priced && number(quantity, 3, false);
     case ColCena:
-        return CellValue::ofNumber(e.Cena, 2, false, std::move(text));
+        return priced && number(e.Cena, 2, false);
     case ColWartosc:
-        return CellValue::ofNumber(e.WartoscZeZnakiem(), 2, true, std::move(text));
+        return value >= 0 && number(value, 2, true);
     case ColMinusWartosc:
-        return CellValue::ofNumber(-e.WartoscZeZnakiem(), 2, true, std::move(text));
+        return value < 0 && number(-value, 2, true);
     case ColDataDokZewn:
-        return CellValue::ofDate(e.DataDokZewn, std::move(text));
-    case ColDataDokumentu:
-        return CellValue::ofDate(e.DataDokumentu, std::move(text));
+    case ColDataDokumentu: {
+        const double date = column == ColDataDokZewn ? e.DataDokZewn : e.DataDokumentu;
+        if (date <= 0)
+            return false;
+        out = CellValue::ofDate(date, QString());
+        return true;
+    }
     default:
-        return CellValue::ofText(std::move(text));
+        return false;
     }
 }
 

@@ -96,6 +96,9 @@ public:
     // date columns dates; every other cell, and a number cell the rules leave empty, is
     // its text.
     CellValue cellValue(int column, int row) const;
+    // The same for a number or date cell, without its text; false for a text cell and
+    // for a number cell the rules leave empty.
+    bool cellNumber(int column, int row, CellValue &out) const;
     // More decimals in the number than the cell shows.
     bool isCellBold(int column, int row) const;
     // The black line that separates the data from the totals row.

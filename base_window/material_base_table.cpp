@@ -51,3 +51,8 @@ CellValue MaterialBaseTable::cellValue(int visibleColumn, int row) const
 {
     return m_model.cellValue(m_columns.at(visibleColumn).column, row);
 }
+
+bool MaterialBaseTable::cellNumber(int visibleColumn, int row, CellValue &out) const
+{
+    return m_model.cellNumber(m_columns.at(visibleColumn).column, row, out);
+}

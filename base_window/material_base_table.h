@@ -37,6 +37,7 @@ public:
     Qt::Alignment columnAlignment(int visibleColumn) const override;
     void appendCellUtf8(int visibleColumn, int row, std::string &out) const override;
     CellValue cellValue(int visibleColumn, int row) const override;
+    bool cellNumber(int visibleColumn, int row, CellValue &out) const override;
     // The model is not changed while the table is written.
     bool concurrentReads() const override { return true; }
 

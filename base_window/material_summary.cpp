@@ -37,11 +37,14 @@ std::array<ColumnDef, SummaryColumnCount> makeDefs()
     } };
 }
 
-// Sums of many decimal amounts leave a trace below the last shown decimal; a material
-// that came to nothing shows 0, not -0.
+// Sums of many decimal amounts leave a trace far below the last shown decimal
+// (293.8200000000001); a spreadsheet would show it in its edit line. Six decimals
+// keep more than any amount or quantity has, and a material that came to nothing
+// shows 0, not -0.
 double cleaned(double value)
 {
-    return std::fabs(value) < 5e-10 ? 0.0 : value;
+    const double rounded = std::round(value * 1e6) / 1e6;
+    return rounded == 0 ? 0.0 : rounded;
 }
 
 // Ranks of texts in the locale's order, letter case ignored: equal texts share a rank.

@@ -72,4 +72,15 @@ public:
     {
         return CellValue::ofText(cellText(visibleColumn, row));
     }
+    // The cell's number or date alone, for a writer that formats numbers itself (a
+    // workbook): false for a text cell, whose text appendCellUtf8 gives. A table that
+    // knows its numbers answers without making the cell's text.
+    virtual bool cellNumber(int visibleColumn, int row, CellValue &out) const
+    {
+        CellValue value = cellValue(visibleColumn, row);
+        if (value.kind == CellValue::Kind::Text)
+            return false;
+        out = std::move(value);
+        return true;
+    }
 };

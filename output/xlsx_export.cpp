@@ -15,12 +15,23 @@
 #include <cmath>
 #include <locale.h>
 #include <memory>
+#include <string>
 
 namespace {
 
 // Above this many rows the sheet is written row by row without keeping it in memory.
 constexpr int kConstantMemoryRows = 10000;
-constexpr int kMaxTextLength = 32767;
+// A cell holds at most 32767 characters; a longer text is cut at a character boundary
+// (counted in bytes, which is never fewer than the characters).
+constexpr size_t kMaxTextBytes = 32767;
+
+size_t utf8Prefix(const std::string &text, size_t limit)
+{
+    size_t n = limit;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
+    return n;
+}
 
 QString fileError(const QString &fileName, const QString &reason)
 {
@@ -218,44 +229,49 @@ void WriteXlsxWorkbook(const TableSource &table, const QString &fileName, const 
         check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c),
                   characterWidth(table.columnWidth(c), pointSize), nullptr),
             fileName);
-    if (options.withTitles)
+    if (options.withTitles) {
         worksheet_freeze_panes(sheet, 1, 0);
+        // Printed, the title row heads every page.
+        check(worksheet_repeat_rows(sheet, 0, 0), fileName);
+    }
+    // A wide table prints across the page, as the window's report does.
+    worksheet_set_landscape(sheet);
+    worksheet_fit_to_pages(sheet, 1, 0);
 
     const int lastRow = table.rowCount() - 1;
+    std::string text;
     for (int row = firstRow; row <= lastRow; ++row) {
         const auto sheetRow = lxw_row_t(row - firstRow);
         const bool titleRow = row == 0;
         const bool bold = titleRow || (options.boldLastRow && row == lastRow && row > 0);
         for (int c = 0; c < columns; ++c) {
             const auto sheetCol = lxw_col_t(c);
-            CellValue cell = titleRow ? CellValue::ofText(table.cellText(c, 0)) : table.cellValue(c, row);
-            FormatKey key { cell.kind, cell.decimals, cell.grouped, bold,
-                titleRow ? table.titleAlignment(c) : table.columnAlignment(c) };
+            CellValue cell;
             lxw_datetime when {};
-            if (cell.kind == CellValue::Kind::Date && !toDateTime(cell.number, when)) {
-                cell = CellValue::ofText(cell.text);
-                key.kind = CellValue::Kind::Text;
+            const bool typed = !titleRow && table.cellNumber(c, row, cell)
+                && (cell.kind == CellValue::Kind::Number || toDateTime(cell.number, when));
+            if (typed) {
+                lxw_format *format
+                    = book.format({ cell.kind, cell.decimals, cell.grouped, bold, Qt::AlignRight });
+                if (cell.kind == CellValue::Kind::Number)
+                    check(worksheet_write_number(sheet, sheetRow, sheetCol, cell.number, format), fileName);
+                else
+                    check(worksheet_write_datetime(sheet, sheetRow, sheetCol, &when, format), fileName);
+                continue;
             }
-            switch (cell.kind) {
-            case CellValue::Kind::Number:
-                check(worksheet_write_number(sheet, sheetRow, sheetCol, cell.number, book.format(key)),
-                    fileName);
-                break;
-            case CellValue::Kind::Date:
-                check(worksheet_write_datetime(sheet, sheetRow, sheetCol, &when, book.format(key)), fileName);
-                break;
-            case CellValue::Kind::Text:
-                if (cell.text.isEmpty()) {
-                    // An empty cell of a bold row still carries the row's look.
-                    if (bold)
-                        check(worksheet_write_blank(sheet, sheetRow, sheetCol, book.format(key)), fileName);
-                    break;
-                }
-                check(worksheet_write_string(sheet, sheetRow, sheetCol,
-                          cell.text.left(kMaxTextLength).toUtf8().constData(), book.format(key)),
-                    fileName);
-                break;
+            text.clear();
+            table.appendCellUtf8(c, row, text);
+            lxw_format *format = book.format({ CellValue::Kind::Text, 0, false, bold,
+                titleRow ? table.titleAlignment(c) : table.columnAlignment(c) });
+            if (text.empty()) {
+                // An empty cell of a bold row still carries the row's look.
+                if (bold)
+                    check(worksheet_write_blank(sheet, sheetRow, sheetCol, format), fileName);
+                continue;
             }
+            if (text.size() > kMaxTextBytes)
+                text.resize(utf8Prefix(text, kMaxTextBytes));
+            check(worksheet_write_string(sheet, sheetRow, sheetCol, text.c_str(), format), fileName);
         }
     }
     book.close();

@@ -17,7 +17,9 @@ MB_REQUIRE_X11_TESTS=1 ctest --preset ci -j2
 sanitized=(test_dyn_array test_text_number_date test_text_dictionary test_elementy test_export_reader test_input_file
            test_parallel_load test_material_base_model test_table_export test_material_base_window
            test_filter_panel test_base_window_input test_hint_timing test_help
-           test_grid_geometry test_grid_rules test_grid test_tzip test_document_archive)
+           test_grid_geometry test_grid_rules test_grid test_tzip test_document_archive
+           test_material_summary test_window_layout test_clipboard_table test_csv_export
+           test_xlsx_export test_base_window_summary)
 cmake --preset asan
 cmake --build --preset asan --target "${sanitized[@]}"
 pattern="^($(IFS='|'; echo "${sanitized[*]}"))\$"

@@ -125,6 +125,10 @@ protected:
     {
         QProcessEnvironment env = s_server->environment();
         env.remove(u"QT_QPA_PLATFORM"_s);
+        // The base window stores its layout in the user's settings when it closes; the
+        // programs under test keep theirs apart from the user's.
+        static const QTemporaryDir config;
+        env.insert(u"XDG_CONFIG_HOME"_s, config.path());
         return env;
     }
 

@@ -570,3 +570,49 @@ TEST(BazaTool, xlsxGoesToAFileOrToStandardOutput)
     EXPECT_TRUE(piped.startsWith("PK\x03\x04")) << "a workbook on standard output";
     EXPECT_NEAR(double(piped.size()), double(workbook.size()), 64.0);
 }
+
+// The positions as a workbook, read back by Calc, hold the values of the text export:
+// texts the same, numbers as numbers equal to the shown ones within their last decimal,
+// dates as dates of the same day.
+TEST(BazaTool, xlsxHoldsTheValuesOfTheTextExport)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("pozycje.xlsx"));
+    ASSERT_EQ(
+        baza(QStringList { QStringLiteral("--format"), QStringLiteral("xlsx"), QStringLiteral("-o"), file }
+            + kDemo)
+            .code,
+        0);
+    QString error;
+    const QString csv = libreoffice::convert(file,
+        QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76,1,,1033,false,false,false"), dir.path(),
+        error);
+    ASSERT_FALSE(csv.isEmpty()) << qPrintable(error);
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QStringList> calc = split(QString::fromUtf8(f.readAll()), QLatin1Char('\t'));
+    const QList<QStringList> text = split(baza(kDemo).out, QLatin1Char('\t'));
+    ASSERT_EQ(calc.size(), text.size());
+    static const QRegularExpression usDate(QStringLiteral("^\"?(\\d\\d)/(\\d\\d)/(\\d{4})\"?$"));
+    int numbers = 0;
+    for (qsizetype r = 0; r < text.size(); ++r) {
+        for (qsizetype c = 0; c < text[r].size(); ++c) {
+            const QString shown = text[r][c];
+            QString read = calc[r].value(c);
+            if (const QRegularExpressionMatch date = usDate.match(read); date.hasMatch()) {
+                read = QStringLiteral("%1.%2.%3")
+                           .arg(date.captured(2).toInt())
+                           .arg(date.captured(1).toInt())
+                           .arg(date.captured(3));
+                EXPECT_EQ(read, shown) << r << ',' << c;
+            } else if (read.startsWith(u'"')) {
+                ++numbers;
+                EXPECT_NEAR(number(read.mid(1, read.size() - 2)), number(shown), 0.0051)
+                    << r << ',' << c << ' ' << qPrintable(shown);
+            } else {
+                EXPECT_EQ(read, shown) << r << ',' << c;
+            }
+        }
+    }
+    EXPECT_GT(numbers, 100) << "the quantities, prices and values are numbers";
+}

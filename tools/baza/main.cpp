@@ -8,12 +8,14 @@
 #include "data/errors.h"
 #include "data/file_names.h"
 #include "output/byte_sink.h"
+#include "shell/program_settings.h"
 #include "widgets/qt_polish.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
 
 #include <csignal>
 #include <cstdio>
@@ -79,8 +81,9 @@ int main(int argc, char *argv[])
         const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
         TElementy elements;
         try {
-            ShowMaterialBase(
-                elements, parsed.options.files, area.x(), area.y(), qMin(area.width(), 1100), nullptr);
+            // The window keeps its layout in the program's settings, as in the program.
+            ShowMaterialBase(elements, parsed.options.files, area.x(), area.y(), qMin(area.width(), 1100),
+                nullptr, OpenProgramSettings);
         } catch (const UserError &error) {
             printError(QStringLiteral("minibrevik-baza: ") + error.message() + QLatin1Char('\n'));
             return 1;
