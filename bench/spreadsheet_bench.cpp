@@ -28,19 +28,24 @@ struct OpenModel
     MaterialBaseModel model { elements };
 };
 
-// One keystroke in "ze słowem:" ("ce" to "cem") while the summary is shown: the
-// filter, the sort, the totals and the grouping by material.
+// One keystroke in "ze słowem:" while the summary is shown: the filter, the sort, the
+// totals and the grouping by material. Arg 1: 0 a letter more ("ce" to "cem"), 1 the
+// field emptied ("cem" to "": every position shown again).
 void BM_SummaryKeystroke(benchmark::State &state)
 {
     OpenModel open(int(state.range(0)));
     open.model.setSummaryShown(true);
-    for (const QString &text : { QStringLiteral("c"), QStringLiteral("ce"), QStringLiteral("cem") })
+    for (const QString &text :
+        { QStringLiteral("c"), QStringLiteral("ce"), QStringLiteral("cem"), QString() })
         open.model.filterTextChanged(FilterText::Word, text);
+    const bool emptied = state.range(1) == 1;
+    const QString before = emptied ? QStringLiteral("cem") : QStringLiteral("ce");
+    const QString after = emptied ? QString() : QStringLiteral("cem");
     for (auto _ : state) {
         state.PauseTiming();
-        open.model.filterTextChanged(FilterText::Word, QStringLiteral("ce"));
+        open.model.filterTextChanged(FilterText::Word, before);
         state.ResumeTiming();
-        open.model.filterTextChanged(FilterText::Word, QStringLiteral("cem"));
+        open.model.filterTextChanged(FilterText::Word, after);
         benchmark::DoNotOptimize(open.model.summary().cellText(SumWartosc, 1));
     }
     state.counters["shown_rows"] = double(open.model.ShownRows().Count());
@@ -88,8 +93,8 @@ void BM_SpreadsheetExport(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_SummaryKeystroke)
-    ->ArgsProduct({ { 100'000, 1'000'000 } })
-    ->ArgNames({ "positions" })
+    ->ArgsProduct({ { 100'000, 1'000'000 }, { 0, 1 } })
+    ->ArgNames({ "positions", "emptied" })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SummaryRebuild)
     ->ArgsProduct({ { 100'000, 1'000'000 }, { 0, 1 } })
