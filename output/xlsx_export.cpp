@@ -124,12 +124,15 @@ public:
         }
         case CellValue::Kind::Date:
             format_set_num_format(f, "d.m.yyyy");
-            break;
+            [[fallthrough]];
         case CellValue::Kind::Text:
+            // Aligned as the grid's column; a date would stand right as a number does.
             if (key.alignment & Qt::AlignRight)
                 format_set_align(f, LXW_ALIGN_RIGHT);
             else if (key.alignment & Qt::AlignHCenter)
                 format_set_align(f, LXW_ALIGN_CENTER);
+            else
+                format_set_align(f, LXW_ALIGN_LEFT);
             break;
         }
         m_formats.insert(key, f);
@@ -251,8 +254,8 @@ void WriteXlsxWorkbook(const TableSource &table, const QString &fileName, const 
             const bool typed = !titleRow && table.cellNumber(c, row, cell)
                 && (cell.kind == CellValue::Kind::Number || toDateTime(cell.number, when));
             if (typed) {
-                lxw_format *format
-                    = book.format({ cell.kind, cell.decimals, cell.grouped, bold, Qt::AlignRight });
+                lxw_format *format = book.format({ cell.kind, cell.decimals, cell.grouped, bold,
+                    cell.kind == CellValue::Kind::Date ? table.columnAlignment(c) : Qt::AlignRight });
                 if (cell.kind == CellValue::Kind::Number)
                     check(worksheet_write_number(sheet, sheetRow, sheetCol, cell.number, format), fileName);
                 else
