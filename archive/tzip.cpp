@@ -98,6 +98,54 @@ struct ZipHandle
     }
 };
 
+// The open archive read through libzip, over its real extent in the file, for testing and
+// extracting entries. A failure names the file and the system's reason where the file
+// could not be read, else the archive and libzip's reason.
+class ArchiveForReading final
+{
+public:
+    ArchiveForReading(const QString &path, qint64 start, qint64 length, std::size_t expectedEntries)
+        : m_path(path)
+    {
+        zip_error_init(&m_error);
+        zip_source_t *source = createArchiveSource(path, start, length, 0, m_failure, &m_error);
+        if (!source)
+            failed(zipErrorReason(&m_error));
+        m_handle.zip = zip_open_from_source(source, ZIP_RDONLY, &m_error);
+        if (!m_handle.zip) {
+            zip_source_free(source);
+            failed(zipErrorReason(&m_error));
+        }
+        if (zip_get_num_entries(m_handle.zip, 0) != zip_int64_t(expectedEntries))
+            failed(u"archiwum jest uszkodzone"_s);
+    }
+    ~ArchiveForReading() { zip_error_fini(&m_error); }
+    Q_DISABLE_COPY_MOVE(ArchiveForReading)
+
+    const ZipHandle &handle() const { return m_handle; }
+
+    [[noreturn]] void damaged(const QString &reason) const
+    {
+        if (m_failure.set)
+            throw ArchiveFileError(u"Nie można odczytać pliku"_s, m_failure.path, m_failure.errorNumber);
+        throw UserError(u"Nie można odczytać archiwum „%1”: %2."_s.arg(m_path, reason));
+    }
+
+private:
+    // The constructor's own failures: the error record is freed here, as the destructor
+    // of a half-made object does not run.
+    [[noreturn]] void failed(const QString &reason)
+    {
+        const auto freeError = qScopeGuard([this] { zip_error_fini(&m_error); });
+        damaged(reason);
+    }
+
+    QString m_path;
+    SourceFailure m_failure;
+    zip_error_t m_error;
+    ZipHandle m_handle;
+};
+
 bool isSymbolicLink(const TFileInfo &entry)
 {
     constexpr quint8 kUnixHost = 3;
@@ -537,26 +585,9 @@ std::vector<TZip::TestedEntry> TZip::TestEntries(const QStringList &names)
     std::vector<TestedEntry> tested;
     if (Directory.empty())
         return tested;
-    SourceFailure failure;
-    zip_error_t error;
-    zip_error_init(&error);
-    const auto freeError = qScopeGuard([&error] { zip_error_fini(&error); });
-    const auto damaged = [&](const QString &reason) {
-        if (failure.set)
-            throw ArchiveFileError(u"Nie można odczytać pliku"_s, failure.path, failure.errorNumber);
-        throw UserError(u"Nie można odczytać archiwum „%1”: %2."_s.arg(ZipFileName, reason));
-    };
-    zip_source_t *archive
-        = createArchiveSource(ZipFileName, archiveStart(), archiveLength(), 0, failure, &error);
-    if (!archive)
-        damaged(zipErrorReason(&error));
-    ZipHandle handle { zip_open_from_source(archive, ZIP_RDONLY, &error) };
-    if (!handle.zip) {
-        zip_source_free(archive);
-        damaged(zipErrorReason(&error));
-    }
-    if (zip_get_num_entries(handle.zip, 0) != zip_int64_t(Directory.size()))
-        damaged(u"archiwum jest uszkodzone"_s);
+    const ArchiveForReading archive(ZipFileName, archiveStart(), archiveLength(), Directory.size());
+    const auto damaged = [&archive](const QString &reason) { archive.damaged(reason); };
+    const ZipHandle &handle = archive.handle();
     std::set<QString> seen;
     std::vector<char> buffer(kCopyChunk);
     for (std::size_t i = 0; i < Directory.size(); ++i) {
@@ -604,26 +635,9 @@ int TZip::Extract()
     }
     const QString baseDir = ExtrBaseDir.isEmpty() ? QFileInfo(ZipFileName).absolutePath() : ExtrBaseDir;
 
-    SourceFailure failure;
-    zip_error_t error;
-    zip_error_init(&error);
-    const auto freeError = qScopeGuard([&error] { zip_error_fini(&error); });
-    const auto damaged = [&](const QString &reason) {
-        if (failure.set)
-            throw ArchiveFileError(u"Nie można odczytać pliku"_s, failure.path, failure.errorNumber);
-        throw UserError(u"Nie można odczytać archiwum „%1”: %2."_s.arg(ZipFileName, reason));
-    };
-    zip_source_t *archive
-        = createArchiveSource(ZipFileName, archiveStart(), archiveLength(), 0, failure, &error);
-    if (!archive)
-        damaged(zipErrorReason(&error));
-    ZipHandle handle { zip_open_from_source(archive, ZIP_RDONLY, &error) };
-    if (!handle.zip) {
-        zip_source_free(archive);
-        damaged(zipErrorReason(&error));
-    }
-    if (zip_get_num_entries(handle.zip, 0) != zip_int64_t(Directory.size()))
-        damaged(u"archiwum jest uszkodzone"_s);
+    const ArchiveForReading archive(ZipFileName, archiveStart(), archiveLength(), Directory.size());
+    const auto damaged = [&archive](const QString &reason) { archive.damaged(reason); };
+    const ZipHandle &handle = archive.handle();
 
     // Which entries to write: each under its bare name, the first of equal names only;
     // folders, links, encrypted entries and names that are no file name are skipped.

@@ -89,44 +89,23 @@ void parallelQuickSort(
 {
     constexpr int32_t kWorthAThread = 8192;
     std::vector<std::jthread> spawned; // joined however this ends
-    int32_t i;
-    do {
-        i = l;
-        int32_t j = r;
-        const Slot pivot = items[(l + r) >> 1];
-        do {
-            while (compare(items[i], pivot) < 0)
-                ++i;
-            while (compare(items[j], pivot) > 0)
-                --j;
-            if (i <= j) {
-                std::swap(items[i], items[j]);
-                ++i;
-                --j;
-            }
-        } while (i <= j);
-        if (l < j) {
-            bool handedOff = false;
-            if (j - l >= kWorthAThread && spareThreads.fetch_sub(1) > 0) {
-                try {
-                    spawned.emplace_back([=, &compare, &spareThreads] {
-                        parallelQuickSort(items, l, j, compare, spareThreads);
-                        ++spareThreads;
-                    });
-                    handedOff = true;
-                } catch (const std::system_error &) {
-                    // No thread after all: sorted here.
-                }
-            }
-            if (!handedOff) {
-                if (j - l >= kWorthAThread)
-                    ++spareThreads; // the spare one was not taken
-                auto plain = compare;
-                dyn_array::quickSort(items, l, j, plain);
+    dyn_array::quickSortSteps(items, l, r, compare, [&](int32_t left, int32_t right) {
+        if (right - left >= kWorthAThread && spareThreads.fetch_sub(1) > 0) {
+            try {
+                spawned.emplace_back([=, &compare, &spareThreads] {
+                    parallelQuickSort(items, left, right, compare, spareThreads);
+                    ++spareThreads;
+                });
+                return;
+            } catch (const std::system_error &) {
+                // No thread after all: sorted here.
             }
         }
-        l = i;
-    } while (i < r);
+        if (right - left >= kWorthAThread)
+            ++spareThreads; // the spare one was not taken
+        auto plain = compare;
+        dyn_array::quickSort(items, left, right, plain);
+    });
 }
 
 template <typename Slot, typename Compare>

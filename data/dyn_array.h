@@ -45,9 +45,10 @@ inline constexpr int32_t kMaxSlots = 134'217'727;
 
 [[noreturn]] void raise(int code);
 
-// The classic in-place quicksort on [l, r]. Equal items may change places; callers
-// rely on exactly this order of comparisons and swaps, so it is not std::sort.
-template <typename Slot, typename Compare> void quickSort(Slot *items, int32_t l, int32_t r, Compare &compare)
+// The classic in-place quicksort on [l, r], the recursion left to the caller: the left
+// part of each partition goes to `sortLeft(l, j)` and the loop goes on with the right part.
+template <typename Slot, typename Compare, typename SortLeft>
+void quickSortSteps(Slot *items, int32_t l, int32_t r, Compare &compare, SortLeft &&sortLeft)
 {
     int32_t i;
     do {
@@ -66,9 +67,17 @@ template <typename Slot, typename Compare> void quickSort(Slot *items, int32_t l
             }
         } while (i <= j);
         if (l < j)
-            quickSort(items, l, j, compare);
+            sortLeft(l, j);
         l = i;
     } while (i < r);
+}
+
+// The classic in-place quicksort on [l, r]. Equal items may change places; callers
+// rely on exactly this order of comparisons and swaps, so it is not std::sort.
+template <typename Slot, typename Compare> void quickSort(Slot *items, int32_t l, int32_t r, Compare &compare)
+{
+    quickSortSteps(items, l, r, compare,
+        [items, &compare](int32_t left, int32_t right) { quickSort(items, left, right, compare); });
 }
 
 // Count, capacity, growth by Delta and the index base shared by both array kinds.
