@@ -1,5 +1,6 @@
 // Reading the document programs' export files into an element list.
 #include "data/codepage.h"
+#include "data/column_text_cache.h"
 #include "data/date_utils.h"
 #include "data/elementy.h"
 #include "data/errors.h"
@@ -12,6 +13,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <exception>
@@ -82,25 +84,68 @@ bool readNumber(QByteArrayView text, double &value, ParsedLine &out)
     return false;
 }
 
+// The text columns of the fixed layout (1-based, inclusive) in reading order; those
+// after the numbers stay empty when a number does not read.
+struct FixedText
+{
+    TextField field;
+    qsizetype from;
+    qsizetype to;
+    bool trimmed;
+    bool afterNumbers;
+};
+constexpr std::array<FixedText, 10> kFixedTexts = { {
+    { TextField::Przeznaczenie, 8, 16, true, false },
+    { TextField::Dokument, 18, 20, true, false },
+    { TextField::NrDokumentu, 22, 28, true, false },
+    { TextField::PozycjaDokumentu, 30, 32, true, false },
+    { TextField::Indeks, 52, 65, true, false },
+    { TextField::Nazwa, 67, 106, true, false },
+    { TextField::Jm, 108, 110, true, false },
+    { TextField::DostawcaOdbiorca, 150, 174, false, true },
+    { TextField::NrDokZewn, 176, 195, false, true },
+    { TextField::PobralZwrocil, 208, 232, false, true },
+} };
+
+QByteArrayView fixedText(QByteArrayView line, const FixedText &column)
+{
+    const QByteArrayView raw = columns(line, column.from, column.to);
+    return column.trimmed ? TrimView(raw) : raw;
+}
+
+// The three numbers of a fixed-column line, in their reading order.
+bool readFixedNumbers(QByteArrayView line, double &cena, double &ilosc, double &wartosc)
+{
+    return ParseFloatDotTo(columns(line, 112, 121), cena) && ParseFloatDotTo(columns(line, 123, 133), ilosc)
+        && ParseFloatDotTo(columns(line, 135, 148), wartosc);
+}
+
+double fixedDataDokumentu(QByteArrayView line)
+{
+    return readDate(columns(line, 34, 43), true);
+}
+
+double fixedDataDokZewn(QByteArrayView line)
+{
+    return readDate(columns(line, 197, 206), true);
+}
+
 void parseFixed(QByteArrayView line, ParsedLine &out)
 {
-    auto set = [&](TextField field, QByteArrayView value) { out.texts[size_t(field)] = value; };
-    set(TextField::Przeznaczenie, TrimView(columns(line, 8, 16)));
-    set(TextField::Dokument, TrimView(columns(line, 18, 20)));
-    set(TextField::NrDokumentu, TrimView(columns(line, 22, 28)));
-    set(TextField::PozycjaDokumentu, TrimView(columns(line, 30, 32)));
-    out.dataDokumentu = readDate(columns(line, 34, 43), true);
-    set(TextField::Indeks, TrimView(columns(line, 52, 65)));
-    set(TextField::Nazwa, TrimView(columns(line, 67, 106)));
-    set(TextField::Jm, TrimView(columns(line, 108, 110)));
+    for (const FixedText &column : kFixedTexts) {
+        if (!column.afterNumbers)
+            out.texts[size_t(column.field)] = fixedText(line, column);
+    }
+    out.dataDokumentu = fixedDataDokumentu(line);
     if (!readNumber(columns(line, 112, 121), out.cena, out)
         || !readNumber(columns(line, 123, 133), out.ilosc, out)
         || !readNumber(columns(line, 135, 148), out.wartosc, out))
         return;
-    set(TextField::DostawcaOdbiorca, columns(line, 150, 174));
-    set(TextField::NrDokZewn, columns(line, 176, 195));
-    out.dataDokZewn = readDate(columns(line, 197, 206), true);
-    set(TextField::PobralZwrocil, columns(line, 208, 232));
+    for (const FixedText &column : kFixedTexts) {
+        if (column.afterNumbers)
+            out.texts[size_t(column.field)] = fixedText(line, column);
+    }
+    out.dataDokZewn = fixedDataDokZewn(line);
 }
 
 void parseTab(QByteArrayView line, ParsedLine &out)
@@ -212,10 +257,22 @@ private:
         int32_t number = 0;
         qint64 line = 0;
     };
+    // A fixed-column line whose numbers read, waiting for its texts.
+    struct FixedPending
+    {
+        QByteArrayView line;
+        int32_t number = 0;
+        double cena = 0;
+        double ilosc = 0;
+        double wartosc = 0;
+    };
     static constexpr size_t kBatchLines = 2048;
+    // Fewer fixed-column lines, as their bytes are read again for every column.
+    static constexpr size_t kFixedBatchLines = 256;
 
     void readPart(const QByteArrayView memory, const InputFile *file, qint64 size, int part, Worker &worker,
         PartResult &result) const;
+    static void readFixedBatch(Worker &worker, PartResult &result);
     static void disposeAll(std::vector<PartResult> &results);
     static void fill(TElement &e, const TElement::TextIds &ids, const ParsedLine &parsed);
     void adopt(std::vector<PartResult> &results, int32_t kept,
@@ -297,10 +354,22 @@ private:
 // texts) and its read buffer.
 struct ExportFileReader::Worker
 {
+    Worker()
+    {
+        for (const FixedText &column : kFixedTexts)
+            columns.emplace_back(int(column.to - column.from + 1));
+    }
+
     TElementy list;
     PartBytes::Buffer buffer;
     std::vector<Pending> batch;
+    std::vector<FixedPending> fixedBatch;
     std::vector<TElement::TextIds> ids;
+    // Per column of kFixedTexts: the numbers its raw bytes got in the list's dictionaries.
+    std::vector<ColumnTextCache> columns;
+    // Per number of a Dokument text: 1 when the kind counts negatively, 0 when not, -1
+    // not yet known.
+    std::vector<int8_t> returnKinds;
 };
 
 void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *file, qint64 size, int part,
@@ -331,6 +400,10 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
     std::vector<Pending> &batch = worker.batch;
     std::vector<TElement::TextIds> &ids = worker.ids;
     auto finishBatch = [&] {
+        if (!worker.fixedBatch.empty())
+            readFixedBatch(worker, result);
+        if (batch.empty())
+            return;
         ids.resize(batch.size());
         for (size_t f = 0; f < size_t(kTextFieldCount); ++f) {
             TextDictionary &dictionary = local.m_dictionaries[f];
@@ -381,12 +454,29 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
         // Only a line with a number can be taken; whether it is, the pass in file order
         // decides.
         if (number > 0) {
-            Pending &pending = batch.emplace_back();
-            parseLine(line, tab, pending.parsed);
-            pending.number = number;
-            pending.line = result.lines;
-            if (batch.size() == kBatchLines)
-                finishBatch();
+            // Both batches keep the lines in file order: one is finished before a line
+            // goes to the other.
+            FixedPending fixed;
+            if (!tab && readFixedNumbers(line, fixed.cena, fixed.ilosc, fixed.wartosc)) {
+                if (!batch.empty())
+                    finishBatch();
+                fixed.line = line;
+                fixed.number = number;
+                worker.fixedBatch.push_back(fixed);
+                if (worker.fixedBatch.size() == kFixedBatchLines)
+                    finishBatch();
+            } else {
+                // A tab-separated line, or a number that does not read and ends the
+                // line's reading with a message.
+                if (!worker.fixedBatch.empty())
+                    finishBatch();
+                Pending &pending = batch.emplace_back();
+                parseLine(line, tab, pending.parsed);
+                pending.number = number;
+                pending.line = result.lines;
+                if (batch.size() == kBatchLines)
+                    finishBatch();
+            }
         }
 
         p = eol;
@@ -394,6 +484,61 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
             p += (*bytes.at(p) == '\r' && p + 1 < size && *bytes.at(p + 1) == '\n') ? 2 : 1;
     }
     finishBatch();
+}
+
+void ExportFileReader::readFixedBatch(Worker &worker, PartResult &result)
+{
+    const std::vector<FixedPending> &batch = worker.fixedBatch;
+    std::vector<TElement::TextIds> &ids = worker.ids;
+    ids.resize(batch.size());
+    TElementy &local = worker.list;
+    // Column by column, so that one column's cache stays at hand while the batch's
+    // lines, few enough to stay at hand too, are looked up in it.
+    for (size_t c = 0; c < kFixedTexts.size(); ++c) {
+        const FixedText &column = kFixedTexts[c];
+        const auto field = size_t(column.field);
+        TextDictionary &dictionary = local.m_dictionaries[field];
+        ColumnTextCache &cache = worker.columns[c];
+        for (size_t i = 0; i < batch.size(); ++i) {
+            const QByteArrayView line = batch[i].line;
+            uint32_t id = ColumnTextCache::kMissing;
+            // A line cut short before the column's end gives it only the bytes it has.
+            if (line.size() >= column.to) {
+                const char *p = line.data() + column.from - 1;
+                uint32_t hash = 0;
+                id = cache.find(p, hash);
+                if (id == ColumnTextCache::kMissing) {
+                    id = dictionary.intern(fixedText(line, column));
+                    cache.remember(p, hash, id);
+                }
+            } else {
+                id = dictionary.intern(fixedText(line, column));
+            }
+            ids[i][field] = id;
+        }
+    }
+    const TextDictionary &kinds = local.m_dictionaries[size_t(TextField::Dokument)];
+    for (size_t i = 0; i < batch.size(); ++i) {
+        const FixedPending &pending = batch[i];
+        ids[i][size_t(TextField::Budowa)] = 0; // no site in this layout
+        TElement *e = local.placeElement();
+        e->m_ids = ids[i];
+        const uint32_t kind = ids[i][size_t(TextField::Dokument)];
+        if (kind >= worker.returnKinds.size())
+            worker.returnKinds.resize(kind + 1, -1);
+        int8_t &isReturn = worker.returnKinds[kind];
+        if (isReturn < 0)
+            isReturn = TElement::isReturnKind(kinds.text(kind)) ? 1 : 0;
+        e->m_isReturn = isReturn != 0;
+        e->DataDokumentu = fixedDataDokumentu(pending.line);
+        e->DataDokZewn = fixedDataDokZewn(pending.line);
+        e->Cena = pending.cena;
+        e->Ilosc = pending.ilosc;
+        e->Wartosc = pending.wartosc;
+        e->Lp = pending.number;
+        result.candidates.push_back(e);
+    }
+    worker.fixedBatch.clear();
 }
 
 void ExportFileReader::disposeAll(std::vector<PartResult> &results)
