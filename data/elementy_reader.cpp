@@ -7,6 +7,7 @@
 #include "data/input_file.h"
 #include "data/number_format.h"
 #include "data/parallel.h"
+#include "data/read_progress.h"
 #include "data/text_utils.h"
 
 #include <QDir>
@@ -601,11 +602,21 @@ void ExportFileReader::read(bool append)
         std::atomic<int> next = 0;
         std::atomic<bool> stop = false;
         std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
+        ReadProgress *const progress = m_options.progress;
         auto work = [&](int w) {
             try {
-                for (int part; !stop && (part = next++) < parts;)
+                for (int part; !stop && (part = next++) < parts;) {
+                    if (progress && progress->cancelled()) {
+                        stop = true;
+                        break;
+                    }
                     readPart(memory, file.isRegular() ? &file : nullptr, size, part, *workers[size_t(w)],
                         results[size_t(part)]);
+                    if (progress) {
+                        const qint64 from = qint64(part) * m_options.partBytes;
+                        progress->partRead(std::min(size, from + m_options.partBytes) - from);
+                    }
+                }
             } catch (...) {
                 failures[size_t(w)] = std::current_exception();
                 stop = true;
@@ -617,6 +628,9 @@ void ExportFileReader::read(bool append)
             if (failure)
                 std::rethrow_exception(failure);
         }
+        // Nothing of the file has reached the list yet.
+        if (progress)
+            progress->throwIfCancelled();
     }
     if (file.isRegular())
         file.checkUnchanged();
