@@ -1,19 +1,24 @@
 #pragma once
 
+#include "base_window/material_base_loader.h"
 #include "base_window/material_base_model.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
 
+#include <exception>
 #include <functional>
+#include <memory>
 
 class FilterPanelWidget;
 class QFrame;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QSplitter;
+class QTimer;
 class QToolButton;
 class TSortGrid;
 class TableSource;
@@ -34,6 +39,14 @@ public:
     // Loads the files and fills the caption, the date edits and the site list, then
     // runs the site click processing on the opening selection. Errors propagate.
     void open(const QRect &geometry);
+    // The same with the files read on a worker thread. A load that ends within
+    // loading.quietMs fills the window at once, as open() does, errors included, and
+    // true is returned. A longer one goes on while the window, shown meanwhile, shows
+    // its progress; it fills itself when the load ends, or closes itself when the load
+    // fails (loadError() then tells why). Closing the window cancels the load.
+    bool beginOpening(const QRect &geometry, const MaterialBaseLoading &loading);
+    bool isLoading() const { return m_loader != nullptr; }
+    std::exception_ptr loadError() const { return m_loadError; }
 
     MaterialBaseModel &model() { return m_model; }
     TSortGrid &grid() const { return *m_grid; }
@@ -74,8 +87,13 @@ public:
     QMenu *PopupSortowanie = nullptr;
     QMenu *GridPopupMenu = nullptr;
     QPushButton *BitBtn2 = nullptr;
+    // Shown instead of the table while the files are loaded.
+    QFrame *PanelWczytywanie = nullptr;
+    QLabel *lblWczytywanie = nullptr;
+    QProgressBar *ProgressWczytywanie = nullptr;
 
 protected:
+    void done(int result) override;
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -93,6 +111,14 @@ private:
     // The geometry given at opening is the outer one, frame included; the frame is known
     // only once a window manager has framed the shown window.
     void applyOuterGeometry();
+    // The loaded elements into the model, then the caption, the dates, the site list and
+    // the opening selection.
+    // Without a loader, the elements the window was given.
+    void finishOpening(MaterialBaseLoader *loader);
+    void loadEnded();
+    // The progress instead of the table, and only the close button usable.
+    void setLoading(bool loading);
+    void showLoadProgress();
 
     TElementy &m_elements;
     QStringList m_exportFiles;
@@ -101,4 +127,7 @@ private:
     QRect m_geometry;
     bool m_geometryPending = false;
     QElapsedTimer m_shownAt;
+    std::unique_ptr<MaterialBaseLoader> m_loader;
+    std::exception_ptr m_loadError;
+    QTimer *m_progressTimer = nullptr;
 };

@@ -9,8 +9,16 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <exception>
+
 void ShowMaterialBase(
     TElementy &elements, const QStringList &exportFiles, int left, int top, int width, QWidget *mainWindow)
+{
+    ShowMaterialBaseLoading(elements, exportFiles, left, top, width, mainWindow, MaterialBaseLoading());
+}
+
+void ShowMaterialBaseLoading(TElementy &elements, const QStringList &exportFiles, int left, int top,
+    int width, QWidget *mainWindow, const MaterialBaseLoading &loading)
 {
     if (exportFiles.isEmpty()) {
         PolInfoBox(QStringLiteral("Nie znaleziono żadnego pliku eksportu (baza_materialow.pz, .rw, .zw).\r\n"
@@ -24,7 +32,7 @@ void ShowMaterialBase(
     const int height = qMax(200, workArea.y() + workArea.height() - top);
 
     TFormWyborBudowy window(elements, exportFiles, mainWindow);
-    window.open(QRect(left, top, width, height));
+    window.beginOpening(QRect(left, top, width, height), loading);
 
     QPointer<QWidget> main(mainWindow);
     if (main)
@@ -34,4 +42,6 @@ void ShowMaterialBase(
             main->show();
     });
     window.exec();
+    if (const std::exception_ptr error = window.loadError())
+        std::rethrow_exception(error);
 }
