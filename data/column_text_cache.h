@@ -26,11 +26,29 @@ public:
     int width() const { return m_width; }
     uint32_t size() const { return uint32_t(m_ids.size()); }
 
-    // The column at `p` (exactly width() bytes are read): its remembered number, or
-    // kMissing. `hash` is set for remember().
-    uint32_t find(const char *p, uint32_t &hash) const
+    // The hash of the column at `p`; exactly width() bytes are read.
+    uint32_t hashOf(const char *p) const
     {
-        hash = hashOf(p);
+        uint64_t sum = 0;
+        for (int i = 0; i < m_wordCount; ++i)
+            sum += word(p, i) * kMultipliers[size_t(i)];
+        return uint32_t(((sum ^ (sum >> 29)) * 0x9E3779B97F4A7C15ULL) >> 32);
+    }
+
+    // Asks for the slot of a hash to be brought close: a lookup some lines later then
+    // finds it there instead of waiting for it.
+    void prefetchSlot(uint32_t hash) const { __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]); }
+    // The same for the words of the column the slot names (the slot should be close).
+    void prefetchEntry(uint32_t hash) const
+    {
+        const uint64_t entry = m_slots[hash & (m_slots.size() - 1)];
+        if (entry != 0)
+            __builtin_prefetch(&m_words[size_t(uint32_t(entry) - 1) * size_t(m_wordCount)]);
+    }
+
+    // The column at `p` with the hash hashOf() gave: its remembered number, or kMissing.
+    uint32_t find(const char *p, uint32_t hash) const
+    {
         const size_t mask = m_slots.size() - 1;
         for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
             const uint64_t entry = m_slots[slot];
@@ -64,7 +82,8 @@ private:
 
     // The column as whole words, the last one ending at the column's last byte (it may
     // overlap the one before); a column narrower than a word as one word. Equal words
-    // mean equal bytes.
+    // mean equal bytes. Each word is mixed into the hash with a multiplier of its own,
+    // so that texts differing in any word differ in the hash.
     uint64_t word(const char *p, int i) const
     {
         if (m_width >= 8)
@@ -73,16 +92,6 @@ private:
             return uint64_t(load32(p)) | (uint64_t(load32(p + m_width - 4)) << 32);
         return uint64_t(uint8_t(p[0])) | (uint64_t(uint8_t(p[m_width / 2])) << 8)
             | (uint64_t(uint8_t(p[m_width - 1])) << 16);
-    }
-
-    // Each word is mixed with a multiplier of its own, so that texts differing in any
-    // word differ in the hash.
-    uint32_t hashOf(const char *p) const
-    {
-        uint64_t sum = 0;
-        for (int i = 0; i < m_wordCount; ++i)
-            sum += word(p, i) * kMultipliers[size_t(i)];
-        return uint32_t(((sum ^ (sum >> 29)) * 0x9E3779B97F4A7C15ULL) >> 32);
     }
 
     bool sameWords(const uint64_t *stored, const char *p) const

@@ -16,11 +16,16 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -186,13 +191,34 @@ void parseLine(QByteArrayView line, bool tab, ParsedLine &out)
         parseFixed(line, out);
 }
 
-// Where a line ends: at its first CR or LF, or at the end of the bytes.
-const char *lineEnd(const char *p, const char *end)
+// Where a line ends: at its first CR or LF, or at the end of the bytes; and whether a
+// TAB comes before that. One pass over the bytes for both.
+const char *lineEnd(const char *p, const char *end, bool &tab)
 {
-    const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-    const char *stop = lf ? lf : end;
-    const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(stop - p)));
-    return cr ? cr : stop;
+    tab = false;
+#if defined(__SSE2__)
+    const __m128i ht = _mm_set1_epi8('\t');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const auto ends
+            = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+        const auto tabs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, ht)));
+        if (ends != 0) {
+            const int at = std::countr_zero(ends);
+            tab = tab || (tabs & ((1u << at) - 1)) != 0;
+            return p + at;
+        }
+        tab = tab || tabs != 0;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '\r' || *p == '\n')
+            return p;
+        tab = tab || *p == '\t';
+    }
+    return end;
 }
 
 // A line's number in a message: "Plik "…", wiersz N: …".
@@ -368,6 +394,7 @@ struct ExportFileReader::Worker
     std::vector<TElement::TextIds> ids;
     // Per column of kFixedTexts: the numbers its raw bytes got in the list's dictionaries.
     std::vector<ColumnTextCache> columns;
+    std::vector<uint32_t> hashes;
     // Per number of a Dokument text: 1 when the kind counts negatively, 0 when not, -1
     // not yet known.
     std::vector<int8_t> returnKinds;
@@ -437,10 +464,11 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
     while (p < until) {
         // The whole line and the byte after its end.
         qint64 eol = 0;
+        bool tab = false;
         for (;;) {
             const char *start = bytes.at(p);
             const char *end = bytes.at(std::min(bytes.available(), size));
-            const char *stop = lineEnd(start, end);
+            const char *stop = lineEnd(start, end, tab);
             eol = p + (stop - start);
             if (stop < end || eol >= size)
                 break;
@@ -450,7 +478,6 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
         const QByteArrayView line(bytes.at(p), eol - p);
         ++result.lines;
 
-        const bool tab = isTabLine(line);
         const int32_t number = runningNumber(line, tab);
         // Only a line with a number can be taken; whether it is, the pass in file order
         // decides.
@@ -495,25 +522,37 @@ void ExportFileReader::readFixedBatch(Worker &worker, PartResult &result)
     TElementy &local = worker.list;
     // Column by column, so that one column's cache stays at hand while the batch's
     // lines, few enough to stay at hand too, are looked up in it.
+    std::vector<uint32_t> &hashes = worker.hashes;
+    hashes.resize(batch.size());
     for (size_t c = 0; c < kFixedTexts.size(); ++c) {
         const FixedText &column = kFixedTexts[c];
         const auto field = size_t(column.field);
         TextDictionary &dictionary = local.m_dictionaries[field];
         ColumnTextCache &cache = worker.columns[c];
+        // A line cut short before the column's end gives it only the bytes it has.
+        auto whole = [&](size_t i) { return batch[i].line.size() >= column.to; };
+        auto at = [&](size_t i) { return batch[i].line.data() + column.from - 1; };
+        // The hashes first, asking for their slots on the way; the lookups then find the
+        // slots at hand, and the columns they name are asked for a few lines ahead.
         for (size_t i = 0; i < batch.size(); ++i) {
-            const QByteArrayView line = batch[i].line;
+            if (whole(i)) {
+                hashes[i] = cache.hashOf(at(i));
+                cache.prefetchSlot(hashes[i]);
+            }
+        }
+        constexpr size_t kAhead = 8;
+        for (size_t i = 0; i < batch.size(); ++i) {
+            if (i + kAhead < batch.size() && whole(i + kAhead))
+                cache.prefetchEntry(hashes[i + kAhead]);
             uint32_t id = ColumnTextCache::kMissing;
-            // A line cut short before the column's end gives it only the bytes it has.
-            if (line.size() >= column.to) {
-                const char *p = line.data() + column.from - 1;
-                uint32_t hash = 0;
-                id = cache.find(p, hash);
+            if (whole(i)) {
+                id = cache.find(at(i), hashes[i]);
                 if (id == ColumnTextCache::kMissing) {
-                    id = dictionary.intern(fixedText(line, column));
-                    cache.remember(p, hash, id);
+                    id = dictionary.intern(fixedText(batch[i].line, column));
+                    cache.remember(at(i), hashes[i], id);
                 }
             } else {
-                id = dictionary.intern(fixedText(line, column));
+                id = dictionary.intern(fixedText(batch[i].line, column));
             }
             ids[i][field] = id;
         }

@@ -12,7 +12,7 @@ namespace {
 // What a lookup of the column at `p` finds, remembering `id` when it finds nothing.
 uint32_t findOrRemember(ColumnTextCache &cache, const char *p, uint32_t id)
 {
-    uint32_t hash = 0;
+    const uint32_t hash = cache.hashOf(p);
     const uint32_t found = cache.find(p, hash);
     if (found == ColumnTextCache::kMissing)
         cache.remember(p, hash, id);
@@ -46,8 +46,8 @@ TEST(ColumnTextCache, columnsOfEveryWidthAreToldApartByAnyByte)
         }
         for (qsizetype k = 0; k < columns.size(); ++k) {
             const QByteArray framed = char(k) + columns.at(k) + "\x7f";
-            uint32_t hash = 0;
-            ASSERT_EQ(cache.find(framed.constData() + 1, hash), uint32_t(k)) << "width " << width;
+            const char *p = framed.constData() + 1;
+            ASSERT_EQ(cache.find(p, cache.hashOf(p)), uint32_t(k)) << "width " << width;
         }
         EXPECT_EQ(cache.size(), uint32_t(columns.size()));
     }
@@ -67,11 +67,10 @@ TEST(ColumnTextCache, manyColumnsAreFoundAfterTheTableGrowsAndNoMoreAreTakenWhen
     }
     EXPECT_EQ(cache.size(), ColumnTextCache::kMaxEntries);
     for (auto it = remembered.cbegin(); it != remembered.cend(); ++it) {
-        uint32_t hash = 0;
-        ASSERT_EQ(cache.find(it.key().constData(), hash), it.value());
+        const char *p = it.key().constData();
+        ASSERT_EQ(cache.find(p, cache.hashOf(p)), it.value());
     }
     // One that came after the cache was full is still not known, and asking does no harm.
     const QByteArray late = QByteArray::number((total - 1) * 7919u).leftJustified(20, ' ');
-    uint32_t hash = 0;
-    EXPECT_EQ(cache.find(late.constData(), hash), ColumnTextCache::kMissing);
+    EXPECT_EQ(cache.find(late.constData(), cache.hashOf(late.constData())), ColumnTextCache::kMissing);
 }
