@@ -191,6 +191,9 @@ private:
 
     // Owning pointers: Clear and the destructor end the elements.
     dyn_array::Slots<TElement *> m_items { 5, 5, 1 };
+    // How many of them live on the heap rather than in the arena: only those are ended
+    // one by one, so a list read from files is cleared without touching its elements.
+    int32_t m_onHeap = 0;
     // The elements read from files; freed after the elements are ended.
     TextArena m_arena;
     std::array<TextDictionary, kTextFieldCount> m_dictionaries;
