@@ -227,7 +227,7 @@ void TFormWyborBudowy::buildLayout()
     ProgressWczytywanie->setObjectName(QStringLiteral("ProgressWczytywanie"));
     ProgressWczytywanie->setRange(0, 100);
     ProgressWczytywanie->setValue(0);
-    ProgressWczytywanie->setMaximumWidth(360);
+    ProgressWczytywanie->setFixedWidth(320);
     loadingLayout->addWidget(lblWczytywanie);
     loadingLayout->addWidget(ProgressWczytywanie, 0, Qt::AlignHCenter);
     loadingLayout->addStretch(2);
@@ -489,6 +489,7 @@ void TFormWyborBudowy::setLoading(bool loading)
         control->setEnabled(!loading);
     if (loading) {
         setWindowTitle(QStringLiteral("Baza materiałów PZ, RW, ZW"));
+        lblRazem->clear(); // no total until there is something to add up
         showLoadProgress();
         m_progressTimer->start();
     } else {

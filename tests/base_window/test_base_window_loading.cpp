@@ -92,6 +92,7 @@ TEST_F(BaseWindowLoading, aLongLoadShowsItsProgressInTheWindowThenTheRows)
         EXPECT_FALSE(control->isEnabled()) << qPrintable(control->objectName());
     EXPECT_TRUE(w.BitBtn2->isEnabled()) << "the load can be cancelled";
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Baza materiałów PZ, RW, ZW"));
+    EXPECT_EQ(w.lblRazem->text(), QString()) << "no total yet";
     EXPECT_EQ(elements.Count(), 0) << "nothing half loaded";
 
     gate.open();
@@ -103,6 +104,8 @@ TEST_F(BaseWindowLoading, aLongLoadShowsItsProgressInTheWindowThenTheRows)
     for (QWidget *control : elementControls(w))
         EXPECT_TRUE(control->isEnabled()) << qPrintable(control->objectName());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Baza materiałów PZ, RW, ZW (od ? do 2.4.2003)"));
+    EXPECT_EQ(w.lblRazem->text(), w.model().razemText());
+    EXPECT_FALSE(w.lblRazem->text().isEmpty());
     EXPECT_EQ(w.ListaKodow->count(), 3);
     EXPECT_EQ(w.ListaKodow->currentRow(), 0);
     EXPECT_EQ(w.grid().RowCount(), kPositions + 2);
