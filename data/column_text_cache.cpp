@@ -19,18 +19,18 @@ ColumnTextCache::ColumnTextCache(int width)
 
 void ColumnTextCache::remember(const char *p, uint32_t hash, uint32_t id)
 {
-    if (m_ids.size() >= kMaxEntries)
+    if (m_size >= kMaxEntries)
         return;
-    const auto index = uint32_t(m_ids.size());
-    m_ids.push_back(id);
+    const uint32_t index = m_size++;
     for (int i = 0; i < m_wordCount; ++i)
-        m_words.push_back(word(p, i));
+        m_entries.push_back(word(p, i));
+    m_entries.push_back(id);
     const size_t mask = m_slots.size() - 1;
     size_t slot = hash & mask;
     while (m_slots[slot] != 0)
         slot = (slot + 1) & mask;
     m_slots[slot] = (uint64_t(hash) << 32) | (index + 1);
-    if (m_ids.size() * 2 > m_slots.size())
+    if (size_t(m_size) * 2 > m_slots.size())
         grow();
 }
 

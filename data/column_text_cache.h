@@ -24,7 +24,7 @@ public:
     explicit ColumnTextCache(int width);
 
     int width() const { return m_width; }
-    uint32_t size() const { return uint32_t(m_ids.size()); }
+    uint32_t size() const { return m_size; }
 
     // The hash of the column at `p`; exactly width() bytes are read.
     uint32_t hashOf(const char *p) const
@@ -43,7 +43,7 @@ public:
     {
         const uint64_t entry = m_slots[hash & (m_slots.size() - 1)];
         if (entry != 0)
-            __builtin_prefetch(&m_words[size_t(uint32_t(entry) - 1) * size_t(m_wordCount)]);
+            __builtin_prefetch(&m_entries[size_t(uint32_t(entry) - 1) * size_t(m_wordCount + 1)]);
     }
 
     // The column at `p` with the hash hashOf() gave: its remembered number, or kMissing.
@@ -56,8 +56,9 @@ public:
                 return kMissing;
             if (uint32_t(entry >> 32) == hash) {
                 const auto index = uint32_t(entry) - 1;
-                if (sameWords(&m_words[size_t(index) * size_t(m_wordCount)], p))
-                    return m_ids[index];
+                const uint64_t *stored = &m_entries[size_t(index) * size_t(m_wordCount + 1)];
+                if (sameWords(stored, p))
+                    return uint32_t(stored[m_wordCount]);
             }
         }
     }
@@ -110,8 +111,9 @@ private:
 
     int m_width;
     int m_wordCount;
-    std::vector<uint64_t> m_words; // m_wordCount per entry
-    std::vector<uint32_t> m_ids;
+    // Per entry its words and then its number, which come in with the words.
+    std::vector<uint64_t> m_entries;
+    uint32_t m_size = 0;
     // Open addressing: 0 is free, else the hash above the entry's index + 1.
     std::vector<uint64_t> m_slots;
 };
