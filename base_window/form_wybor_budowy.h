@@ -111,9 +111,8 @@ private:
     // The geometry given at opening is the outer one, frame included; the frame is known
     // only once a window manager has framed the shown window.
     void applyOuterGeometry();
-    // The loaded elements into the model, then the caption, the dates, the site list and
-    // the opening selection.
-    // Without a loader, the elements the window was given.
+    // The loaded elements into the model (without a loader, the elements the window was
+    // given), then the caption, the dates, the site list and the opening selection.
     void finishOpening(MaterialBaseLoader *loader);
     void loadEnded();
     // The progress instead of the table, and only the close button usable.
