@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -35,6 +36,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -280,6 +282,31 @@ void TFormWyborBudowy::buildLayout()
     stripLayout->addWidget(panel2);
     mainLayout->addWidget(strip);
 
+    // While the files are loaded: how far, in place of the table.
+    PanelWczytywanie = new QFrame(panelGlowny);
+    PanelWczytywanie->setObjectName(QStringLiteral("PanelWczytywanie"));
+    PanelWczytywanie->setFrameShape(QFrame::StyledPanel);
+    auto *loadingLayout = new QVBoxLayout(PanelWczytywanie);
+    loadingLayout->addStretch(1);
+    lblWczytywanie = new QLabel(QStringLiteral("Wczytywanie bazy materiałów…\n"
+                                               "Przycisk „Zamknij” przerywa wczytywanie."),
+        PanelWczytywanie);
+    lblWczytywanie->setObjectName(QStringLiteral("lblWczytywanie"));
+    lblWczytywanie->setAlignment(Qt::AlignCenter);
+    ProgressWczytywanie = new QProgressBar(PanelWczytywanie);
+    ProgressWczytywanie->setObjectName(QStringLiteral("ProgressWczytywanie"));
+    ProgressWczytywanie->setRange(0, 100);
+    ProgressWczytywanie->setValue(0);
+    ProgressWczytywanie->setFixedWidth(320);
+    loadingLayout->addWidget(lblWczytywanie);
+    loadingLayout->addWidget(ProgressWczytywanie, 0, Qt::AlignHCenter);
+    loadingLayout->addStretch(2);
+    PanelWczytywanie->hide();
+    mainLayout->addWidget(PanelWczytywanie, 1);
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(50);
+    connect(m_progressTimer, &QTimer::timeout, this, Guarded([this] { showLoadProgress(); }));
+
     PanelFiltr = new FilterPanelWidget(panelGlowny);
     SetHelpContext(PanelFiltr, kFilterHelp);
     PanelFiltr->hide();
@@ -513,10 +540,44 @@ CellValue TFormWyborBudowy::shownCellValue(int colAbs, int row) const
 
 void TFormWyborBudowy::open(const QRect &geometry)
 {
+    MaterialBaseLoading loading;
+    loading.quietMs = -1;
+    beginOpening(geometry, loading);
+}
+
+bool TFormWyborBudowy::beginOpening(const QRect &geometry, const MaterialBaseLoading &loading)
+{
     m_geometry = geometry;
     move(geometry.topLeft());
     resize(geometry.size());
-    m_model.load(m_exportFiles);
+    m_loadError = nullptr;
+    if (m_exportFiles.isEmpty()) {
+        // Nothing to read: the window shows the elements it was given.
+        m_model.load({});
+        finishOpening(nullptr);
+        return true;
+    }
+    auto loader = std::make_unique<MaterialBaseLoader>(m_exportFiles, loading);
+    loader->start();
+    if (loader->wait(loading.quietMs)) {
+        finishOpening(loader.get());
+        return true;
+    }
+    m_loader = std::move(loader);
+    // Queued, so that the loader is not in the middle of its signal when it is let go.
+    connect(m_loader.get(), &MaterialBaseLoader::finished, this, Guarded([this] { loadEnded(); }),
+        Qt::QueuedConnection);
+    setLoading(true);
+    return false;
+}
+
+void TFormWyborBudowy::finishOpening(MaterialBaseLoader *loader)
+{
+    if (loader) {
+        if (const std::exception_ptr error = loader->error())
+            std::rethrow_exception(error);
+        m_model.adopt(loader->elements());
+    }
     setWindowTitle(m_model.caption());
     // The window sets the dates itself: nothing is ticked, nothing rebuilt.
     const QDate today = QDate::currentDate();
@@ -538,6 +599,7 @@ void TFormWyborBudowy::open(const QRect &geometry)
         if (m_rememberedLayout->summaryShown)
             showSummary(true);
     }
+    m_opened = true;
 }
 
 void TFormWyborBudowy::applyColumnsAndOrder(const WindowLayout &layout)
@@ -629,6 +691,58 @@ void TFormWyborBudowy::copySelection()
     mime->setText(table.text);
     mime->setHtml(table.html);
     QGuiApplication::clipboard()->setMimeData(mime.release());
+}
+
+void TFormWyborBudowy::loadEnded()
+{
+    if (!m_loader || !m_loader->wait(0))
+        return;
+    const std::unique_ptr<MaterialBaseLoader> loader = std::move(m_loader);
+    setLoading(false);
+    try {
+        finishOpening(loader.get());
+    } catch (...) {
+        // As when the load ends before the window is shown: the opening ends there, and
+        // whoever opened the window learns why.
+        m_loadError = std::current_exception();
+        done(QDialog::Rejected);
+    }
+}
+
+void TFormWyborBudowy::done(int result)
+{
+    // Closing cancels a load still going: its threads stop within a part of a file, and
+    // nothing of it reaches the elements.
+    if (m_loader)
+        m_loader->cancel();
+    QDialog::done(result);
+    if (m_loader) {
+        m_loader.reset();
+        setLoading(false);
+    }
+}
+
+void TFormWyborBudowy::setLoading(bool loading)
+{
+    PanelWczytywanie->setVisible(loading);
+    m_views->setVisible(!loading);
+    for (QWidget *control : std::initializer_list<QWidget *> {
+             ListaKodow, btnFiltr, btnZestawienie, btnDrukuj, ToolbarButton971, btnSortowanie })
+        control->setEnabled(!loading);
+    if (loading) {
+        setWindowTitle(QStringLiteral("Baza materiałów PZ, RW, ZW"));
+        lblRazem->clear(); // no total until there is something to add up
+        showLoadProgress();
+        m_progressTimer->start();
+    } else {
+        m_progressTimer->stop();
+    }
+}
+
+void TFormWyborBudowy::showLoadProgress()
+{
+    if (m_loader)
+        ProgressWczytywanie->setValue(m_loader->percent());
 }
 
 void TFormWyborBudowy::showEvent(QShowEvent *event)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "base_window/material_base_loader.h"
 #include "base_window/material_base_model.h"
 #include "base_window/window_layout.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,9 +18,11 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 class TSortGrid;
 class TableSource;
@@ -39,6 +43,14 @@ public:
     // Loads the files and fills the caption, the date edits and the site list, then
     // runs the site click processing on the opening selection. Errors propagate.
     void open(const QRect &geometry);
+    // The same with the files read on a worker thread. A load that ends within
+    // loading.quietMs fills the window at once, as open() does, errors included, and
+    // true is returned. A longer one goes on while the window, shown meanwhile, shows
+    // its progress; it fills itself when the load ends, or closes itself when the load
+    // fails (loadError() then tells why). Closing the window cancels the load.
+    bool beginOpening(const QRect &geometry, const MaterialBaseLoading &loading);
+    bool isLoading() const { return m_loader != nullptr; }
+    std::exception_ptr loadError() const { return m_loadError; }
 
     MaterialBaseModel &model() { return m_model; }
     // The grid of the positions and that of the material summary; one of them is shown.
@@ -70,6 +82,8 @@ public:
     // The layout the user left the last time, applied by open(); and the layout now.
     void setRememberedLayout(const WindowLayout &layout) { m_rememberedLayout = layout; }
     WindowLayout currentLayout() const;
+    // Whether the files were loaded and shown; not so after a load cancelled by closing.
+    bool hasOpened() const { return m_opened; }
     // "Przywróć układ domyślny": the column widths and columns of the first opening,
     // "wg Lp", the filter panel hidden (its filters stay) and the standard site list.
     void restoreStandardLayout();
@@ -104,8 +118,13 @@ public:
     QToolButton *btnZestawienie = nullptr;
     QAction *PrzywrocUklad1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
+    // Shown instead of the table while the files are loaded.
+    QFrame *PanelWczytywanie = nullptr;
+    QLabel *lblWczytywanie = nullptr;
+    QProgressBar *ProgressWczytywanie = nullptr;
 
 protected:
+    void done(int result) override;
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -131,6 +150,13 @@ private:
     // The geometry given at opening is the outer one, frame included; the frame is known
     // only once a window manager has framed the shown window.
     void applyOuterGeometry();
+    // The loaded elements into the model (without a loader, the elements the window was
+    // given), then the caption, the dates, the site list and the opening selection.
+    void finishOpening(MaterialBaseLoader *loader);
+    void loadEnded();
+    // The progress instead of the table, and only the close button usable.
+    void setLoading(bool loading);
+    void showLoadProgress();
 
     TElementy &m_elements;
     QStringList m_exportFiles;
@@ -144,4 +170,8 @@ private:
     // The width the site list opens to; the user's last width while it was open.
     int m_sitePanelWidth = WindowLayout::kStandardSitePanelWidth;
     std::optional<WindowLayout> m_rememberedLayout;
+    bool m_opened = false;
+    std::unique_ptr<MaterialBaseLoader> m_loader;
+    std::exception_ptr m_loadError;
+    QTimer *m_progressTimer = nullptr;
 };

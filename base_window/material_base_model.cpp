@@ -85,9 +85,22 @@ void MaterialBaseModel::load(const QStringList &exportFiles)
             else
                 fresh.DopiszPlik(exportFiles.at(i));
         }
-        m_elements.swap(fresh);
-        m_shownRows.Clear();
+        adopt(fresh);
+        return;
     }
+    elementsChanged();
+}
+
+void MaterialBaseModel::adopt(TElementy &read)
+{
+    finishPreparation();
+    m_elements.swap(read);
+    m_shownRows.Clear();
+    elementsChanged();
+}
+
+void MaterialBaseModel::elementsChanged()
+{
     m_comparer.invalidate();
     m_filter.reset();
     std::tie(m_dataMin, m_dataMaks) = m_elements.DataMinMaks();

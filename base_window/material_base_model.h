@@ -41,6 +41,9 @@ public:
     // that replaces the elements only when all were read: after an error everything
     // stays as it was and the error propagates. With no files the elements are kept.
     void load(const QStringList &exportFiles);
+    // Takes the elements of a list read aside (as a loader on another thread reads them)
+    // as load() takes those it has read; `read` gets the elements they replace.
+    void adopt(TElementy &read);
     // "Baza materiałów PZ, RW, ZW (od … do …)" over all elements.
     QString caption() const;
     double dataMin() const { return m_dataMin; }
@@ -139,6 +142,8 @@ private:
     QString totalsCellText(int column) const;
     QString money(double value) const { return FormatNumber(0x21, -1, value, m_decimalPoint); }
     void resetColumns();
+    // What follows from the elements: the date range, the sites, what is prepared for later.
+    void elementsChanged();
 
     // Ranks and folded texts, made while the user looks at the first rows.
     void startPreparation();

@@ -11,14 +11,23 @@
 #include <QSettings>
 #include <QWidget>
 
+#include <exception>
+
 void ShowMaterialBase(
     TElementy &elements, const QStringList &exportFiles, int left, int top, int width, QWidget *mainWindow)
 {
-    ShowMaterialBase(elements, exportFiles, left, top, width, mainWindow, {});
+    ShowMaterialBaseLoading(elements, exportFiles, left, top, width, mainWindow, MaterialBaseLoading());
 }
 
 void ShowMaterialBase(TElementy &elements, const QStringList &exportFiles, int left, int top, int width,
     QWidget *mainWindow, const LayoutStoreOpener &layoutStore)
+{
+    ShowMaterialBaseLoading(
+        elements, exportFiles, left, top, width, mainWindow, MaterialBaseLoading(), layoutStore);
+}
+
+void ShowMaterialBaseLoading(TElementy &elements, const QStringList &exportFiles, int left, int top,
+    int width, QWidget *mainWindow, const MaterialBaseLoading &loading, const LayoutStoreOpener &layoutStore)
 {
     if (exportFiles.isEmpty()) {
         PolInfoBox(QStringLiteral("Nie znaleziono żadnego pliku eksportu (baza_materialow.pz, .rw, .zw).\r\n"
@@ -36,7 +45,7 @@ void ShowMaterialBase(TElementy &elements, const QStringList &exportFiles, int l
         if (const std::unique_ptr<QSettings> store = layoutStore())
             window.setRememberedLayout(ReadWindowLayout(*store));
     }
-    window.open(QRect(left, top, width, height));
+    window.beginOpening(QRect(left, top, width, height), loading);
 
     QPointer<QWidget> main(mainWindow);
     if (main)
@@ -46,7 +55,10 @@ void ShowMaterialBase(TElementy &elements, const QStringList &exportFiles, int l
             main->show();
     });
     window.exec();
-    if (layoutStore) {
+    if (const std::exception_ptr error = window.loadError())
+        std::rethrow_exception(error);
+    // A load cancelled by closing leaves the window as built, not as the user arranged it.
+    if (layoutStore && window.hasOpened()) {
         if (const std::unique_ptr<QSettings> store = layoutStore())
             WriteWindowLayout(*store, window.currentLayout());
     }

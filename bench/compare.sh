@@ -3,6 +3,8 @@
 # 1,000,000-position export files, side by side in one run (hyperfine), and the peak
 # resident memory of each of our runs (GNU time). Needs the `bench` build, hyperfine and
 # sqlite3 (Debian packages: apt-get install hyperfine sqlite3 time).
+# BASELINE=path/to/an/older/minibrevik-baza runs an older build beside this one in the
+# load-and-view comparison, in the same hyperfine run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +12,7 @@ build=build/bench
 baza=$build/bin/minibrevik-baza
 data_bench=$build/bench/data_bench
 runs=${RUNS:-5}
+baseline=${BASELINE:-}
 tmp=${TMPDIR:-/tmp}
 fixed=$tmp/minibrevik-bench-v1-1000000-fixed.txt
 tab=$tmp/minibrevik-bench-v1-1000000-tab.txt
@@ -42,9 +45,10 @@ echo "## Files"
 ls -l "$fixed" "$tab"
 echo
 echo "## Load and view"
-hyperfine -N --warmup 1 --runs "$runs" --style basic \
-  "wc -l $fixed" \
-  "$baza --summary $fixed"
+load_and_view=("wc -l $fixed")
+[ -z "$baseline" ] || load_and_view+=("$baseline --summary $fixed")
+load_and_view+=("$baza --summary $fixed")
+hyperfine -N --warmup 1 --runs "$runs" --style basic "${load_and_view[@]}"
 echo
 echo "## Word filter, sort by name, sum (tab-separated file)"
 hyperfine --warmup 1 --runs "$runs" --style basic \

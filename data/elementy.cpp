@@ -48,11 +48,14 @@ void TElementy::Clear()
     // An element in the arena owns nothing: the arena's memory ends it, without a call
     // per element. Only elements on the heap are disposed of one by one.
     static_assert(std::is_trivially_destructible_v<TElement::TextIds>);
-    for (int32_t k = 0; k < m_items.Count(); ++k) {
+    for (int32_t k = 0; m_onHeap > 0 && k < m_items.Count(); ++k) {
         TElement *doomed = std::exchange(m_items.data()[k], nullptr);
-        if (doomed && !doomed->m_inArena)
+        if (doomed && !doomed->m_inArena) {
             doomed->Dispose();
+            --m_onHeap;
+        }
     }
+    m_onHeap = 0;
     m_items.Reset();
     m_arena.clear();
     for (TextDictionary &d : m_dictionaries)
@@ -95,6 +98,7 @@ void TElementy::TakeAll(TElementy &other)
         m_items.data()[slot] = element;
     }
     other.m_items.Reset();
+    m_onHeap += std::exchange(other.m_onHeap, 0);
     m_arena.takeAll(other.m_arena);
     other.Clear();
     changed();
@@ -105,6 +109,7 @@ void TElementy::swap(TElementy &other) noexcept
     if (&other == this)
         return;
     std::swap(m_items, other.m_items);
+    std::swap(m_onHeap, other.m_onHeap);
     m_arena.swap(other.m_arena);
     for (size_t f = 0; f < m_dictionaries.size(); ++f)
         m_dictionaries[f].swap(other.m_dictionaries[f]);
@@ -114,8 +119,10 @@ void TElementy::swap(TElementy &other) noexcept
     // their elements and stay good.
     const uint64_t next = std::max(m_generation, other.m_generation) + 1;
     for (TElementy *list : { this, &other }) {
-        for (int32_t k = 0; k < list->Count(); ++k)
-            list->m_items.data()[k]->m_owner = list;
+        forRangesInParallel(list->Count(), [list](int32_t begin, int32_t end) {
+            for (int32_t k = begin; k < end; ++k)
+                list->m_items.data()[k]->m_owner = list;
+        });
         Caches &caches = *list->m_caches;
         if (caches.columnsGeneration == list->m_generation)
             caches.columnsGeneration = next;
@@ -139,6 +146,7 @@ TElement &TElementy::dodaj(std::unique_ptr<TElement> element)
     TElement &ref = *element;
     ref.Lp = k + 1;
     m_items.data()[k] = element.release();
+    ++m_onHeap;
     changed();
     return ref;
 }
@@ -256,16 +264,10 @@ void TElementy::ListaNrDokZewn(QList<QByteArray> &lista) const
 
 namespace {
 
-// Applies `take` to the document date of every element of one site (every element for
-// an empty site).
+// Applies `take` to the document date of every element of one site.
 template <typename Take> void forDatesOfSite(const TElementy &list, QByteArrayView budowa, Take &&take)
 {
     const int32_t n = list.Count();
-    if (budowa.isEmpty()) {
-        for (int32_t i = 1; i <= n; ++i)
-            take(list.at(i).DataDokumentu);
-        return;
-    }
     const std::optional<uint32_t> site = list.dictionary(TextField::Budowa).find(budowa);
     if (!site)
         return;
@@ -292,9 +294,26 @@ std::pair<double, double> TElementy::DataMinMaks(QByteArrayView budowa) const
 {
     double low = 1'000'000;
     double high = 0;
-    forDatesOfSite(*this, budowa, [&](double d) {
-        low = std::min(low, d);
-        high = std::max(high, d);
-    });
+    if (budowa.isEmpty()) {
+        // Every element: on all cores, each part's bounds, then the bounds of the parts.
+        std::vector<std::pair<double, double>> parts(size_t(partCount(Count())), { low, high });
+        forPartsInParallel(Count(), [&](int part, int32_t begin, int32_t end) {
+            auto &[partLow, partHigh] = parts[size_t(part)];
+            for (int32_t k = begin; k < end; ++k) {
+                const double d = m_items.data()[k]->DataDokumentu;
+                partLow = std::min(partLow, d);
+                partHigh = std::max(partHigh, d);
+            }
+        });
+        for (const auto &[partLow, partHigh] : parts) {
+            low = std::min(low, partLow);
+            high = std::max(high, partHigh);
+        }
+    } else {
+        forDatesOfSite(*this, budowa, [&](double d) {
+            low = std::min(low, d);
+            high = std::max(high, d);
+        });
+    }
     return { low == 1'000'000 ? 0 : low, high };
 }

@@ -90,12 +90,16 @@ struct ElementColumns
     }
 };
 
+class ReadProgress;
+
 // How an export file is read: on how many threads (0: one per core) and in parts of how
-// many bytes. The result never depends on either.
+// many bytes, and what follows the reading from another thread and may stop it. The
+// result never depends on the threads or the parts.
 struct ReadOptions
 {
     int threads = 0;
     qint64 partBytes = 2 * 1024 * 1024;
+    ReadProgress *progress = nullptr;
 };
 
 // The list of material elements; it owns them and numbers them 1, 2, 3, ... in the
@@ -153,6 +157,8 @@ public:
     // appends a file, numbering on, and leaves the list unchanged when it fails.
     // Errors raise EFileError or EConvertError with the file and line in the message.
     // The file is read in parts on all cores; the result is the one a single pass gives.
+    // A reading cancelled through options.progress raises EReadCancelled and leaves the
+    // list as an error does.
     void WczytajPlik(const QString &fileName, const ReadOptions &options = {});
     void DopiszPlik(const QString &fileName, const ReadOptions &options = {});
     // One line of an export file: tab-separated when it holds a TAB, else fixed columns.
@@ -185,6 +191,9 @@ private:
 
     // Owning pointers: Clear and the destructor end the elements.
     dyn_array::Slots<TElement *> m_items { 5, 5, 1 };
+    // How many of them live on the heap rather than in the arena: only those are ended
+    // one by one, so a list read from files is cleared without touching its elements.
+    int32_t m_onHeap = 0;
     // The elements read from files; freed after the elements are ended.
     TextArena m_arena;
     std::array<TextDictionary, kTextFieldCount> m_dictionaries;

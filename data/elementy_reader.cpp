@@ -1,23 +1,31 @@
 // Reading the document programs' export files into an element list.
 #include "data/codepage.h"
+#include "data/column_text_cache.h"
 #include "data/date_utils.h"
 #include "data/elementy.h"
 #include "data/errors.h"
 #include "data/input_file.h"
 #include "data/number_format.h"
 #include "data/parallel.h"
+#include "data/read_progress.h"
 #include "data/text_utils.h"
 
 #include <QDir>
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -82,25 +90,68 @@ bool readNumber(QByteArrayView text, double &value, ParsedLine &out)
     return false;
 }
 
+// The text columns of the fixed layout (1-based, inclusive) in reading order; those
+// after the numbers stay empty when a number does not read.
+struct FixedText
+{
+    TextField field;
+    qsizetype from;
+    qsizetype to;
+    bool trimmed;
+    bool afterNumbers;
+};
+constexpr std::array<FixedText, 10> kFixedTexts = { {
+    { TextField::Przeznaczenie, 8, 16, true, false },
+    { TextField::Dokument, 18, 20, true, false },
+    { TextField::NrDokumentu, 22, 28, true, false },
+    { TextField::PozycjaDokumentu, 30, 32, true, false },
+    { TextField::Indeks, 52, 65, true, false },
+    { TextField::Nazwa, 67, 106, true, false },
+    { TextField::Jm, 108, 110, true, false },
+    { TextField::DostawcaOdbiorca, 150, 174, false, true },
+    { TextField::NrDokZewn, 176, 195, false, true },
+    { TextField::PobralZwrocil, 208, 232, false, true },
+} };
+
+QByteArrayView fixedText(QByteArrayView line, const FixedText &column)
+{
+    const QByteArrayView raw = columns(line, column.from, column.to);
+    return column.trimmed ? TrimView(raw) : raw;
+}
+
+// The three numbers of a fixed-column line, in their reading order.
+bool readFixedNumbers(QByteArrayView line, double &cena, double &ilosc, double &wartosc)
+{
+    return ParseFloatDotTo(columns(line, 112, 121), cena) && ParseFloatDotTo(columns(line, 123, 133), ilosc)
+        && ParseFloatDotTo(columns(line, 135, 148), wartosc);
+}
+
+double fixedDataDokumentu(QByteArrayView line)
+{
+    return readDate(columns(line, 34, 43), true);
+}
+
+double fixedDataDokZewn(QByteArrayView line)
+{
+    return readDate(columns(line, 197, 206), true);
+}
+
 void parseFixed(QByteArrayView line, ParsedLine &out)
 {
-    auto set = [&](TextField field, QByteArrayView value) { out.texts[size_t(field)] = value; };
-    set(TextField::Przeznaczenie, TrimView(columns(line, 8, 16)));
-    set(TextField::Dokument, TrimView(columns(line, 18, 20)));
-    set(TextField::NrDokumentu, TrimView(columns(line, 22, 28)));
-    set(TextField::PozycjaDokumentu, TrimView(columns(line, 30, 32)));
-    out.dataDokumentu = readDate(columns(line, 34, 43), true);
-    set(TextField::Indeks, TrimView(columns(line, 52, 65)));
-    set(TextField::Nazwa, TrimView(columns(line, 67, 106)));
-    set(TextField::Jm, TrimView(columns(line, 108, 110)));
+    for (const FixedText &column : kFixedTexts) {
+        if (!column.afterNumbers)
+            out.texts[size_t(column.field)] = fixedText(line, column);
+    }
+    out.dataDokumentu = fixedDataDokumentu(line);
     if (!readNumber(columns(line, 112, 121), out.cena, out)
         || !readNumber(columns(line, 123, 133), out.ilosc, out)
         || !readNumber(columns(line, 135, 148), out.wartosc, out))
         return;
-    set(TextField::DostawcaOdbiorca, columns(line, 150, 174));
-    set(TextField::NrDokZewn, columns(line, 176, 195));
-    out.dataDokZewn = readDate(columns(line, 197, 206), true);
-    set(TextField::PobralZwrocil, columns(line, 208, 232));
+    for (const FixedText &column : kFixedTexts) {
+        if (column.afterNumbers)
+            out.texts[size_t(column.field)] = fixedText(line, column);
+    }
+    out.dataDokZewn = fixedDataDokZewn(line);
 }
 
 void parseTab(QByteArrayView line, ParsedLine &out)
@@ -140,13 +191,34 @@ void parseLine(QByteArrayView line, bool tab, ParsedLine &out)
         parseFixed(line, out);
 }
 
-// Where a line ends: at its first CR or LF, or at the end of the bytes.
-const char *lineEnd(const char *p, const char *end)
+// Where a line ends: at its first CR or LF, or at the end of the bytes; and whether a
+// TAB comes before that. One pass over the bytes for both.
+const char *lineEnd(const char *p, const char *end, bool &tab)
 {
-    const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-    const char *stop = lf ? lf : end;
-    const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(stop - p)));
-    return cr ? cr : stop;
+    tab = false;
+#if defined(__SSE2__)
+    const __m128i ht = _mm_set1_epi8('\t');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const auto ends
+            = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+        const auto tabs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, ht)));
+        if (ends != 0) {
+            const int at = std::countr_zero(ends);
+            tab = tab || (tabs & ((1u << at) - 1)) != 0;
+            return p + at;
+        }
+        tab = tab || tabs != 0;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '\r' || *p == '\n')
+            return p;
+        tab = tab || *p == '\t';
+    }
+    return end;
 }
 
 // A line's number in a message: "Plik "…", wiersz N: …".
@@ -212,10 +284,22 @@ private:
         int32_t number = 0;
         qint64 line = 0;
     };
+    // A fixed-column line whose numbers read, waiting for its texts.
+    struct FixedPending
+    {
+        QByteArrayView line;
+        int32_t number = 0;
+        double cena = 0;
+        double ilosc = 0;
+        double wartosc = 0;
+    };
     static constexpr size_t kBatchLines = 2048;
+    // Fewer fixed-column lines, as their bytes are read again for every column.
+    static constexpr size_t kFixedBatchLines = 256;
 
     void readPart(const QByteArrayView memory, const InputFile *file, qint64 size, int part, Worker &worker,
         PartResult &result) const;
+    static void readFixedBatch(Worker &worker, PartResult &result);
     static void disposeAll(std::vector<PartResult> &results);
     static void fill(TElement &e, const TElement::TextIds &ids, const ParsedLine &parsed);
     void adopt(std::vector<PartResult> &results, int32_t kept,
@@ -297,10 +381,23 @@ private:
 // texts) and its read buffer.
 struct ExportFileReader::Worker
 {
+    Worker()
+    {
+        for (const FixedText &column : kFixedTexts)
+            columns.emplace_back(int(column.to - column.from + 1));
+    }
+
     TElementy list;
     PartBytes::Buffer buffer;
     std::vector<Pending> batch;
+    std::vector<FixedPending> fixedBatch;
     std::vector<TElement::TextIds> ids;
+    // Per column of kFixedTexts: the numbers its raw bytes got in the list's dictionaries.
+    std::vector<ColumnTextCache> columns;
+    std::vector<uint32_t> hashes;
+    // Per number of a Dokument text: 1 when the kind counts negatively, 0 when not, -1
+    // not yet known.
+    std::vector<int8_t> returnKinds;
 };
 
 void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *file, qint64 size, int part,
@@ -331,6 +428,10 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
     std::vector<Pending> &batch = worker.batch;
     std::vector<TElement::TextIds> &ids = worker.ids;
     auto finishBatch = [&] {
+        if (!worker.fixedBatch.empty())
+            readFixedBatch(worker, result);
+        if (batch.empty())
+            return;
         ids.resize(batch.size());
         for (size_t f = 0; f < size_t(kTextFieldCount); ++f) {
             TextDictionary &dictionary = local.m_dictionaries[f];
@@ -363,10 +464,11 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
     while (p < until) {
         // The whole line and the byte after its end.
         qint64 eol = 0;
+        bool tab = false;
         for (;;) {
             const char *start = bytes.at(p);
             const char *end = bytes.at(std::min(bytes.available(), size));
-            const char *stop = lineEnd(start, end);
+            const char *stop = lineEnd(start, end, tab);
             eol = p + (stop - start);
             if (stop < end || eol >= size)
                 break;
@@ -376,17 +478,33 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
         const QByteArrayView line(bytes.at(p), eol - p);
         ++result.lines;
 
-        const bool tab = isTabLine(line);
         const int32_t number = runningNumber(line, tab);
         // Only a line with a number can be taken; whether it is, the pass in file order
         // decides.
         if (number > 0) {
-            Pending &pending = batch.emplace_back();
-            parseLine(line, tab, pending.parsed);
-            pending.number = number;
-            pending.line = result.lines;
-            if (batch.size() == kBatchLines)
-                finishBatch();
+            // Both batches keep the lines in file order: one is finished before a line
+            // goes to the other.
+            FixedPending fixed;
+            if (!tab && readFixedNumbers(line, fixed.cena, fixed.ilosc, fixed.wartosc)) {
+                if (!batch.empty())
+                    finishBatch();
+                fixed.line = line;
+                fixed.number = number;
+                worker.fixedBatch.push_back(fixed);
+                if (worker.fixedBatch.size() == kFixedBatchLines)
+                    finishBatch();
+            } else {
+                // A tab-separated line, or a number that does not read and ends the
+                // line's reading with a message.
+                if (!worker.fixedBatch.empty())
+                    finishBatch();
+                Pending &pending = batch.emplace_back();
+                parseLine(line, tab, pending.parsed);
+                pending.number = number;
+                pending.line = result.lines;
+                if (batch.size() == kBatchLines)
+                    finishBatch();
+            }
         }
 
         p = eol;
@@ -394,6 +512,73 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
             p += (*bytes.at(p) == '\r' && p + 1 < size && *bytes.at(p + 1) == '\n') ? 2 : 1;
     }
     finishBatch();
+}
+
+void ExportFileReader::readFixedBatch(Worker &worker, PartResult &result)
+{
+    const std::vector<FixedPending> &batch = worker.fixedBatch;
+    std::vector<TElement::TextIds> &ids = worker.ids;
+    ids.resize(batch.size());
+    TElementy &local = worker.list;
+    // Column by column, so that one column's cache stays at hand while the batch's
+    // lines, few enough to stay at hand too, are looked up in it.
+    std::vector<uint32_t> &hashes = worker.hashes;
+    hashes.resize(batch.size());
+    for (size_t c = 0; c < kFixedTexts.size(); ++c) {
+        const FixedText &column = kFixedTexts[c];
+        const auto field = size_t(column.field);
+        TextDictionary &dictionary = local.m_dictionaries[field];
+        ColumnTextCache &cache = worker.columns[c];
+        // A line cut short before the column's end gives it only the bytes it has.
+        auto whole = [&](size_t i) { return batch[i].line.size() >= column.to; };
+        auto at = [&](size_t i) { return batch[i].line.data() + column.from - 1; };
+        // The hashes first, asking for their slots on the way; the lookups then find the
+        // slots at hand, and the columns they name are asked for a few lines ahead.
+        for (size_t i = 0; i < batch.size(); ++i) {
+            if (whole(i)) {
+                hashes[i] = cache.hashOf(at(i));
+                cache.prefetchSlot(hashes[i]);
+            }
+        }
+        constexpr size_t kAhead = 8;
+        for (size_t i = 0; i < batch.size(); ++i) {
+            if (i + kAhead < batch.size() && whole(i + kAhead))
+                cache.prefetchEntry(hashes[i + kAhead]);
+            uint32_t id = ColumnTextCache::kMissing;
+            if (whole(i)) {
+                id = cache.find(at(i), hashes[i]);
+                if (id == ColumnTextCache::kMissing) {
+                    id = dictionary.intern(fixedText(batch[i].line, column));
+                    cache.remember(at(i), hashes[i], id);
+                }
+            } else {
+                id = dictionary.intern(fixedText(batch[i].line, column));
+            }
+            ids[i][field] = id;
+        }
+    }
+    const TextDictionary &kinds = local.m_dictionaries[size_t(TextField::Dokument)];
+    for (size_t i = 0; i < batch.size(); ++i) {
+        const FixedPending &pending = batch[i];
+        ids[i][size_t(TextField::Budowa)] = 0; // no site in this layout
+        TElement *e = local.placeElement();
+        e->m_ids = ids[i];
+        const uint32_t kind = ids[i][size_t(TextField::Dokument)];
+        if (kind >= worker.returnKinds.size())
+            worker.returnKinds.resize(kind + 1, -1);
+        int8_t &isReturn = worker.returnKinds[kind];
+        if (isReturn < 0)
+            isReturn = TElement::isReturnKind(kinds.text(kind)) ? 1 : 0;
+        e->m_isReturn = isReturn != 0;
+        e->DataDokumentu = fixedDataDokumentu(pending.line);
+        e->DataDokZewn = fixedDataDokZewn(pending.line);
+        e->Cena = pending.cena;
+        e->Ilosc = pending.ilosc;
+        e->Wartosc = pending.wartosc;
+        e->Lp = pending.number;
+        result.candidates.push_back(e);
+    }
+    worker.fixedBatch.clear();
 }
 
 void ExportFileReader::disposeAll(std::vector<PartResult> &results)
@@ -456,11 +641,21 @@ void ExportFileReader::read(bool append)
         std::atomic<int> next = 0;
         std::atomic<bool> stop = false;
         std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
+        ReadProgress *const progress = m_options.progress;
         auto work = [&](int w) {
             try {
-                for (int part; !stop && (part = next++) < parts;)
+                for (int part; !stop && (part = next++) < parts;) {
+                    if (progress && progress->cancelled()) {
+                        stop = true;
+                        break;
+                    }
                     readPart(memory, file.isRegular() ? &file : nullptr, size, part, *workers[size_t(w)],
                         results[size_t(part)]);
+                    if (progress) {
+                        const qint64 from = qint64(part) * m_options.partBytes;
+                        progress->partRead(std::min(size, from + m_options.partBytes) - from);
+                    }
+                }
             } catch (...) {
                 failures[size_t(w)] = std::current_exception();
                 stop = true;
@@ -472,6 +667,9 @@ void ExportFileReader::read(bool append)
             if (failure)
                 std::rethrow_exception(failure);
         }
+        // Nothing of the file has reached the list yet.
+        if (progress)
+            progress->throwIfCancelled();
     }
     if (file.isRegular())
         file.checkUnchanged();

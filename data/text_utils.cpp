@@ -2,6 +2,12 @@
 
 #include "data/codepage.h"
 
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 QByteArray UpperFold(QByteArrayView text)
 {
     const cp1250::ByteTable &table = cp1250::upperFoldedTable();
@@ -44,22 +50,43 @@ TTabString::TTabString(QByteArrayView line, int maxFields)
 {
     // Fields end at TAB, CR or LF; a piece after the last separator is a field only when
     // it is not empty.
-    const char *p = line.data();
-    const char *end = p + line.size();
-    while (p < end) {
+    const char *begin = line.data();
+    const char *end = begin + line.size();
+    const char *field = begin;
+    auto separatorAt = [&](const char *stop) {
         if (m_fields.size() == maxFields) {
             m_more = true;
-            break;
+            return false;
         }
-        const char *stop = p;
-        while (stop < end && *stop != '\t' && *stop != '\r' && *stop != '\n')
-            ++stop;
-        if (stop == end) {
-            m_fields.push_back(QByteArrayView(p, end - p));
-            break;
+        m_fields.push_back(QByteArrayView(field, stop - field));
+        field = stop + 1;
+        return true;
+    };
+    const char *p = begin;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, the separators as bits.
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        auto separators = unsigned(_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi8(bytes, tab), _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)))));
+        for (; separators != 0; separators &= separators - 1) {
+            if (!separatorAt(p + std::countr_zero(separators)))
+                return;
         }
-        m_fields.push_back(QByteArrayView(p, stop - p));
-        p = stop + 1;
+    }
+#endif
+    for (; p < end; ++p) {
+        if ((*p == '\t' || *p == '\r' || *p == '\n') && !separatorAt(p))
+            return;
+    }
+    if (field < end) {
+        if (m_fields.size() == maxFields)
+            m_more = true;
+        else
+            m_fields.push_back(QByteArrayView(field, end - field));
     }
 }
 

@@ -2,8 +2,8 @@
 # Installs what is missing, checks the formatting, builds with warnings as errors and
 # runs every test; then runs the data and model tests once more under the address and
 # undefined-behaviour sanitizers, where a slip in the containers would otherwise go unseen,
-# and the tests of what runs on several threads (loading, filtering, sorting, export)
-# under the thread sanitizer.
+# and the tests of what runs on several threads (loading with its progress and cancel,
+# filtering, sorting, export) under the thread sanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -14,8 +14,9 @@ cmake --build --preset ci
 # here instead of skipping.
 MB_REQUIRE_X11_TESTS=1 ctest --preset ci -j2
 
-sanitized=(test_dyn_array test_text_number_date test_text_dictionary test_elementy test_export_reader test_input_file
-           test_parallel_load test_material_base_model test_table_export test_material_base_window
+sanitized=(test_dyn_array test_text_number_date test_text_dictionary test_column_text_cache test_elementy
+           test_export_reader test_input_file test_parallel_load test_read_progress test_material_base_model
+           test_material_base_loader test_table_export test_material_base_window test_base_window_loading
            test_filter_panel test_base_window_input test_hint_timing test_help
            test_grid_geometry test_grid_rules test_grid test_tzip test_document_archive
            test_material_summary test_window_layout test_clipboard_table test_csv_export
@@ -25,8 +26,8 @@ cmake --build --preset asan --target "${sanitized[@]}"
 pattern="^($(IFS='|'; echo "${sanitized[*]}"))\$"
 ctest --preset asan -j2 -R "$pattern"
 
-threaded=(test_parallel_load test_export_reader test_input_file test_elementy test_table_export
-          test_material_base_model)
+threaded=(test_parallel_load test_read_progress test_export_reader test_input_file test_elementy test_table_export
+          test_material_base_model test_material_base_loader)
 cmake --preset tsan
 cmake --build --preset tsan --target "${threaded[@]}"
 pattern="^($(IFS='|'; echo "${threaded[*]}"))\$"

@@ -180,6 +180,38 @@ TEST(DateRange, minAndMaxOverSitesAndUndatedElements)
     EXPECT_EQ(list.DataMin("C"), 0);
 }
 
+TEST(DateRange, aBigListsBoundsComeFromEveryPartOfIt)
+{
+    // Enough elements to be split between the cores; the extremes and the one undated
+    // element in different places each time.
+    struct Case
+    {
+        int32_t earliest;
+        int32_t latest;
+        int32_t undated; // 0: none
+    };
+    constexpr int32_t kCount = 250'000;
+    for (const Case &c : { Case { 3, kCount - 2, 0 }, Case { kCount - 1, 1, 0 },
+             Case { kCount / 2, kCount / 2 + 1, 0 }, Case { 7, 9, kCount - 5 }, Case { kCount - 5, 7, 2 } }) {
+        TElementy list;
+        addElement(list, {});
+        TElement &model = list.Element(1);
+        for (int32_t i = 2; i <= kCount; ++i)
+            list.DodajKopie(model);
+        for (int32_t i = 1; i <= kCount; ++i)
+            list.Element(i).DataDokumentu = day(2003, 6, 1) + i % 100;
+        list.Element(c.earliest).DataDokumentu = day(2003, 1, 2);
+        list.Element(c.latest).DataDokumentu = day(2004, 2, 29);
+        if (c.undated > 0)
+            list.Element(c.undated).DataDokumentu = 0;
+        const auto [low, high] = list.DataMinMaks();
+        EXPECT_EQ(low, c.undated > 0 ? 0 : day(2003, 1, 2)) << c.earliest;
+        EXPECT_EQ(high, day(2004, 2, 29)) << c.latest;
+        EXPECT_EQ(list.DataMin(), low);
+        EXPECT_EQ(list.DataMaks(), high);
+    }
+}
+
 TEST(ElementFilter, aLongRunOfChangesAlwaysGivesWhatTheRulesGive)
 {
     // Typing and taking back words, turning negations and other filters on and off: the

@@ -207,6 +207,23 @@ QList<Case> cases()
     }
     out.append({ "a repeated number and a gap", gap });
 
+    // Fixed-column lines as a writer that drops trailing blanks leaves them, some cut
+    // inside a text column, some with a blank before the name; then a price written with
+    // a comma.
+    QByteArray cut;
+    for (int lp = 1; lp <= 1500; ++lp) {
+        QByteArray line = g.fixed(lp);
+        if (g.rng()() % 3 == 0)
+            line = line.left(66) + ' ' + line.mid(66, 39) + line.mid(106);
+        line.truncate(148 + int(g.rng()() % 85));
+        while (line.endsWith(' '))
+            line.chop(1);
+        if (lp == 1234)
+            line.replace(115, 3, "1,5");
+        cut += line + g.eol();
+    }
+    out.append({ "fixed columns cut short, then a damaged number", cut });
+
     QByteArray longLines;
     for (int lp = 1; lp <= 300; ++lp)
         longLines += g.fixed(lp) + QByteArray(lp % 50 == 0 ? 9000 : 0, ' ') + "\r\n";

@@ -211,6 +211,45 @@ TEST(TabString, stopsAtTheFieldLimitAndTellsWhetherMoreFollowed)
     }
 }
 
+TEST(TabString, longLinesSplitAsByteByByte)
+{
+    // Separators anywhere in lines of up to a hundred bytes, so that they fall at every
+    // place of the sixteen-byte steps and in the bytes after the last step; with and
+    // without a field limit.
+    auto reference = [](QByteArrayView line, int maxFields, bool &more) {
+        QList<QByteArrayView> fields;
+        more = false;
+        qsizetype p = 0;
+        while (p < line.size()) {
+            if (fields.size() == maxFields) {
+                more = true;
+                break;
+            }
+            qsizetype stop = p;
+            while (stop < line.size() && line[stop] != '\t' && line[stop] != '\r' && line[stop] != '\n')
+                ++stop;
+            fields << line.sliced(p, stop - p);
+            p = stop + 1;
+        }
+        return fields;
+    };
+    std::mt19937 rng(3);
+    const char alphabet[] = "\t\t\t\r\nab \xb3";
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray line(int(rng() % 101), 'x');
+        for (char &c : line)
+            c = rng() % 3 ? char('a' + rng() % 26) : alphabet[rng() % (sizeof alphabet - 1)];
+        const int maxFields = rng() % 2 ? int(rng() % 20) : std::numeric_limits<int>::max();
+        bool more = false;
+        const QList<QByteArrayView> expected = reference(line, maxFields, more);
+        const TTabString t(line, maxFields);
+        ASSERT_EQ(t.Count(), expected.size()) << line.toPercentEncoding().constData();
+        for (int f = 0; f < t.Count(); ++f)
+            ASSERT_EQ(t.Pole(f + 1), expected[f]) << line.toPercentEncoding().constData();
+        ASSERT_EQ(t.hasMoreFields(), more) << line.toPercentEncoding().constData();
+    }
+}
+
 TEST(Dates, theQuickReadingOfDatesCountsDaysAsTheCalendarDoes)
 {
     // Every fifth day of the whole range, and every day around the leap rules.

@@ -1,0 +1,100 @@
+#include "base_window/material_base_loader.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <chrono>
+
+MaterialBaseLoader::MaterialBaseLoader(
+    const QStringList &files, const MaterialBaseLoading &loading, QObject *parent)
+    : QObject(parent)
+    , m_files(files)
+    , m_readOptions([&] {
+        ReadOptions options = loading.readOptions;
+        options.progress = &m_progress;
+        return options;
+    }())
+{
+    m_progress.afterPart = loading.afterPart;
+    for (const QString &file : files)
+        m_totalBytes += QFileInfo(file).size();
+}
+
+MaterialBaseLoader::~MaterialBaseLoader()
+{
+    cancel();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void MaterialBaseLoader::start()
+{
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { run(); });
+}
+
+void MaterialBaseLoader::run()
+{
+    std::exception_ptr error;
+    try {
+        for (qsizetype i = 0; i < m_files.size(); ++i) {
+            m_progress.throwIfCancelled();
+            if (i == 0)
+                m_elements.WczytajPlik(m_files.at(i), m_readOptions);
+            else
+                m_elements.DopiszPlik(m_files.at(i), m_readOptions);
+        }
+        // What the window asks first of the elements, made here rather than on its
+        // thread (appending leaves it to be made again).
+        m_progress.throwIfCancelled();
+        m_elements.columns();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_error = error;
+        m_ended = true;
+    }
+    m_endedChanged.notify_all();
+    // Dropped with the loader should it be gone before the event is delivered.
+    QMetaObject::invokeMethod(
+        this, [this] { emit finished(); }, Qt::QueuedConnection);
+}
+
+bool MaterialBaseLoader::wait(int milliseconds)
+{
+    std::unique_lock lock(m_mutex);
+    if (milliseconds < 0)
+        m_endedChanged.wait(lock, [this] { return m_ended; });
+    else
+        m_endedChanged.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_ended; });
+    return m_ended;
+}
+
+void MaterialBaseLoader::cancel()
+{
+    m_progress.cancel();
+}
+
+int MaterialBaseLoader::percent() const
+{
+    if (m_totalBytes <= 0)
+        return 0;
+    return int(std::min<qint64>(100, bytesRead() * 100 / m_totalBytes));
+}
+
+std::exception_ptr MaterialBaseLoader::error()
+{
+    const std::lock_guard lock(m_mutex);
+    Q_ASSERT(m_ended);
+    return m_error;
+}
+
+TElementy &MaterialBaseLoader::elements()
+{
+    const std::lock_guard lock(m_mutex);
+    Q_ASSERT(m_ended && !m_error);
+    return m_elements;
+}
