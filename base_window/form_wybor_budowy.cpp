@@ -558,15 +558,16 @@ bool TFormWyborBudowy::beginOpening(const QRect &geometry, const MaterialBaseLoa
         return true;
     }
     auto loader = std::make_unique<MaterialBaseLoader>(m_exportFiles, loading);
+    // Before the start, so that an end soon after the quiet time is not missed; an end
+    // within it finds no loader left when the queued call arrives.
+    connect(loader.get(), &MaterialBaseLoader::finished, this, Guarded([this] { loadEnded(); }),
+        Qt::QueuedConnection);
     loader->start();
     if (loader->wait(loading.quietMs)) {
         finishOpening(loader.get());
         return true;
     }
     m_loader = std::move(loader);
-    // Queued, so that the loader is not in the middle of its signal when it is let go.
-    connect(m_loader.get(), &MaterialBaseLoader::finished, this, Guarded([this] { loadEnded(); }),
-        Qt::QueuedConnection);
     setLoading(true);
     return false;
 }

@@ -1,7 +1,6 @@
 #include "base_window/material_base_loader.h"
 
 #include <QFileInfo>
-#include <QMetaObject>
 
 #include <algorithm>
 #include <chrono>
@@ -58,9 +57,11 @@ void MaterialBaseLoader::run()
         m_ended = true;
     }
     m_endedChanged.notify_all();
-    // Dropped with the loader should it be gone before the event is delivered.
-    QMetaObject::invokeMethod(
-        this, [this] { emit finished(); }, Qt::QueuedConnection);
+    // Emitted here rather than handed to the loader's thread as a call of its own: that
+    // call would be made on one thread and freed on the other, while a receiver on the
+    // loader's thread gets the signal queued anyway. The destructor joins this thread, so
+    // the loader outlives the emission.
+    emit finished();
 }
 
 bool MaterialBaseLoader::wait(int milliseconds)

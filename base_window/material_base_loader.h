@@ -57,7 +57,8 @@ public:
     TElementy &elements();
 
 signals:
-    // The reading has ended, however; emitted on the loader's thread.
+    // The reading has ended, however. Emitted on the reading thread: connect before
+    // start(), with a receiver on the loader's thread, and it arrives there queued.
     void finished();
 
 private:
