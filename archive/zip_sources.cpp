@@ -21,6 +21,19 @@ int openForReading(const QString &path)
     return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
 }
 
+// The size and modification time a source tells libzip when asked.
+zip_int64_t answerStat(void *data, zip_uint64_t len, zip_error_t &error, qint64 size, time_t modified)
+{
+    auto *status = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &error);
+    if (!status)
+        return -1;
+    zip_stat_init(status);
+    status->size = zip_uint64_t(size);
+    status->mtime = modified;
+    status->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+    return sizeof(zip_stat_t);
+}
+
 void noteFailure(SourceFailure &failure, const QString &action, const QString &path, int errorNumber)
 {
     if (failure.set)
@@ -109,16 +122,8 @@ struct ArchiveSource
         }
         case ZIP_SOURCE_CLOSE:
             return 0;
-        case ZIP_SOURCE_STAT: {
-            auto *status = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &error);
-            if (!status)
-                return -1;
-            zip_stat_init(status);
-            status->size = zip_uint64_t(length);
-            status->mtime = modified;
-            status->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-            return sizeof(zip_stat_t);
-        }
+        case ZIP_SOURCE_STAT:
+            return answerStat(data, len, error, length, modified);
         case ZIP_SOURCE_ERROR:
             return zip_error_to_data(&error, data, len);
         case ZIP_SOURCE_SEEK: {
@@ -248,16 +253,8 @@ struct InputSource
         }
         case ZIP_SOURCE_CLOSE:
             return 0;
-        case ZIP_SOURCE_STAT: {
-            auto *status = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &error);
-            if (!status)
-                return -1;
-            zip_stat_init(status);
-            status->size = zip_uint64_t(size);
-            status->mtime = modified;
-            status->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-            return sizeof(zip_stat_t);
-        }
+        case ZIP_SOURCE_STAT:
+            return answerStat(data, len, error, size, modified);
         case ZIP_SOURCE_ERROR:
             return zip_error_to_data(&error, data, len);
         case ZIP_SOURCE_FREE:

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <unordered_map>
 
 namespace {
@@ -45,28 +44,6 @@ double cleaned(double value)
 {
     const double rounded = std::round(value * 1e6) / 1e6;
     return rounded == 0 ? 0.0 : rounded;
-}
-
-// Ranks of texts in the locale's order, letter case ignored: equal texts share a rank.
-std::vector<uint32_t> ranks(const std::vector<QByteArrayView> &texts)
-{
-    const TextCollator collator;
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(texts.size());
-    for (const QByteArrayView text : texts)
-        keys.push_back(collator.sortKey(text));
-    std::vector<uint32_t> order(texts.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(
-        order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a].compare(keys[b]) < 0; });
-    std::vector<uint32_t> out(texts.size());
-    uint32_t rank = 0;
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (i > 0 && keys[order[i - 1]].compare(keys[order[i]]) != 0)
-            ++rank;
-        out[order[i]] = rank;
-    }
-    return out;
 }
 
 } // namespace
@@ -131,7 +108,7 @@ void MaterialSummary::prepare()
     const auto rankBy = [&](auto textOf, uint32_t Material::*rank) {
         for (size_t m = 0; m < m_materials.size(); ++m)
             texts[m] = textOf(m_elements.at(m_materials[m].representative));
-        const std::vector<uint32_t> r = ranks(texts);
+        const std::vector<uint32_t> r = collationRanks(texts);
         for (size_t m = 0; m < m_materials.size(); ++m)
             m_materials[m].*rank = r[m];
     };

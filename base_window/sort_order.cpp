@@ -9,7 +9,6 @@
 #include <atomic>
 #include <bit>
 #include <limits>
-#include <numeric>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -42,28 +41,6 @@ namespace {
 template <typename T> int threeWay(T a, T b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-// Dense ranks of texts in the collation: equal texts (letter case aside) share a rank.
-std::vector<uint32_t> collationRanks(const std::vector<QByteArrayView> &texts)
-{
-    const TextCollator collator;
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(texts.size());
-    for (const QByteArrayView text : texts)
-        keys.push_back(collator.sortKey(text));
-    std::vector<uint32_t> order(texts.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(
-        order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a].compare(keys[b]) < 0; });
-    std::vector<uint32_t> rankOf(texts.size());
-    uint32_t rank = 0;
-    for (size_t k = 0; k < order.size(); ++k) {
-        if (k > 0 && keys[order[k - 1]].compare(keys[order[k]]) != 0)
-            ++rank;
-        rankOf[order[k]] = rank;
-    }
-    return rankOf;
 }
 
 int bitsFor(uint64_t maxValue)

@@ -4,6 +4,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 QLocale collationLocale()
@@ -30,6 +33,27 @@ int TextCollator::compare(QByteArrayView a, QByteArrayView b) const
 QCollatorSortKey TextCollator::sortKey(QByteArrayView text) const
 {
     return m_collator.sortKey(cp1250::toUnicode(text));
+}
+
+std::vector<uint32_t> collationRanks(const std::vector<QByteArrayView> &texts)
+{
+    const TextCollator collator;
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (const QByteArrayView text : texts)
+        keys.push_back(collator.sortKey(text));
+    std::vector<uint32_t> order(texts.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(
+        order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a].compare(keys[b]) < 0; });
+    std::vector<uint32_t> rankOf(texts.size());
+    uint32_t rank = 0;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k > 0 && keys[order[k - 1]].compare(keys[order[k]]) != 0)
+            ++rank;
+        rankOf[order[k]] = rank;
+    }
+    return rankOf;
 }
 
 bool SortedTextList::add(QByteArrayView text)

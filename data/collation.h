@@ -5,6 +5,9 @@
 #include <QCollator>
 #include <QList>
 
+#include <cstdint>
+#include <vector>
+
 // The locale's comparison of texts with letter case ignored, for Windows-1250 bytes.
 // The user's locale decides; the bare "C" locale, which has no real collation,
 // falls back to Polish, the language of every text this program shows.
@@ -19,6 +22,10 @@ public:
 private:
     QCollator m_collator;
 };
+
+// Dense ranks of the texts in the collation: equal texts (letter case aside) share a
+// rank, so ranks compare as the texts do.
+std::vector<uint32_t> collationRanks(const std::vector<QByteArrayView> &texts);
 
 // A sorted list of distinct texts: a text equal to one already there, letter case
 // ignored, is not added, so the spelling met first stays.

@@ -36,15 +36,5 @@ void ColumnTextCache::remember(const char *p, uint32_t hash, uint32_t id)
 
 void ColumnTextCache::grow()
 {
-    std::vector<uint64_t> old(m_slots.size() * 2, 0);
-    old.swap(m_slots);
-    const size_t mask = m_slots.size() - 1;
-    for (const uint64_t entry : old) {
-        if (entry == 0)
-            continue;
-        size_t slot = uint32_t(entry >> 32) & mask;
-        while (m_slots[slot] != 0)
-            slot = (slot + 1) & mask;
-        m_slots[slot] = entry;
-    }
+    rehashSlots(m_slots, m_slots.size() * 2);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "data/hash_slots.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 // Remembers which dictionary number the bytes of one fixed-width column stand for. The
@@ -68,19 +69,6 @@ public:
     void remember(const char *p, uint32_t hash, uint32_t id);
 
 private:
-    static uint64_t load64(const char *p)
-    {
-        uint64_t v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    static uint32_t load32(const char *p)
-    {
-        uint32_t v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-
     // The column as whole words, the last one ending at the column's last byte (it may
     // overlap the one before); a column narrower than a word as one word. Equal words
     // mean equal bytes. Each word is mixed into the hash with a multiplier of its own,
@@ -88,9 +76,9 @@ private:
     uint64_t word(const char *p, int i) const
     {
         if (m_width >= 8)
-            return load64(p + (i + 1 < m_wordCount ? 8 * i : m_width - 8));
+            return loadWord64(p + (i + 1 < m_wordCount ? 8 * i : m_width - 8));
         if (m_width >= 4)
-            return uint64_t(load32(p)) | (uint64_t(load32(p + m_width - 4)) << 32);
+            return uint64_t(loadWord32(p)) | (uint64_t(loadWord32(p + m_width - 4)) << 32);
         return uint64_t(uint8_t(p[0])) | (uint64_t(uint8_t(p[m_width / 2])) << 8)
             | (uint64_t(uint8_t(p[m_width - 1])) << 16);
     }

@@ -72,15 +72,5 @@ uint32_t TextDictionary::intern(QByteArrayView text)
 
 void TextDictionary::rehash(size_t slotCount)
 {
-    std::vector<uint64_t> old(slotCount, 0);
-    old.swap(m_slots);
-    const size_t mask = slotCount - 1;
-    for (const uint64_t entry : old) {
-        if (entry == 0)
-            continue;
-        size_t slot = uint32_t(entry >> 32) & mask;
-        while (m_slots[slot] != 0)
-            slot = (slot + 1) & mask;
-        m_slots[slot] = entry;
-    }
+    rehashSlots(m_slots, slotCount);
 }

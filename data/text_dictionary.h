@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/hash_slots.h"
 #include "data/text_arena.h"
 
 #include <QByteArrayView>
@@ -32,24 +33,12 @@ public:
     void swap(TextDictionary &other) noexcept;
 
 private:
-    static uint64_t load64(const char *p)
-    {
-        uint64_t v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    static uint32_t load32(const char *p)
-    {
-        uint32_t v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
     // The bytes of a short text as one word, without calls: two overlapping loads, or
     // three single bytes for up to three.
     static uint64_t word(const char *p, size_t n)
     {
         if (n >= 4)
-            return uint64_t(load32(p)) | (uint64_t(load32(p + n - 4)) << 32);
+            return uint64_t(loadWord32(p)) | (uint64_t(loadWord32(p + n - 4)) << 32);
         if (n == 0)
             return 0;
         return uint64_t(uint8_t(p[0])) | (uint64_t(uint8_t(p[n / 2])) << 8)
@@ -68,10 +57,10 @@ private:
         uint64_t b = 0;
         uint64_t c = 0;
         if (n >= 8) {
-            a = load64(p);
-            b = load64(p + n - 8);
+            a = loadWord64(p);
+            b = loadWord64(p + n - 8);
             if (n > 16)
-                c = load64(p + n / 2 - 4);
+                c = loadWord64(p + n / 2 - 4);
         } else {
             a = word(p, n);
         }
@@ -88,8 +77,8 @@ private:
         if (n < 8)
             return word(a.data(), n) == word(b.data(), n);
         if (n <= 16)
-            return load64(a.data()) == load64(b.data())
-                && load64(a.data() + n - 8) == load64(b.data() + n - 8);
+            return loadWord64(a.data()) == loadWord64(b.data())
+                && loadWord64(a.data() + n - 8) == loadWord64(b.data() + n - 8);
         return std::memcmp(a.data(), b.data(), n) == 0;
     }
     void rehash(size_t slotCount);
