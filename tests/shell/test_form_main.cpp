@@ -59,7 +59,7 @@ TEST_F(FormMain, shouldLieAtTheTopLeftAsWideAsAllMonitors)
     EXPECT_EQ(form->findChild<QLabel *>(u"NazwaProgramu"_s)->text(), u"mini Brevik"_s);
 }
 
-TEST_F(FormMain, shouldOfferTheMenuWithLaterCommandsDisabled)
+TEST_F(FormMain, shouldOfferEveryMenuItemEnabledWithItsCaptionAndHint)
 {
     create();
     struct Item
