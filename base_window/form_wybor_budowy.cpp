@@ -30,7 +30,6 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -141,6 +140,22 @@ void fitWidthToTexts(QToolButton *button, const QStringList &captions, int minim
     button->setMinimumWidth(width);
 }
 
+// A shorter table can leave the current cell on the totals row; it belongs on a data
+// row while there is one.
+void keepCurrentCellOnData(TSortGrid &g, bool hasDataRow, int totalsRow)
+{
+    if (hasDataRow && (g.Row() < 1 || g.Row() > totalsRow - 1))
+        g.FocusCell(g.Col(), 1, true);
+}
+
+// The extension a file-dialog filter such as "pliki eksportowe (*.slk)" stands for;
+// empty for one that takes every file.
+QString filterSuffix(const QString &filter)
+{
+    const QString suffix = filter.section(QStringLiteral("(*."), 1).section(QLatin1Char(')'), 0, 0);
+    return suffix == QLatin1String("*") ? QString() : suffix;
+}
+
 } // namespace
 
 TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &exportFiles, QWidget *parent)
@@ -167,17 +182,21 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
         // Choosing a format gives the name its extension, and a name typed without one
         // takes the chosen format's.
         connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
-            const QString suffix = filter.section(QStringLiteral("(*."), 1).section(QLatin1Char(')'), 0, 0);
-            if (suffix == QLatin1String("*"))
+            const QString suffix = filterSuffix(filter);
+            if (suffix.isEmpty())
                 return;
             dialog.setDefaultSuffix(suffix);
             auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             if (!name)
                 return;
-            static const QRegularExpression known(
-                QStringLiteral("\\.(slk|xlsx|csv)$"), QRegularExpression::CaseInsensitiveOption);
             QString text = name->text();
-            text.remove(known);
+            for (const QString &known : exportNameFilters()) {
+                const QString ending = QLatin1Char('.') + filterSuffix(known);
+                if (ending.size() > 1 && text.endsWith(ending, Qt::CaseInsensitive)) {
+                    text.chop(ending.size());
+                    break;
+                }
+            }
             if (!text.isEmpty())
                 name->setText(text + QLatin1Char('.') + suffix);
         });
@@ -842,11 +861,7 @@ void TFormWyborBudowy::showView(bool reset)
         }
     }
     g.SetTopRow(1);
-    // A shorter table can leave the current cell on the totals row; it belongs on a data
-    // row while there is one.
-    const bool hasDataRow = m_model.ShownRows().Count() > 0;
-    if (hasDataRow && (g.Row() < 1 || g.Row() > m_model.totalsRow() - 1))
-        g.FocusCell(g.Col(), 1, true);
+    keepCurrentCellOnData(g, m_model.ShownRows().Count() > 0, m_model.totalsRow());
     g.SetUpdateState(false);
     g.InvalidateGrid();
     if (m_model.summaryShown()) {
@@ -855,8 +870,7 @@ void TFormWyborBudowy::showView(bool reset)
         s.SetUpdateState(true);
         s.SetRowCountEx(summary.rowCount());
         s.SetTopRow(1);
-        if (summary.materialCount() > 0 && (s.Row() < 1 || s.Row() > summary.totalsRow() - 1))
-            s.FocusCell(s.Col(), 1, true);
+        keepCurrentCellOnData(s, summary.materialCount() > 0, summary.totalsRow());
         s.SetUpdateState(false);
         s.InvalidateGrid();
     }
@@ -944,9 +958,7 @@ void TFormWyborBudowy::Eksporttabeli1Click()
         const QString suffix = QFileInfo(path).suffix().toLower();
         if (suffix == QLatin1String("xlsx")) {
             // The sheet is named after the chosen site.
-            const QString site = m_model.allSitesShown() ? QStringLiteral("Wszystkie budowy")
-                                                         : m_model.siteItems().value(m_model.selectedSite());
-            ExportTableXlsx(*table, path, { site, windowTitle(), true, true });
+            ExportTableXlsx(*table, path, { m_model.shownSiteName(), windowTitle(), true, true });
         } else if (suffix == QLatin1String("csv")) {
             ExportTableCsv(*table, path, true, m_model.decimalPoint());
         } else {

@@ -37,13 +37,7 @@ void MaterialBaseLoader::run()
 {
     std::exception_ptr error;
     try {
-        for (qsizetype i = 0; i < m_files.size(); ++i) {
-            m_progress.throwIfCancelled();
-            if (i == 0)
-                m_elements.WczytajPlik(m_files.at(i), m_readOptions);
-            else
-                m_elements.DopiszPlik(m_files.at(i), m_readOptions);
-        }
+        ReadExportFiles(m_elements, m_files, m_readOptions);
         // What the window asks first of the elements, made here rather than on its
         // thread (appending leaves it to be made again).
         m_progress.throwIfCancelled();

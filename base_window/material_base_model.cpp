@@ -79,12 +79,7 @@ void MaterialBaseModel::load(const QStringList &exportFiles)
         // Read aside and swap only when every file was read: after an error the rows,
         // the sites and the caption still describe the elements that are there.
         TElementy fresh;
-        for (qsizetype i = 0; i < exportFiles.size(); ++i) {
-            if (i == 0)
-                fresh.WczytajPlik(exportFiles.at(i));
-            else
-                fresh.DopiszPlik(exportFiles.at(i));
-        }
+        ReadExportFiles(fresh, exportFiles);
         adopt(fresh);
         return;
     }
@@ -121,6 +116,11 @@ QString MaterialBaseModel::caption() const
 bool MaterialBaseModel::allSitesShown() const
 {
     return m_selectedSite < 1 || m_sites.at(m_selectedSite - 1).isEmpty();
+}
+
+QString MaterialBaseModel::shownSiteName() const
+{
+    return allSitesShown() ? QStringLiteral("Wszystkie budowy") : m_siteItems.value(m_selectedSite);
 }
 
 void MaterialBaseModel::selectInitialSite()

@@ -55,6 +55,9 @@ public:
     bool sitePanelCollapsed() const { return m_sitePanelCollapsed; }
     // True when no single site is chosen ("<wszystkie>", the empty item or nothing).
     bool allSitesShown() const;
+    // The chosen site as the list shows it, or "Wszystkie budowy" when no single one is;
+    // a workbook's sheet is named so.
+    QString shownSiteName() const;
     // Picks the opening selection and runs the site click processing.
     void selectInitialSite();
     // ListaKodowClick: the list rule for two items or fewer, then a rebuild with reset.

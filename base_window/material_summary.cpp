@@ -80,13 +80,16 @@ void MaterialSummary::prepare()
     const TextDictionary &kinds = m_elements.dictionary(TextField::Dokument);
     std::vector<uint8_t> kindOf(kinds.size(), KindOther);
     for (uint32_t id = 0; id < kinds.size(); ++id) {
-        const QByteArray kind = kinds.text(id).toByteArray().trimmed().toUpper();
+        // Returns are what the signed quantities count negatively.
+        if (TElement::isReturnKind(kinds.text(id))) {
+            kindOf[id] = KindZW;
+            continue;
+        }
+        const QByteArray kind = TrimView(kinds.text(id)).toByteArray().toUpper();
         if (kind == "PZ")
             kindOf[id] = KindPZ;
         else if (kind == "RW")
             kindOf[id] = KindRW;
-        else if (kind == "ZW" || kind == "NW")
-            kindOf[id] = KindZW;
     }
 
     std::unordered_map<uint64_t, uint32_t> nameUnits;

@@ -9,6 +9,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -209,3 +210,7 @@ private:
     };
     mutable std::unique_ptr<Caches> m_caches;
 };
+
+// The export files into `elements`: WczytajPlik for the first, DopiszPlik for the others.
+// An error or a cancel passes on from the file it happened in.
+void ReadExportFiles(TElementy &elements, const QStringList &fileNames, const ReadOptions &options = {});

@@ -803,3 +803,13 @@ void TElementy::DopiszPlik(const QString &fileName, const ReadOptions &options)
 {
     ExportFileReader(*this, fileName, options).read(true);
 }
+
+void ReadExportFiles(TElementy &elements, const QStringList &fileNames, const ReadOptions &options)
+{
+    for (qsizetype i = 0; i < fileNames.size(); ++i) {
+        if (i == 0)
+            elements.WczytajPlik(fileNames.at(i), options);
+        else
+            elements.DopiszPlik(fileNames.at(i), options);
+    }
+}

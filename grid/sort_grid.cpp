@@ -475,6 +475,16 @@ bool TSortGrid::IsCellTextCut(int col, int row)
 
 // ---- column widths -------------------------------------------------------------------
 
+int TSortGrid::widestText(int col, int firstRow, int endRow)
+{
+    m_canvas.Font = GridFont(font(), m_canvas.Font.Color);
+    TFormatOptions format;
+    int widest = 0;
+    for (int row = firstRow; row < endRow; ++row)
+        widest = std::max(widest, textWidthNeeded(col, row, format));
+    return widest;
+}
+
 int TSortGrid::textWidthNeeded(int col, int row, TFormatOptions &format)
 {
     InitCellFormat(format, col, row);
@@ -493,12 +503,7 @@ void TSortGrid::AutoSizeColumn(int colAbs, int minWidth)
     const int col = AbsToVisible(colAbs);
     if (col < 0)
         return;
-    m_canvas.Font = GridFont(font(), m_canvas.Font.Color);
-    TFormatOptions format;
-    int widest = 0;
-    for (int row = 0; row < RowCount(); ++row)
-        widest = std::max(widest, textWidthNeeded(col, row, format));
-    SetColWidthsAbs(colAbs, std::max(widest, minWidth));
+    SetColWidthsAbs(colAbs, std::max(widestText(col, 0, RowCount()), minWidth));
 }
 
 void TSortGrid::FitColumnToShownText(int colAbs)
@@ -506,14 +511,12 @@ void TSortGrid::FitColumnToShownText(int colAbs)
     const int col = AbsToVisible(colAbs);
     if (col < 0)
         return;
-    m_canvas.Font = GridFont(font(), m_canvas.Font.Color);
-    TFormatOptions format;
-    int widest = 0;
-    for (int row = 0; row < FixedRows() && row < RowCount(); ++row)
-        widest = std::max(widest, textWidthNeeded(col, row, format));
     const int bottom = clientExtent(Qt::Vertical);
-    for (int row = TopRow(); row < RowCount() && rowY(row) < bottom; ++row)
-        widest = std::max(widest, textWidthNeeded(col, row, format));
+    int endShown = TopRow();
+    while (endShown < RowCount() && rowY(endShown) < bottom)
+        ++endShown;
+    const int widest = std::max(
+        widestText(col, 0, std::min(FixedRows(), RowCount())), widestText(col, TopRow(), endShown));
     if (widest > 0)
         SetColWidthsAbs(colAbs, widest);
 }

@@ -94,9 +94,7 @@ int runBaza(const BazaOptions &options, ByteSink &standardOutput, QString &error
     const int format = formatNumber(options.format);
     const QString programId = QStringLiteral("MiniBrevik");
     // The sheet is named after the chosen site.
-    const QString site = model.allSitesShown() ? QStringLiteral("Wszystkie budowy")
-                                               : model.siteItems().value(model.selectedSite());
-    const XlsxOptions xlsx { site, model.caption(), options.withTitles, true };
+    const XlsxOptions xlsx { model.shownSiteName(), model.caption(), options.withTitles, true };
     try {
         if (options.format == QLatin1String("pdf")) {
             // The report is titled as the window's print command titles it: with the
