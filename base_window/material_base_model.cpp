@@ -5,11 +5,21 @@
 #include "data/elementy.h"
 #include "data/text_utils.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <system_error>
 #include <tuple>
 
 namespace {
+
+// The value when its sign is clear, else +0: exact, and without a branch.
+double positivePart(double value)
+{
+    const auto bits = std::bit_cast<uint64_t>(value);
+    const uint64_t keep = (bits >> 63) - 1; // all ones unless the sign bit is set
+    return std::bit_cast<double>(bits & keep);
+}
 
 QStringList decoded(const QList<QByteArray> &items)
 {
@@ -203,21 +213,29 @@ void MaterialBaseModel::RebuildView(bool reset)
     m_filter.run(m_values.toFiltrujArgs(site, m_panel), m_shownRows);
     m_comparer.sort(m_sortOrder, m_shownRows);
 
-    // In row order, one addition after another, as the rows are shown.
+    // In row order, one addition after another, as the rows are shown; in locals, which
+    // stores into the columns' doubles could not change under the loop.
     const ElementColumns &c = m_elements.columns();
-    m_plusValueTotal = m_minusValueTotal = m_quantityTotal = m_netValueTotal = 0;
+    double quantityTotal = 0;
+    double plusValueTotal = 0;
+    double minusValueTotal = 0;
+    double netValueTotal = 0;
     for (const int32_t position : m_shownRows) {
         const auto i = size_t(position - 1);
         const double quantity = c.iloscZeZnakiem[i];
         const double value = c.wartoscZeZnakiem[i];
-        if (c.hasPrice[i] || quantity != 0)
-            m_quantityTotal += quantity;
-        if (value >= 0)
-            m_plusValueTotal += value;
-        else
-            m_minusValueTotal += -value;
-        m_netValueTotal += value;
+        // Adding 0 leaves a sum that starts at +0 as it is, so the additions skipped
+        // are made with 0, and each side takes its share without a branch, which the
+        // signs of the values would make unpredictable.
+        quantityTotal += (c.hasPrice[i] || quantity != 0) ? quantity : 0.0;
+        plusValueTotal += positivePart(value);
+        minusValueTotal += positivePart(-value);
+        netValueTotal += value;
     }
+    m_quantityTotal = quantityTotal;
+    m_plusValueTotal = plusValueTotal;
+    m_minusValueTotal = minusValueTotal;
+    m_netValueTotal = netValueTotal;
 
     m_commonUnit.clear();
     if (m_comparer.haveCommonUnit(m_shownRows))

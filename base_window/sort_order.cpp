@@ -335,7 +335,7 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
     const int widths[4]
         = { widthOf(*k.site, 1), widthOf(*k.second, 0), widthOf(*k.third, 0), widthOf(*k.jm, 0) };
     const int totalBits = widths[0] + widths[1] + widths[2] + widths[3];
-    const std::vector<uint32_t> &sites = m_elements.columns().of(TextField::Budowa);
+    const auto &sites = m_elements.columns().of(TextField::Budowa);
     const int32_t *p = rows.begin();
     const bool anyEmptySite = std::any_of(p, p + n, [&](int32_t q) { return sites[size_t(q - 1)] == 0; });
     const bool anySite = std::any_of(p, p + n, [&](int32_t q) { return sites[size_t(q - 1)] != 0; });
@@ -408,7 +408,7 @@ bool RowComparer::haveCommonUnit(const TIntArray &rows)
 {
     if (rows.Count() == 0)
         return false;
-    const std::vector<uint32_t> &units = m_elements.columns().of(TextField::Jm);
+    const auto &units = m_elements.columns().of(TextField::Jm);
     const TextDictionary &dictionary = m_elements.dictionary(TextField::Jm);
     std::vector<bool> seen(dictionary.size());
     std::vector<uint32_t> distinct;

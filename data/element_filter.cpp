@@ -4,6 +4,7 @@
 #include "data/parallel.h"
 #include "data/text_utils.h"
 
+#include <numeric>
 #include <string_view>
 
 namespace {
@@ -134,7 +135,7 @@ bool ElementFilter::run(const FiltrujArgs &args, TIntArray &Wynik)
     const TextTest taker = textTest(TextField::PobralZwrocil, upperNeedle(args.Pobral), args.PobralNie);
     const TextTest extDoc = textTest(TextField::NrDokZewn, upperNeedle(args.NrDokZewn), args.NrDokZewnNie);
     const bool anyBound = args.DataOd > 0 || args.DataDo > 0;
-    const std::vector<uint32_t> &sites = c.of(TextField::Budowa);
+    const auto &sites = c.of(TextField::Budowa);
 
     auto passes = [&](size_t k) {
         if (siteActive && sites[k] != site)
@@ -153,21 +154,28 @@ bool ElementFilter::run(const FiltrujArgs &args, TIntArray &Wynik)
         return supplier.passes(k) && taker.passes(k) && extDoc.passes(k);
     };
 
-    // Either every element or only those that passed last time, in ascending order.
-    const bool fromLast = narrows(args);
-    const int32_t candidates = nothing ? 0 : fromLast ? int32_t(m_lastPassed.size()) : c.count;
-    std::vector<std::vector<int32_t>> parts(size_t(partCount(candidates)));
-    forPartsInParallel(candidates, [&](int part, int32_t begin, int32_t end) {
-        std::vector<int32_t> &passed = parts[size_t(part)];
-        for (int32_t i = begin; i < end; ++i) {
-            const int32_t position = fromLast ? m_lastPassed[size_t(i)] : i + 1;
-            if (passes(size_t(position - 1)))
-                passed.push_back(position);
-        }
-    });
-    std::vector<int32_t> passed = std::move(parts.front());
-    for (size_t p = 1; p < parts.size(); ++p)
-        passed.insert(passed.end(), parts[p].begin(), parts[p].end());
+    std::vector<int32_t> passed;
+    if (!siteActive && !word.active && !anyBound && !supplier.active && !taker.active && !extDoc.active) {
+        // No test at all (the base as it opens): every position.
+        passed.resize(size_t(c.count));
+        std::iota(passed.begin(), passed.end(), 1);
+    } else {
+        // Either every element or only those that passed last time, in ascending order.
+        const bool fromLast = narrows(args);
+        const int32_t candidates = nothing ? 0 : fromLast ? int32_t(m_lastPassed.size()) : c.count;
+        std::vector<std::vector<int32_t>> parts(size_t(partCount(candidates)));
+        forPartsInParallel(candidates, [&](int part, int32_t begin, int32_t end) {
+            std::vector<int32_t> &partPassed = parts[size_t(part)];
+            for (int32_t i = begin; i < end; ++i) {
+                const int32_t position = fromLast ? m_lastPassed[size_t(i)] : i + 1;
+                if (passes(size_t(position - 1)))
+                    partPassed.push_back(position);
+            }
+        });
+        passed = std::move(parts.front());
+        for (size_t p = 1; p < parts.size(); ++p)
+            passed.insert(passed.end(), parts[p].begin(), parts[p].end());
+    }
     Wynik.AddValues(passed.data(), int32_t(passed.size()));
     m_lastPassed = std::move(passed);
     m_lastArgs = args;

@@ -38,7 +38,7 @@ private:
         bool active = false;
         bool negate = false;
         const std::vector<uint8_t> *found = nullptr;
-        const std::vector<uint32_t> *ids = nullptr;
+        const ColumnVector<uint32_t> *ids = nullptr;
         bool passes(size_t k) const { return !active || ((*found)[(*ids)[k]] != 0) != negate; }
     };
 

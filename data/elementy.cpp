@@ -186,10 +186,16 @@ const ElementColumns &TElementy::columns() const
     auto columns = std::make_unique<ElementColumns>();
     const int32_t n = Count();
     columns->resize(n);
-    forRangesInParallel(n, [&](int32_t begin, int32_t end) {
-        for (int32_t k = begin; k < end; ++k)
-            columns->set(size_t(k), *m_items.data()[k]);
+    std::vector<ElementColumns::DateBounds> dates(size_t(partCount(n)));
+    forPartsInParallel(n, [&](int part, int32_t begin, int32_t end) {
+        for (int32_t k = begin; k < end; ++k) {
+            const TElement &e = *m_items.data()[k];
+            columns->set(size_t(k), e);
+            dates[size_t(part)].take(e.DataDokumentu);
+        }
     });
+    for (const ElementColumns::DateBounds &part : dates)
+        columns->dates.take(part);
     caches.columns = std::move(columns);
     caches.columnsGeneration = m_generation;
     return *caches.columns;
@@ -271,7 +277,7 @@ template <typename Take> void forDatesOfSite(const TElementy &list, QByteArrayVi
     const std::optional<uint32_t> site = list.dictionary(TextField::Budowa).find(budowa);
     if (!site)
         return;
-    const std::vector<uint32_t> &sites = list.columns().of(TextField::Budowa);
+    const auto &sites = list.columns().of(TextField::Budowa);
     for (int32_t i = 1; i <= n; ++i) {
         if (sites[size_t(i - 1)] == *site)
             take(list.at(i).DataDokumentu);
@@ -292,28 +298,10 @@ double TElementy::DataMin(QByteArrayView budowa) const
 
 std::pair<double, double> TElementy::DataMinMaks(QByteArrayView budowa) const
 {
-    double low = 1'000'000;
-    double high = 0;
-    if (budowa.isEmpty()) {
-        // Every element: on all cores, each part's bounds, then the bounds of the parts.
-        std::vector<std::pair<double, double>> parts(size_t(partCount(Count())), { low, high });
-        forPartsInParallel(Count(), [&](int part, int32_t begin, int32_t end) {
-            auto &[partLow, partHigh] = parts[size_t(part)];
-            for (int32_t k = begin; k < end; ++k) {
-                const double d = m_items.data()[k]->DataDokumentu;
-                partLow = std::min(partLow, d);
-                partHigh = std::max(partHigh, d);
-            }
-        });
-        for (const auto &[partLow, partHigh] : parts) {
-            low = std::min(low, partLow);
-            high = std::max(high, partHigh);
-        }
-    } else {
-        forDatesOfSite(*this, budowa, [&](double d) {
-            low = std::min(low, d);
-            high = std::max(high, d);
-        });
-    }
-    return { low == 1'000'000 ? 0 : low, high };
+    ElementColumns::DateBounds bounds;
+    if (budowa.isEmpty())
+        bounds = columns().dates; // made with the columns, on all cores
+    else
+        forDatesOfSite(*this, budowa, [&](double d) { bounds.take(d); });
+    return { bounds.low == ElementColumns::DateBounds::kNoDate ? 0 : bounds.low, bounds.high };
 }

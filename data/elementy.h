@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/column_vector.h"
 #include "data/dyn_array.h"
 #include "data/element.h"
 #include "data/text_arena.h"
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -61,22 +63,44 @@ struct ElementColumns
         }
     }
 
+    // The earliest and the latest DataDokumentu of all elements (an undated one counts
+    // as 0), kept with the columns like their other fields.
+    struct DateBounds
+    {
+        double low = kNoDate;
+        double high = 0;
+        void take(double date)
+        {
+            low = std::min(low, date);
+            high = std::max(high, date);
+        }
+        void take(const DateBounds &other)
+        {
+            low = std::min(low, other.low);
+            high = std::max(high, other.high);
+        }
+        static constexpr double kNoDate = 1'000'000;
+    };
+
     int32_t count = 0;
-    std::array<std::vector<uint32_t>, kTextFieldCount> ids; // of the fields has() names
-    std::vector<uint8_t> hasPrice; // Cena is not 0
-    std::vector<double> iloscZeZnakiem;
-    std::vector<double> wartoscZeZnakiem;
+    std::array<ColumnVector<uint32_t>, kTextFieldCount> ids; // of the fields has() names
+    ColumnVector<uint8_t> hasPrice; // Cena is not 0
+    ColumnVector<double> iloscZeZnakiem;
+    ColumnVector<double> wartoscZeZnakiem;
+    DateBounds dates;
     // Every element's Lp is its position, as the list numbers them: rows in ascending
     // positions are then in Lp order.
     std::atomic<bool> numberedInOrder = true;
 
-    const std::vector<uint32_t> &of(TextField field) const
+    const ColumnVector<uint32_t> &of(TextField field) const
     {
         Q_ASSERT(has(field));
         return ids[size_t(field)];
     }
+    // Room for n elements, each place to be set.
     void resize(int32_t n);
-    // Position k + 1 holds this element.
+    // Position k + 1 holds this element. The date bounds are gathered by the caller,
+    // part by part.
     void set(size_t k, const TElement &e)
     {
         for (size_t f = 0; f < size_t(kTextFieldCount); ++f) {
@@ -151,7 +175,7 @@ public:
 
     double DataMin(QByteArrayView budowa = {}) const;
     double DataMaks(QByteArrayView budowa = {}) const;
-    // Both in one pass.
+    // Both at once; over every element they come with the columns.
     std::pair<double, double> DataMinMaks(QByteArrayView budowa = {}) const;
 
     // Export files: WczytajPlik clears the list and reads the file; DopiszPlik

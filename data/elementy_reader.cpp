@@ -259,19 +259,25 @@ private:
     struct LineError
     {
         size_t candidate = 0; // its place among the part's candidates
-        int32_t number = 0;
         qint64 line = 0; // within its part, from 1
         QString message;
     };
     struct PartResult
     {
-        // One entry per numbered line, in file order: its element, whose Lp holds the
-        // number the line carries until the element is numbered in the list, or null for
-        // a line refused whole. The pass in file order ends the elements not taken.
+        // One entry per numbered line, in file order: its element, or null for a line
+        // refused whole. The pass in file order ends the elements not taken.
         std::vector<TElement *> candidates;
+        // The number each of those lines carries, side by side for the pass in file
+        // order, which then reads no element.
+        std::vector<int32_t> numbers;
         std::vector<LineError> errors; // in the order of their candidates
         qint64 lines = 0;
         int32_t kept = 0;
+        void add(TElement *candidate, int32_t number)
+        {
+            candidates.push_back(candidate);
+            numbers.push_back(number);
+        }
     };
 
     // Bytes of the file around one part, read as far as its last line needs.
@@ -409,6 +415,7 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
     TElementy &local = worker.list;
     // About one candidate per export line's length.
     result.candidates.reserve(size_t((until - from) / 128 + 16));
+    result.numbers.reserve(result.candidates.capacity());
 
     // The first line that starts in this part: after a LF, after a CR not followed by a
     // LF, or at the very beginning.
@@ -441,15 +448,13 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
         for (size_t i = 0; i < batch.size(); ++i) {
             const Pending &pending = batch[i];
             if (!pending.parsed.error.isEmpty())
-                result.errors.push_back(
-                    { result.candidates.size(), pending.number, pending.line, pending.parsed.error });
+                result.errors.push_back({ result.candidates.size(), pending.line, pending.parsed.error });
             TElement *e = nullptr;
             if (!pending.parsed.refused) {
                 e = local.placeElement();
                 fill(*e, ids[i], pending.parsed);
-                e->Lp = pending.number;
             }
-            result.candidates.push_back(e);
+            result.add(e, pending.number);
         }
         batch.clear();
     };
@@ -575,8 +580,7 @@ void ExportFileReader::readFixedBatch(Worker &worker, PartResult &result)
         e->Cena = pending.cena;
         e->Ilosc = pending.ilosc;
         e->Wartosc = pending.wartosc;
-        e->Lp = pending.number;
-        result.candidates.push_back(e);
+        result.add(e, pending.number);
     }
     worker.fixedBatch.clear();
 }
@@ -686,7 +690,7 @@ void ExportFileReader::read(bool append)
             const LineError *lineError = nextError < r.errors.size() && r.errors[nextError].candidate == k
                 ? &r.errors[nextError++]
                 : nullptr;
-            const int32_t number = e ? e->Lp : lineError->number;
+            const int32_t number = r.numbers[k];
             if (!error.isEmpty() || number != expected) {
                 if (e)
                     std::exchange(e, nullptr)->Dispose();
@@ -743,6 +747,7 @@ void ExportFileReader::adopt(std::vector<PartResult> &results, int32_t kept,
     std::vector<int32_t> firstOf(results.size() + 1, 0);
     for (size_t p = 0; p < results.size(); ++p)
         firstOf[p + 1] = firstOf[p] + results[p].kept;
+    std::vector<ElementColumns::DateBounds> dates(results.size());
     std::atomic<size_t> nextPart = 0;
     auto work = [&] {
         size_t w = 0;
@@ -760,8 +765,10 @@ void ExportFileReader::adopt(std::vector<PartResult> &results, int32_t kept,
                 e->m_owner = &m_list;
                 e->Lp = base + k + 1;
                 items.data()[base + k] = std::exchange(e, nullptr);
-                if (columns)
+                if (columns) {
                     columns->set(size_t(k), *items.data()[base + k]);
+                    dates[p].take(items.data()[base + k]->DataDokumentu);
+                }
                 ++k;
             }
         }
@@ -771,6 +778,8 @@ void ExportFileReader::adopt(std::vector<PartResult> &results, int32_t kept,
         m_list.m_arena.takeAll(worker->list.m_arena);
     m_list.changed();
     if (columns) {
+        for (const ElementColumns::DateBounds &part : dates)
+            columns->dates.take(part);
         TElementy::Caches &caches = *m_list.m_caches;
         const std::lock_guard lock(caches.mutex);
         caches.columns = std::move(columns);

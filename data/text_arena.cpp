@@ -1,14 +1,12 @@
 #include "data/text_arena.h"
 
+#include "data/huge_pages.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <utility>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 void TextArena::FreeChunk::operator()(char *p) const noexcept
 {
@@ -25,15 +23,7 @@ TextArena::Chunk TextArena::newChunk(std::size_t size) const
             throw std::bad_alloc();
         return Chunk(static_cast<char *>(p));
     }
-    constexpr std::size_t kHugePage = 2 * 1024 * 1024;
-    const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-    void *p = std::aligned_alloc(kHugePage, rounded);
-    if (!p)
-        throw std::bad_alloc();
-#ifdef __linux__
-    madvise(p, rounded, MADV_HUGEPAGE); // a hint: without huge pages it simply does nothing
-#endif
-    return Chunk(static_cast<char *>(p));
+    return Chunk(static_cast<char *>(allocateOnHugePages(size)));
 }
 
 char *TextArena::allocate(std::size_t size, std::size_t alignment)
