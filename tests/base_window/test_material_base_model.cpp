@@ -193,6 +193,10 @@ TEST_F(ModelTest, totalsAndCommonUnit)
             { { .dokument = "RW", .jm = "m", .cena = 0, .ilosc = 0, .wartosc = 4 },
                 { .dokument = "RW", .jm = "m", .cena = 2, .ilosc = 3, .wartosc = 6 } },
             "m|3,00|3,33|10,00|0,00", "10,00" },
+        { "each value on the side of its sign, a return of 0 on neither",
+            { { .dokument = "PZ", .jm = "", .wartosc = -2 }, { .dokument = "ZW", .jm = "", .wartosc = -3 },
+                { .dokument = "ZW", .jm = "", .wartosc = 0 }, { .dokument = "PZ", .jm = "", .wartosc = 5 } },
+            "|||8,00|2,00", "6,00" },
         { "grouped thousands", { { .dokument = "PZ", .jm = "", .wartosc = 1234567.5 } },
             "|||1 234 567,50|0,00", "1 234 567,50" },
     };
