@@ -1,3 +1,4 @@
+#include "data/column_vector.h"
 #include "data/dyn_array.h"
 #include "data/elementy.h"
 
@@ -212,4 +213,24 @@ TEST(DynArray, theElementListIsNoPlainArray)
 {
     // A plain array could take the list's elements, which live in the list's own storage.
     EXPECT_FALSE((std::is_convertible_v<TElementy *, TArray *>));
+}
+
+TEST(ColumnVector, keepsItsValuesAcrossTheHugePageSizeAndFreesEachBlockItsOwnWay)
+{
+    // Small columns come from the heap, big ones from aligned huge-page blocks: growing
+    // and shrinking across the boundary moves the values between the two kinds (the
+    // address sanitizer stage tells a block freed the wrong way).
+    const size_t big = kHugePageSize / sizeof(double) + 1000;
+    for (const size_t n : { size_t(1000), big / 2, big }) {
+        ColumnVector<double> column;
+        column.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            column[i] = double(i) * 0.5;
+        column.resize(2 * n);
+        column.resize(n / 3);
+        column.shrink_to_fit();
+        ASSERT_EQ(column.size(), n / 3);
+        for (size_t i = 0; i < n / 3; ++i)
+            ASSERT_EQ(column[i], double(i) * 0.5) << n << " at " << i;
+    }
 }
