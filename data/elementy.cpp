@@ -188,11 +188,8 @@ const ElementColumns &TElementy::columns() const
     columns->resize(n);
     std::vector<ElementColumns::DateBounds> dates(size_t(partCount(n)));
     forPartsInParallel(n, [&](int part, int32_t begin, int32_t end) {
-        for (int32_t k = begin; k < end; ++k) {
-            const TElement &e = *m_items.data()[k];
-            columns->set(size_t(k), e);
-            dates[size_t(part)].take(e.DataDokumentu);
-        }
+        for (int32_t k = begin; k < end; ++k)
+            columns->set(size_t(k), *m_items.data()[k], dates[size_t(part)]);
     });
     for (const ElementColumns::DateBounds &part : dates)
         columns->dates.take(part);

@@ -99,9 +99,9 @@ struct ElementColumns
     }
     // Room for n elements, each place to be set.
     void resize(int32_t n);
-    // Position k + 1 holds this element. The date bounds are gathered by the caller,
-    // part by part.
-    void set(size_t k, const TElement &e)
+    // Position k + 1 holds this element; its date goes into the bounds of the part of
+    // the positions being set (combined into `dates` when all parts are done).
+    void set(size_t k, const TElement &e, DateBounds &partDates)
     {
         for (size_t f = 0; f < size_t(kTextFieldCount); ++f) {
             if (!ids[f].empty())
@@ -112,6 +112,7 @@ struct ElementColumns
         hasPrice[k] = e.Cena != 0;
         iloscZeZnakiem[k] = e.IloscZeZnakiem();
         wartoscZeZnakiem[k] = e.WartoscZeZnakiem();
+        partDates.take(e.DataDokumentu);
     }
 };
 

@@ -765,10 +765,8 @@ void ExportFileReader::adopt(std::vector<PartResult> &results, int32_t kept,
                 e->m_owner = &m_list;
                 e->Lp = base + k + 1;
                 items.data()[base + k] = std::exchange(e, nullptr);
-                if (columns) {
-                    columns->set(size_t(k), *items.data()[base + k]);
-                    dates[p].take(items.data()[base + k]->DataDokumentu);
-                }
+                if (columns)
+                    columns->set(size_t(k), *items.data()[base + k], dates[p]);
                 ++k;
             }
         }
