@@ -44,7 +44,6 @@ struct ParsedLine
     double ilosc = 0;
     double wartosc = 0;
     QString error;
-    bool refused = false; // wrong as a whole: no element at all
 };
 
 // Characters `from`..`to` (1-based, inclusive) of a line; shorter when the line ends.
@@ -156,13 +155,9 @@ void parseFixed(QByteArrayView line, ParsedLine &out)
 
 void parseTab(QByteArrayView line, ParsedLine &out)
 {
+    // Fields after the layout's last are not read: the splitting stops there, so the rest
+    // of a line, however long, costs no more than finding its end.
     const TTabString fields(line, kTabFieldCount);
-    // More fields than the layout has mean the line is not what it seems: refused whole.
-    if (fields.hasMoreFields()) {
-        out.refused = true;
-        out.error = QStringLiteral("więcej pól niż %1 rozdzielonych tabulatorem").arg(kTabFieldCount);
-        return;
-    }
     auto set = [&](TextField field, QByteArrayView value) { out.texts[size_t(field)] = value; };
     set(TextField::Przeznaczenie, TrimView(fields.Pole(2)));
     set(TextField::Dokument, TrimView(fields.Pole(3)));
@@ -264,8 +259,8 @@ private:
     };
     struct PartResult
     {
-        // One entry per numbered line, in file order: its element, or null for a line
-        // refused whole. The pass in file order ends the elements not taken.
+        // One entry per numbered line, in file order: its element. The pass in file order
+        // ends the elements not taken and leaves null in their place.
         std::vector<TElement *> candidates;
         // The number each of those lines carries, side by side for the pass in file
         // order, which then reads no element.
@@ -449,11 +444,8 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
             const Pending &pending = batch[i];
             if (!pending.parsed.error.isEmpty())
                 result.errors.push_back({ result.candidates.size(), pending.line, pending.parsed.error });
-            TElement *e = nullptr;
-            if (!pending.parsed.refused) {
-                e = local.placeElement();
-                fill(*e, ids[i], pending.parsed);
-            }
+            TElement *e = local.placeElement();
+            fill(*e, ids[i], pending.parsed);
             result.add(e, pending.number);
         }
         batch.clear();
@@ -612,8 +604,6 @@ void ExportFileReader::readLine(TElementy &list, QByteArrayView line, bool tab)
         return;
     ParsedLine parsed;
     parseLine(line, tab, parsed);
-    if (parsed.refused)
-        throw EConvertError(parsed.error);
     TElement::TextIds ids;
     for (size_t f = 0; f < size_t(kTextFieldCount); ++f)
         ids[f] = list.m_dictionaries[f].intern(parsed.texts[f]);
