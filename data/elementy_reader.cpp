@@ -430,6 +430,10 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
     std::vector<Pending> &batch = worker.batch;
     std::vector<TElement::TextIds> &ids = worker.ids;
     auto finishBatch = [&] {
+        // A cancel is heeded batch by batch, not only between parts: a part of texts
+        // that are slow to look up must not keep whoever cancelled waiting.
+        if (m_options.progress)
+            m_options.progress->throwIfCancelled();
         if (!worker.fixedBatch.empty())
             readFixedBatch(worker, result);
         if (batch.empty())
@@ -709,6 +713,8 @@ void ExportFileReader::adopt(std::vector<PartResult> &results, int32_t kept,
     std::vector<std::array<std::vector<uint32_t>, kTextFieldCount>> remap(workers.size());
     for (size_t w = 0; w < workers.size(); ++w) {
         for (size_t f = 0; f < size_t(kTextFieldCount); ++f) {
+            if (m_options.progress)
+                m_options.progress->throwIfCancelled(); // nothing has reached the list yet
             const TextDictionary &from = workers[w]->list.m_dictionaries[f];
             TextDictionary &to = m_list.m_dictionaries[f];
             std::vector<uint32_t> &ids = remap[w][f];
