@@ -19,6 +19,7 @@
 #include <bit>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -725,7 +726,8 @@ void ExportFileReader::adopt(std::vector<PartResult> &results, int32_t kept,
     }
 
     // Room as adding them one by one would make, then each part's elements in their
-    // places, the parts on all cores.
+    // places, the parts on all cores. Everything is allocated before the list's count
+    // grows: a failed allocation leaves the list as it was.
     const int32_t base = m_list.Count();
     if (qint64(base) + kept > dyn_array::kMaxSlots)
         dyn_array::raise(0);
@@ -735,7 +737,6 @@ void ExportFileReader::adopt(std::vector<PartResult> &results, int32_t kept,
         items.SetCapacity(
             int32_t(std::min<qint64>(dyn_array::kMaxSlots, items.Capacity() + steps * items.Delta())));
     }
-    items.SetCount(base + kept);
     // A list read afresh gets its columns made on the way.
     auto columns = append ? nullptr : std::make_unique<ElementColumns>();
     if (columns)
@@ -744,8 +745,10 @@ void ExportFileReader::adopt(std::vector<PartResult> &results, int32_t kept,
     for (size_t p = 0; p < results.size(); ++p)
         firstOf[p + 1] = firstOf[p] + results[p].kept;
     std::vector<ElementColumns::DateBounds> dates(results.size());
+    for (const auto &worker : workers)
+        m_list.m_arena.reserveFor(worker->list.m_arena);
     std::atomic<size_t> nextPart = 0;
-    auto work = [&] {
+    const std::function<void()> work = [&] {
         size_t w = 0;
         for (size_t p; (p = nextPart++) < results.size();) {
             int32_t k = firstOf[p];
@@ -767,6 +770,7 @@ void ExportFileReader::adopt(std::vector<PartResult> &results, int32_t kept,
             }
         }
     };
+    items.SetCount(base + kept);
     runOnThreads(std::min<int>(coreCount(), int(results.size())), work);
     for (const auto &worker : workers)
         m_list.m_arena.takeAll(worker->list.m_arena);
