@@ -42,6 +42,7 @@ void MaterialBaseLoader::run()
         // thread (appending leaves it to be made again).
         m_progress.throwIfCancelled();
         m_elements.columns();
+        m_elements.makeTextColumns({ TextField::Budowa, TextField::Jm });
     } catch (...) {
         error = std::current_exception();
     }

@@ -3,6 +3,7 @@
 #include "data/codepage.h"
 #include "data/date_utils.h"
 #include "data/elementy.h"
+#include "data/errors.h"
 #include "data/text_utils.h"
 
 #include <bit>
@@ -69,10 +70,19 @@ void MaterialBaseModel::startPreparation()
     finishPreparation();
     // Only reads the elements, which nobody changes before finishPreparation().
     m_preparation = std::thread([this] {
-        m_comparer.prepareAll();
-        for (TextField field :
-            { TextField::Nazwa, TextField::DostawcaOdbiorca, TextField::PobralZwrocil, TextField::NrDokZewn })
-            m_elements.searchTexts(field);
+        try {
+            // Every text column the sorts and filters read, in one reading of the files.
+            m_elements.makeTextColumns({ TextField::Nazwa, TextField::Indeks, TextField::Dokument,
+                TextField::NrDokumentu, TextField::PozycjaDokumentu, TextField::DostawcaOdbiorca,
+                TextField::PobralZwrocil, TextField::NrDokZewn });
+            m_comparer.prepareAll();
+            for (TextField field : { TextField::Nazwa, TextField::DostawcaOdbiorca, TextField::PobralZwrocil,
+                     TextField::NrDokZewn })
+                m_elements.searchTexts(field);
+        } catch (const std::exception &) {
+            // A file changed or memory ran out: the filter or sort that needs what is
+            // missing makes it then, and says what went wrong.
+        }
     });
 }
 
@@ -110,6 +120,8 @@ void MaterialBaseModel::elementsChanged()
     m_filter.reset();
     std::tie(m_dataMin, m_dataMaks) = m_elements.DataMinMaks();
 
+    // The opening needs the sites and the units (the totals' common unit) first.
+    m_elements.makeTextColumns({ TextField::Budowa, TextField::Jm });
     m_elements.ListaBudow(m_sites);
     m_siteItems = QStringList { QStringLiteral("<wszystkie>") } + decoded(m_sites);
     m_selectedSite = -1;
@@ -210,7 +222,27 @@ void MaterialBaseModel::chooseSortOrder(SortOrder order)
 void MaterialBaseModel::RebuildView(bool reset)
 {
     const QByteArray site = m_selectedSite >= 1 ? m_sites.at(m_selectedSite - 1) : QByteArray();
-    m_filter.run(m_values.toFiltrujArgs(site, m_panel), m_shownRows);
+    const FiltrujArgs args = m_values.toFiltrujArgs(site, m_panel);
+    // The text columns this view needs are made first: should a file have changed or
+    // memory run out, the error leaves the view as it was.
+    std::vector<TextField> needed { TextField::Jm };
+    auto need = [&](bool when, std::initializer_list<TextField> fields) {
+        if (when)
+            needed.insert(needed.end(), fields);
+    };
+    need(!args.Budowa.isEmpty(), { TextField::Budowa });
+    need(!args.Slowo.isEmpty(), { TextField::Nazwa });
+    need(!args.Dostawca.isEmpty(), { TextField::DostawcaOdbiorca });
+    need(!args.Pobral.isEmpty(), { TextField::PobralZwrocil });
+    need(!args.NrDokZewn.isEmpty(), { TextField::NrDokZewn });
+    need(m_sortOrder != SortOrder::WgLp, { TextField::Budowa, TextField::Indeks, TextField::Dokument });
+    need(m_sortOrder == SortOrder::WgNazwy, { TextField::Nazwa });
+    need(m_sortOrder == SortOrder::WgFaktury, { TextField::NrDokZewn });
+    need(m_sortOrder == SortOrder::WgDokumentu, { TextField::NrDokumentu, TextField::PozycjaDokumentu });
+    need(m_summaryShown, { TextField::Nazwa, TextField::Indeks, TextField::Dokument });
+    m_elements.makeTextColumns(needed);
+
+    m_filter.run(args, m_shownRows);
     m_comparer.sort(m_sortOrder, m_shownRows);
 
     // In row order, one addition after another, as the rows are shown; in locals, which
@@ -222,12 +254,12 @@ void MaterialBaseModel::RebuildView(bool reset)
     double netValueTotal = 0;
     for (const int32_t position : m_shownRows) {
         const auto i = size_t(position - 1);
-        const double quantity = c.iloscZeZnakiem[i];
-        const double value = c.wartoscZeZnakiem[i];
+        const double quantity = c.iloscZeZnakiem(i);
+        const double value = c.wartoscZeZnakiem(i);
         // Adding 0 leaves a sum that starts at +0 as it is, so the additions skipped
         // are made with 0, and each side takes its share without a branch, which the
         // signs of the values would make unpredictable.
-        quantityTotal += (c.hasPrice[i] || quantity != 0) ? quantity : 0.0;
+        quantityTotal += (c.hasPrice(i) || quantity != 0) ? quantity : 0.0;
         plusValueTotal += positivePart(value);
         minusValueTotal += positivePart(-value);
         netValueTotal += value;
@@ -238,8 +270,11 @@ void MaterialBaseModel::RebuildView(bool reset)
     m_netValueTotal = netValueTotal;
 
     m_commonUnit.clear();
-    if (m_comparer.haveCommonUnit(m_shownRows))
-        m_commonUnit = TrimRightView(m_elements.at(*(m_shownRows.end() - 1)).Jm()).toByteArray();
+    if (m_comparer.haveCommonUnit(m_shownRows)) {
+        QByteArray buffer;
+        m_commonUnit
+            = TrimRightView(m_elements.text(*(m_shownRows.end() - 1), TextField::Jm, buffer)).toByteArray();
+    }
     if (m_summaryShown)
         m_summary.rebuild(m_shownRows, m_sortOrder, m_netValueTotal, m_commonUnit);
 
@@ -276,9 +311,15 @@ QString MaterialBaseModel::cellText(int column, int row) const
         return columnDef(column).title;
     if (row == totalsRow())
         return totalsCellText(column);
-    // The grid shows exactly the text the export writes.
+    // The grid shows exactly the text the export writes. A text read from its file
+    // here, while a row is painted, cannot stop anything: should the file have changed,
+    // the cell stays empty, and whatever makes the column next says so.
     std::string utf8;
-    appendDataCell(column, m_elements.at(m_shownRows.begin()[row - 1]), utf8);
+    try {
+        appendDataCell(column, m_shownRows.begin()[row - 1], utf8);
+    } catch (const UserError &) {
+        return {};
+    }
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
@@ -291,16 +332,62 @@ void MaterialBaseModel::appendCellUtf8(int column, int row, std::string &out) co
         out.append(utf8.constData(), size_t(utf8.size()));
         return;
     }
-    appendDataCell(column, m_elements.at(m_shownRows.begin()[row - 1]), out);
+    appendDataCell(column, m_shownRows.begin()[row - 1], out);
 }
 
-void MaterialBaseModel::appendDataCell(int column, const TElement &e, std::string &out) const
+void MaterialBaseModel::prepareCells(const std::vector<int> &columns) const
 {
-    const double quantity = e.IloscZeZnakiem();
-    const double value = e.WartoscZeZnakiem();
-    const bool priced = e.Cena != 0 || quantity != 0;
-    auto text = [&](QByteArrayView bytes) { cp1250::appendUtf8(out, bytes); };
-    auto trimmed = [&](QByteArrayView bytes) { cp1250::appendUtf8(out, TrimRightView(bytes)); };
+    // A few rows read their texts from their lines; many make the columns at once.
+    if (m_shownRows.Count() < kRowsForColumns)
+        return;
+    for (const int column : columns) {
+        if (const std::optional<TextField> field = textFieldOf(column))
+            m_elements.textIds(*field);
+    }
+}
+
+std::optional<TextField> MaterialBaseModel::textFieldOf(int column)
+{
+    switch (MaterialColumn(column)) {
+    case ColBudowa:
+        return TextField::Budowa;
+    case ColPrzeznaczenie:
+        return TextField::Przeznaczenie;
+    case ColIndeks:
+        return TextField::Indeks;
+    case ColDokument:
+        return TextField::Dokument;
+    case ColNrDokumentu:
+        return TextField::NrDokumentu;
+    case ColPozycja:
+        return TextField::PozycjaDokumentu;
+    case ColNrDokZewn:
+        return TextField::NrDokZewn;
+    case ColNazwa:
+        return TextField::Nazwa;
+    case ColJm:
+        return TextField::Jm;
+    case ColDostawca:
+        return TextField::DostawcaOdbiorca;
+    case ColPobral:
+        return TextField::PobralZwrocil;
+    default:
+        return std::nullopt;
+    }
+}
+
+void MaterialBaseModel::appendDataCell(int column, int32_t position, std::string &out) const
+{
+    const ElementColumns &c = m_elements.columns();
+    const auto k = size_t(position - 1);
+    const double quantity = c.iloscZeZnakiem(k);
+    const double value = c.wartoscZeZnakiem(k);
+    const double cena = c.cena[k];
+    const bool priced = cena != 0 || quantity != 0;
+    QByteArray buffer;
+    auto field = [&](TextField f) { return m_elements.text(position, f, buffer); };
+    auto text = [&](TextField f) { cp1250::appendUtf8(out, field(f)); };
+    auto trimmed = [&](TextField f) { cp1250::appendUtf8(out, TrimRightView(field(f))); };
     auto date = [&](double d) {
         if (d > 0)
             appendDateText(out, d);
@@ -309,42 +396,42 @@ void MaterialBaseModel::appendDataCell(int column, const TElement &e, std::strin
     switch (MaterialColumn(column)) {
     case ColId: {
         char buf[16];
-        out.append(buf, std::to_chars(buf, buf + sizeof buf, e.Lp).ptr).push_back('.');
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, c.Lp(k)).ptr).push_back('.');
         return;
     }
     case ColBudowa:
-        return trimmed(e.Budowa());
+        return trimmed(TextField::Budowa);
     case ColPrzeznaczenie:
-        return trimmed(e.Przeznaczenie());
+        return trimmed(TextField::Przeznaczenie);
     case ColIndeks:
-        return text(e.Indeks());
+        return text(TextField::Indeks);
     case ColDokument:
-        return trimmed(e.Dokument());
+        return trimmed(TextField::Dokument);
     case ColNrDokumentu:
-        return trimmed(e.NrDokumentu());
+        return trimmed(TextField::NrDokumentu);
     case ColPozycja:
-        return trimmed(e.PozycjaDokumentu());
+        return trimmed(TextField::PozycjaDokumentu);
     case ColNrDokZewn:
-        return trimmed(e.NrDokZewn());
+        return trimmed(TextField::NrDokZewn);
     case ColDataDokZewn:
-        return date(e.DataDokZewn);
+        return date(c.dataDokZewn[k]);
     case ColDataDokumentu:
-        return date(e.DataDokumentu);
+        return date(c.dataDokumentu[k]);
     case ColNazwa:
-        return text(e.Nazwa());
+        return text(TextField::Nazwa);
     case ColJm:
-        return trimmed(e.Jm());
+        return trimmed(TextField::Jm);
     case ColDostawca:
-        return trimmed(e.DostawcaOdbiorca());
+        return trimmed(TextField::DostawcaOdbiorca);
     case ColPobral:
-        return trimmed(e.PobralZwrocil());
+        return trimmed(TextField::PobralZwrocil);
     case ColIlosc:
         if (priced)
             appendNumberText(out, 0, 3, quantity, m_decimalPointUtf8);
         return;
     case ColCena:
         if (priced)
-            appendNumberText(out, 0x20, -1, e.Cena, m_decimalPointUtf8);
+            appendNumberText(out, 0x20, -1, cena, m_decimalPointUtf8);
         return;
     case ColWartosc:
         if (value >= 0)
@@ -393,22 +480,23 @@ bool MaterialBaseModel::cellNumber(int column, int row, CellValue &out) const
         }
     }
     // As appendDataCell fills the cells.
-    const TElement &e = m_elements.at(m_shownRows.begin()[row - 1]);
-    const double quantity = e.IloscZeZnakiem();
-    const double value = e.WartoscZeZnakiem();
-    const bool priced = e.Cena != 0 || quantity != 0;
+    const ElementColumns &c = m_elements.columns();
+    const auto k = size_t(m_shownRows.begin()[row - 1] - 1);
+    const double quantity = c.iloscZeZnakiem(k);
+    const double value = c.wartoscZeZnakiem(k);
+    const bool priced = c.cena[k] != 0 || quantity != 0;
     switch (column) {
     case ColIlosc:
         return priced && number(quantity, 3, false);
     case ColCena:
-        return priced && number(e.Cena, 2, false);
+        return priced && number(c.cena[k], 2, false);
     case ColWartosc:
         return value >= 0 && number(value, 2, true);
     case ColMinusWartosc:
         return value < 0 && number(-value, 2, true);
     case ColDataDokZewn:
     case ColDataDokumentu: {
-        const double date = column == ColDataDokZewn ? e.DataDokZewn : e.DataDokumentu;
+        const double date = column == ColDataDokZewn ? c.dataDokZewn[k] : c.dataDokumentu[k];
         if (date <= 0)
             return false;
         out = CellValue::ofDate(date, QString());
@@ -445,14 +533,15 @@ bool MaterialBaseModel::isCellBold(int column, int row) const
     const int32_t position = elementAt(row);
     if (position == 0)
         return false;
-    const TElement &e = m_elements.at(position);
+    const ElementColumns &c = m_elements.columns();
+    const auto k = size_t(position - 1);
     switch (column) {
     case ColIlosc:
-        return !SameValueEps(e.Ilosc, RoundTo(3, e.Ilosc));
+        return !SameValueEps(c.ilosc[k], RoundTo(3, c.ilosc[k]));
     case ColCena:
-        return !SameValueEps(e.Cena, RoundTo(2, e.Cena));
+        return !SameValueEps(c.cena[k], RoundTo(2, c.cena[k]));
     case ColWartosc: {
-        const double value = e.WartoscZeZnakiem();
+        const double value = c.wartoscZeZnakiem(k);
         return !SameValueEps(value, RoundTo(2, value));
     }
     default:

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -97,6 +98,11 @@ public:
     QString cellText(int column, int row) const;
     // The same text as UTF-8 appended to `out`: the export's way, without a QString.
     void appendCellUtf8(int column, int row, std::string &out) const;
+    // Before the cells of every shown row are asked for (an export, a print): with many
+    // rows, the text columns of these columns are made at once rather than each row's
+    // texts read from its line. May raise EFileError.
+    void prepareCells(const std::vector<int> &columns) const;
+    static constexpr int32_t kRowsForColumns = 2048;
     // The cell with its number or date beside the text: the quantity, price and value
     // columns and the totals hold numbers (with the decimals the cell shows), the two
     // date columns dates; every other cell, and a number cell the rules leave empty, is
@@ -141,7 +147,9 @@ public:
     void finishPreparation();
 
 private:
-    void appendDataCell(int column, const TElement &e, std::string &out) const;
+    void appendDataCell(int column, int32_t position, std::string &out) const;
+    // The text field a column shows, if it shows one.
+    static std::optional<TextField> textFieldOf(int column);
     QString totalsCellText(int column) const;
     QString money(double value) const { return FormatNumber(0x21, -1, value, m_decimalPoint); }
     void resetColumns();

@@ -197,6 +197,7 @@ void RowComparer::build(Key key, KeyRanks &out) const
         return TextField::Count;
     };
     if (key != DocumentText) {
+        m_elements.textIds(fieldOf(key)); // every text of the field is in the dictionary
         const TextDictionary &dictionary = m_elements.dictionary(fieldOf(key));
         std::vector<QByteArrayView> texts(dictionary.size());
         for (uint32_t id = 0; id < dictionary.size(); ++id)
@@ -226,10 +227,12 @@ void RowComparer::build(Key key, KeyRanks &out) const
     TextDictionary joined;
     std::vector<uint32_t> joinedId(static_cast<size_t>(count));
     QByteArray buffer;
+    m_elements.makeTextColumns({ TextField::Dokument, TextField::NrDokumentu, TextField::PozycjaDokumentu });
+    const auto &kinds = m_elements.textIds(TextField::Dokument);
+    const auto &numbers = m_elements.textIds(TextField::NrDokumentu);
+    const auto &places = m_elements.textIds(TextField::PozycjaDokumentu);
     for (int32_t k = 0; k < count; ++k) {
-        const TElement &e = m_elements.at(k + 1);
-        const Triple t { e.textId(TextField::Dokument), e.textId(TextField::NrDokumentu),
-            e.textId(TextField::PozycjaDokumentu) };
+        const Triple t { kinds[size_t(k)], numbers[size_t(k)], places[size_t(k)] };
         auto [it, added] = joinedOf.try_emplace(t, 0);
         if (added) {
             buffer.clear();
@@ -263,32 +266,40 @@ RowComparer::KeySources RowComparer::sources(SortOrder order)
     k.first = order == SortOrder::WgDokumentu ? &ranks(DocumentText)
         : order == SortOrder::WgFaktury       ? &ranks(NrDokZewn)
                                               : nullptr;
+    k.columns = &m_elements.columns();
+    k.siteIds = &m_elements.textIds(TextField::Budowa);
+    k.secondIds = &m_elements.textIds(k.secondField);
+    k.thirdIds = &m_elements.textIds(k.thirdField);
+    k.jmIds = &m_elements.textIds(TextField::Jm);
+    if (order == SortOrder::WgFaktury)
+        k.firstIds = &m_elements.textIds(TextField::NrDokZewn);
     return k;
 }
 
 RowComparer::SortRecord RowComparer::record(const KeySources &k, int32_t position) const
 {
-    const TElement &e = m_elements.at(position);
+    const auto i = size_t(position - 1);
+    const ElementColumns &c = *k.columns;
     SortRecord r;
     r.position = position;
-    const uint32_t siteId = e.textId(TextField::Budowa);
-    r.keys = { siteId == 0 ? 0 : k.site->ranks[siteId] + 1, k.second->ranks[e.textId(k.secondField)],
-        k.third->ranks[e.textId(k.thirdField)], k.jm->ranks[e.textId(TextField::Jm)] };
+    const uint32_t siteId = (*k.siteIds)[i];
+    r.keys = { siteId == 0 ? 0 : k.site->ranks[siteId] + 1, k.second->ranks[(*k.secondIds)[i]],
+        k.third->ranks[(*k.thirdIds)[i]], k.jm->ranks[(*k.jmIds)[i]] };
     switch (k.order) {
     case SortOrder::WgDokumentu:
-        r.first = k.first->ranks[size_t(position - 1)];
+        r.first = k.first->ranks[i];
         break;
     case SortOrder::WgFaktury:
-        r.first = k.first->ranks[e.textId(TextField::NrDokZewn)];
+        r.first = k.first->ranks[(*k.firstIds)[i]];
         break;
     case SortOrder::WgDaty:
-        r.first = orderedBits(e.DataDokumentu);
+        r.first = orderedBits(c.dataDokumentu[i]);
         break;
     case SortOrder::WgDatyFaktury:
-        r.first = orderedBits(e.DataDokZewn);
+        r.first = orderedBits(c.dataDokZewn[i]);
         break;
     case SortOrder::WgCeny:
-        r.first = orderedBits(e.Cena);
+        r.first = orderedBits(c.cena[i]);
         break;
     case SortOrder::WgIndeksu:
     case SortOrder::WgNazwy:
@@ -300,8 +311,10 @@ RowComparer::SortRecord RowComparer::record(const KeySources &k, int32_t positio
 
 int RowComparer::CompareRows(SortOrder order, int32_t a, int32_t b)
 {
-    if (order == SortOrder::WgLp)
-        return threeWay(m_elements.at(a).Lp, m_elements.at(b).Lp);
+    if (order == SortOrder::WgLp) {
+        const ElementColumns &c = m_elements.columns();
+        return threeWay(c.Lp(size_t(a - 1)), c.Lp(size_t(b - 1)));
+    }
     const KeySources k = sources(order);
     return compareRecords(record(k, a), record(k, b));
 }
@@ -315,8 +328,9 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
         // Numbers that already ascend are the one order the sort can give them; so are
         // positions that ascend while the list numbers its elements by position.
         const int32_t *p = rows.begin();
-        auto lpOf = [&](int32_t position) { return m_elements.at(position).Lp; };
-        const bool ascending = m_elements.columns().numberedInOrder
+        const ElementColumns &c = m_elements.columns();
+        auto lpOf = [&](int32_t position) { return c.Lp(size_t(position - 1)); };
+        const bool ascending = c.numberedInOrder()
             ? std::adjacent_find(p, p + n, std::greater_equal<>()) == p + n
             : std::adjacent_find(p, p + n, [&](int32_t a, int32_t b) { return !(lpOf(a) < lpOf(b)); })
                 == p + n;
@@ -335,7 +349,7 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
     const int widths[4]
         = { widthOf(*k.site, 1), widthOf(*k.second, 0), widthOf(*k.third, 0), widthOf(*k.jm, 0) };
     const int totalBits = widths[0] + widths[1] + widths[2] + widths[3];
-    const auto &sites = m_elements.columns().of(TextField::Budowa);
+    const auto &sites = *k.siteIds;
     const int32_t *p = rows.begin();
     const bool anyEmptySite = std::any_of(p, p + n, [&](int32_t q) { return sites[size_t(q - 1)] == 0; });
     const bool anySite = std::any_of(p, p + n, [&](int32_t q) { return sites[size_t(q - 1)] != 0; });

@@ -82,6 +82,8 @@ void BM_MemoryAfterLoad(benchmark::State &state)
         list.WczytajPlik(path);
         benchmark::DoNotOptimize(list.columns().count);
         ratio = double(residentBytes() - before) / bytes;
+        list.makeAllTextColumns();
+        state.counters["rss_per_file_byte_all_texts"] = double(residentBytes() - before) / bytes;
     }
     state.counters["file_MB"] = bytes / 1e6;
     state.counters["rss_per_file_byte"] = ratio;
@@ -175,6 +177,11 @@ BENCHMARK(BM_Load)
     ->ArgsProduct({ { 100'000, 1'000'000 }, { 0, 1 }, { 1, 0 } })
     ->ArgNames({ "positions", "tab", "threads" })
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)
+    ->Args({ 10'000'000, 1, 0 })
+    ->ArgNames({ "positions", "tab", "threads" })
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLookAlikeNames)
     ->ArgsProduct({ { 40'000, 80'000 }, { 0, 1 }, { 0, 1 } })
     ->ArgNames({ "positions", "tab", "lookalike" })
@@ -182,14 +189,15 @@ BENCHMARK(BM_LoadLookAlikeNames)
 BENCHMARK(BM_MemoryAfterLoad)
     ->Args({ 1'000'000, 0 })
     ->Args({ 1'000'000, 1 })
+    ->Args({ 10'000'000, 1 })
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WordFilterKeystroke)
-    ->ArgsProduct({ { 100'000, 1'000'000 }, { 0, 1, 2 } })
+    ->ArgsProduct({ { 100'000, 1'000'000, 10'000'000 }, { 0, 1, 2 } })
     ->ArgNames({ "positions", "kind" })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByName)
-    ->ArgsProduct({ { 100'000, 1'000'000 }, { 1, 0 } })
+    ->ArgsProduct({ { 100'000, 1'000'000, 10'000'000 }, { 1, 0 } })
     ->ArgNames({ "positions", "first" })
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

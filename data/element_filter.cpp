@@ -114,6 +114,7 @@ bool ElementFilter::run(const FiltrujArgs &args, TIntArray &Wynik)
     uint32_t site = 0;
     bool nothing = false;
     if (siteActive) {
+        c.of(TextField::Budowa); // every site is in the dictionary
         const std::optional<uint32_t> id = m_elements.dictionary(TextField::Budowa).find(args.Budowa);
         nothing = !id;
         site = id.value_or(0);
@@ -135,17 +136,16 @@ bool ElementFilter::run(const FiltrujArgs &args, TIntArray &Wynik)
     const TextTest taker = textTest(TextField::PobralZwrocil, upperNeedle(args.Pobral), args.PobralNie);
     const TextTest extDoc = textTest(TextField::NrDokZewn, upperNeedle(args.NrDokZewn), args.NrDokZewnNie);
     const bool anyBound = args.DataOd > 0 || args.DataDo > 0;
-    const auto &sites = c.of(TextField::Budowa);
+    static const ColumnVector<uint32_t> kNoSites;
+    const auto &sites = siteActive ? c.of(TextField::Budowa) : kNoSites;
 
     auto passes = [&](size_t k) {
         if (siteActive && sites[k] != site)
             return false;
         if (!word.passes(k))
             return false;
-        // Dates are read from the element itself: a date filter is set by hand, not typed.
-        if (anyBound && m_elements.at(int32_t(k + 1)).DataDokumentu > 0) {
-            const TElement &e = m_elements.at(int32_t(k + 1));
-            const double d = args.WgDatyDokZewn ? e.DataDokZewn : e.DataDokumentu;
+        if (anyBound && c.dataDokumentu[k] > 0) {
+            const double d = args.WgDatyDokZewn ? c.dataDokZewn[k] : c.dataDokumentu[k];
             const bool inRange
                 = (args.DataOd <= 0 || d >= args.DataOd) && (args.DataDo <= 0 || d <= args.DataDo);
             if (inRange == args.DataNie)

@@ -20,14 +20,14 @@ sanitized=(test_dyn_array test_text_number_date test_text_dictionary test_column
            test_filter_panel test_base_window_input test_hint_timing test_help
            test_grid_geometry test_grid_rules test_grid test_tzip test_document_archive
            test_material_summary test_window_layout test_clipboard_table test_csv_export
-           test_xlsx_export test_base_window_summary)
+           test_xlsx_export test_base_window_summary test_column_store)
 cmake --preset asan
 cmake --build --preset asan --target "${sanitized[@]}"
 pattern="^($(IFS='|'; echo "${sanitized[*]}"))\$"
 ctest --preset asan -j2 -R "$pattern"
 
 threaded=(test_parallel_load test_read_progress test_export_reader test_input_file test_elementy test_table_export
-          test_material_base_model test_material_base_loader)
+          test_material_base_model test_material_base_loader test_column_store)
 cmake --preset tsan
 cmake --build --preset tsan --target "${threaded[@]}"
 pattern="^($(IFS='|'; echo "${threaded[*]}"))\$"
