@@ -51,7 +51,7 @@ void BM_Load(benchmark::State &state)
 // Args: positions, layout, names (0 repeating, 1 each position its own, differing only
 // in their middle bytes). The two name kinds give files of the same size (the same for
 // the fixed layout, within a few bytes per line for the tab layout); the look-alike one
-// should load within three times the other.
+// should load, every text column made, within three times the other.
 void BM_LoadLookAlikeNames(benchmark::State &state)
 {
     const auto names = state.range(2) == 0 ? ExportNames::Repeating : ExportNames::LookAlike;
@@ -60,6 +60,8 @@ void BM_LoadLookAlikeNames(benchmark::State &state)
     for (auto _ : state) {
         auto list = std::make_unique<TElementy>();
         list->WczytajPlik(path);
+        // Every text into its dictionary, where look-alike texts would meet.
+        list->makeAllTextColumns();
         benchmark::DoNotOptimize(list->Count());
         state.PauseTiming();
         list.reset();

@@ -251,10 +251,14 @@ const ColumnVector<uint32_t> &TElementy::textIds(TextField field) const
 
 void TElementy::makeTextColumns(const std::vector<TextField> &fields) const
 {
+    // Columns already made are not waited for while others are being made.
+    if (std::all_of(fields.begin(), fields.end(), [&](TextField f) { return m_made[size_t(f)] >= Count(); }))
+        return;
     const std::lock_guard lock(m_caches->columns);
     std::vector<TextField> wanted;
     for (const TextField f : fields) {
-        if (m_made[size_t(f)] < Count())
+        // Each field once: its numbers are turned into the list's once.
+        if (m_made[size_t(f)] < Count() && std::find(wanted.begin(), wanted.end(), f) == wanted.end())
             wanted.push_back(f);
     }
     if (!wanted.empty())

@@ -93,7 +93,8 @@ TEST_F(ColumnStore, loadingMakesNoTextColumnAndARowsTextsComeFromItsLine)
     EXPECT_EQ(list.text(1, TextField::Budowa, buffer), QByteArrayView(cp("Budowa 1")));
     EXPECT_EQ(list.text(2, TextField::Budowa, buffer), QByteArrayView()) << "a fixed-column line has no site";
     EXPECT_EQ(list.text(2, TextField::DostawcaOdbiorca, buffer).size(), 25) << "trailing blanks kept";
-    EXPECT_EQ(list.text(kLines, TextField::Indeks, buffer), QByteArray(QByteArray("M-") + QByteArray::number(kLines % 11)));
+    EXPECT_EQ(list.text(kLines, TextField::Indeks, buffer),
+        QByteArray(QByteArray("M-") + QByteArray::number(kLines % 11)));
     for (int f = 0; f < kTextFieldCount; ++f)
         EXPECT_FALSE(list.hasTextIds(TextField(f))) << f;
 
@@ -108,6 +109,26 @@ TEST_F(ColumnStore, loadingMakesNoTextColumnAndARowsTextsComeFromItsLine)
         ASSERT_EQ(list.text(lp, TextField::Nazwa, buffer), QByteArrayView(nameOf(lp))) << lp;
     }
     EXPECT_EQ(list.dictionary(TextField::Nazwa).size(), 13u + 1u) << "each distinct name once";
+}
+
+TEST_F(ColumnStore, severalColumnsInOneReadingEachFieldOnce)
+{
+    // Enough lines for chunks on both threads, whose own numbers differ from the list's;
+    // a field named twice (a filter and a sort may both need it) is made once.
+    constexpr int kLines = 20'000;
+    TElementy list;
+    list.WczytajPlik(write(QStringLiteral("a.rw"), mixed(kLines)));
+    list.makeTextColumns({ TextField::Indeks, TextField::Jm, TextField::Indeks, TextField::Budowa });
+    QByteArray buffer;
+    TElementy rows; // read row by row, no column made
+    rows.WczytajPlik(write(QStringLiteral("b.rw"), mixed(kLines)));
+    for (int lp = 1; lp <= kLines; ++lp) {
+        for (const TextField f : { TextField::Indeks, TextField::Jm, TextField::Budowa }) {
+            ASSERT_EQ(list.dictionary(f).text(list.textIds(f)[size_t(lp - 1)]), rows.text(lp, f, buffer))
+                << lp << " field " << int(f);
+        }
+    }
+    EXPECT_FALSE(rows.hasTextIds(TextField::Indeks));
 }
 
 TEST_F(ColumnStore, anAppendedFileAndAFailedLineKeepTheirTextsApart)
@@ -130,11 +151,12 @@ TEST_F(ColumnStore, anAppendedFileAndAFailedLineKeepTheirTextsApart)
     EXPECT_EQ(list.text(11, TextField::Budowa, buffer), QByteArrayView(cp("Budowa 1")));
 
     TElementy failed;
-    EXPECT_THROW(failed.WczytajPlik(write(QStringLiteral("e.pz"), tabLine(1, "Cement", "Most") + "\n"
-                                                                  + tabLine(2, "Piasek", "Most", "x") + "\n")),
+    EXPECT_THROW(failed.WczytajPlik(write(QStringLiteral("e.pz"),
+                     tabLine(1, "Cement", "Most") + "\n" + tabLine(2, "Piasek", "Most", "x") + "\n")),
         EConvertError);
     ASSERT_EQ(failed.Count(), 2);
-    EXPECT_EQ(failed.text(2, TextField::Nazwa, buffer), QByteArrayView("Piasek")) << "read before the numbers";
+    EXPECT_EQ(failed.text(2, TextField::Nazwa, buffer), QByteArrayView("Piasek"))
+        << "read before the numbers";
     EXPECT_EQ(failed.text(2, TextField::Budowa, buffer), QByteArrayView()) << "not read after them";
     EXPECT_EQ(failed.text(2, TextField::PobralZwrocil, buffer), QByteArrayView());
     EXPECT_EQ(failed.dictionary(TextField::PobralZwrocil).text(failed.textIds(TextField::PobralZwrocil)[1]),
@@ -180,14 +202,14 @@ TEST_F(ColumnStore, aFileChangedAfterLoadingIsAnErrorNamingItNeverOtherTexts)
             list.textIds(TextField::Nazwa);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const EFileError &error) {
-            EXPECT_TRUE(error.message().contains(QStringLiteral("zmieniany.rw"))) << qPrintable(error.message());
+            EXPECT_TRUE(error.message().contains(QStringLiteral("zmieniany.rw")))
+                << qPrintable(error.message());
         }
         EXPECT_FALSE(list.hasTextIds(TextField::Nazwa)) << c.name;
         // A row read on its own: an error too, or the text it had (never another one).
         try {
             EXPECT_EQ(list.text(9, TextField::Nazwa, buffer), QByteArrayView(nameOf(9))) << c.name;
-        } catch (const EFileError &) {
-        }
+        } catch (const EFileError &) { }
         EXPECT_EQ(list.Count(), 40) << c.name << ": the numbers stay";
     }
 
@@ -196,7 +218,8 @@ TEST_F(ColumnStore, aFileChangedAfterLoadingIsAnErrorNamingItNeverOtherTexts)
     TElementy list;
     list.WczytajPlik(path);
     const QString replacement = write(QStringLiteral("nowy.rw"), sameSizeOtherNames);
-    ASSERT_EQ(std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(path).constData()), 0);
+    ASSERT_EQ(
+        std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(path).constData()), 0);
     const ColumnVector<uint32_t> &names = list.textIds(TextField::Nazwa);
     EXPECT_EQ(list.dictionary(TextField::Nazwa).text(names[6]), QByteArrayView(nameOf(7)));
 }
