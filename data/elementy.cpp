@@ -27,6 +27,7 @@ void TElementy::Clear()
 {
     m_handedOut.clear();
     m_changedThrough.clear();
+    m_pendingChanges = false;
     const TElementy *owner = m_columns.owner;
     m_columns = ElementColumns();
     m_columns.owner = owner;
@@ -59,6 +60,7 @@ void TElementy::swap(TElementy &other) noexcept
         m_made[f] = other.m_made[f].exchange(m_made[f]);
     m_handedOut.swap(other.m_handedOut);
     m_changedThrough.swap(other.m_changedThrough);
+    m_pendingChanges = other.m_pendingChanges.exchange(m_pendingChanges);
     std::swap(m_generation, other.m_generation);
     std::swap(m_caches, other.m_caches);
     // Both lists changed, so both count a change past either's; the caches came with
@@ -137,8 +139,10 @@ TElement &TElementy::handOut(int32_t i, bool forChange) const
         e->Wartosc = c.wartosc[k];
         it = m_handedOut.emplace(i - 1, std::move(e)).first;
     }
-    if (forChange)
+    if (forChange) {
         m_changedThrough.push_back(i - 1);
+        m_pendingChanges.store(true, std::memory_order_release);
+    }
     return *it->second;
 }
 
@@ -208,6 +212,7 @@ TElement &TElementy::dodaj(std::unique_ptr<TElement> element)
     TElement &ref = *element;
     m_handedOut[Count() - 1] = std::move(element);
     m_changedThrough.push_back(Count() - 1);
+    m_pendingChanges.store(true, std::memory_order_release);
     return ref;
 }
 
@@ -228,9 +233,14 @@ void TElementy::DodajKopieWszystkich(const TElementy &other)
 
 const ElementColumns &TElementy::columns() const
 {
+    // Read for every cell an export writes, on several threads: no lock unless an
+    // element was handed out for a change.
+    if (!m_pendingChanges.load(std::memory_order_acquire))
+        return m_columns;
     const std::lock_guard lock(m_caches->handOut);
     if (!m_changedThrough.empty())
         syncHandedOut();
+    m_pendingChanges.store(false, std::memory_order_release);
     return m_columns;
 }
 

@@ -251,6 +251,7 @@ private:
     // change made through an element after that is not: ask for it again to change it).
     mutable std::map<int32_t, std::unique_ptr<TElement>> m_handedOut;
     mutable std::vector<int32_t> m_changedThrough;
+    mutable std::atomic<bool> m_pendingChanges = false;
 
     uint64_t m_generation = 0;
     mutable std::unique_ptr<Caches> m_caches;
