@@ -15,12 +15,14 @@
 namespace libreoffice {
 
 // A cell as Calc read it: its value type ("float", "date", "string", "" when empty),
-// its value attribute (office:value or office:date-value) and its text.
+// its value attribute (office:value or office:date-value), its text, and the formula
+// when Calc made the cell one.
 struct Cell
 {
     QString type;
     QString value;
     QString text;
+    QString formula;
 };
 
 // Converts `file` into `format` ("fods", "csv", or a format with filter options) in
@@ -82,6 +84,7 @@ inline QList<QList<Cell>> readFlatOds(const QByteArray &xml)
             const QXmlStreamAttributes a = reader.attributes();
             Cell cell;
             cell.type = a.value(QStringLiteral("office:value-type")).toString();
+            cell.formula = a.value(QStringLiteral("table:formula")).toString();
             cell.value = a.hasAttribute(QStringLiteral("office:date-value"))
                 ? a.value(QStringLiteral("office:date-value")).toString()
                 : a.value(QStringLiteral("office:value")).toString();
