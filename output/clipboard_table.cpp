@@ -7,8 +7,7 @@
 
 namespace {
 
-// In HTML the text's look keeps it a text (the cell is marked so); only control
-// characters are made visible.
+// The text with its control characters, but tab and line breaks, as visible signs.
 QString withVisibleControls(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
