@@ -64,7 +64,8 @@ void escapeControls(std::string &out, size_t from)
             out.append("\xE2\x90").push_back(char(0x80 + c));
         } else if (c == 0x7F) {
             out.append("\xE2\x90\xA1");
-        } else if (c == kC1Lead && i + 1 < tail.size() && isC1Follower(static_cast<unsigned char>(tail[i + 1]))) {
+        } else if (c == kC1Lead && i + 1 < tail.size()
+            && isC1Follower(static_cast<unsigned char>(tail[i + 1]))) {
             out.append("\xEF\xBF\xBD");
             ++i;
         } else {

@@ -32,8 +32,8 @@ protected:
     {
         // Two values of 1e308 in one unit: the value total and the average price overflow.
         for (const char *name : { "Stal", "Stal" })
-            addElement(m_elements, { .budowa = "Most", .nazwa = name, .jm = "t", .ilosc = 1, .wartosc = 1e308,
-                                       .indeks = "ST" });
+            addElement(m_elements,
+                { .budowa = "Most", .nazwa = name, .jm = "t", .ilosc = 1, .wartosc = 1e308, .indeks = "ST" });
         m_model.setDecimalPoint(QLatin1Char(','));
         m_model.setPreparesInBackground(false);
         m_model.load({});
@@ -46,8 +46,8 @@ protected:
         QList<std::pair<const char *, QString>> out;
         for (const auto &[name, format] : { std::pair { "html", 0 }, { "sylk", 1 }, { "text", 2 } })
             out.append({ name,
-                QString::fromUtf8(ExportGridTableBytes(
-                    table, QStringLiteral("t"), format, QStringLiteral("MiniBrevik"), QLatin1Char('\t'), true)) });
+                QString::fromUtf8(ExportGridTableBytes(table, QStringLiteral("t"), format,
+                    QStringLiteral("MiniBrevik"), QLatin1Char('\t'), true)) });
         StringSink csv;
         ExportTableCsvTo(table, csv, true, QLatin1Char(','));
         out.append({ "csv", QString::fromStdString(csv.bytes()) });
@@ -75,7 +75,8 @@ protected:
     {
         for (const auto &[name, text] : writtenBy(table)) {
             EXPECT_TRUE(text.contains(kMarker)) << name;
-            EXPECT_FALSE(text.contains(kInfinity)) << name << ": " << qPrintable(kInfinity.match(text).captured());
+            EXPECT_FALSE(text.contains(kInfinity))
+                << name << ": " << qPrintable(kInfinity.match(text).captured());
         }
     }
 
