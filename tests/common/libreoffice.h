@@ -4,6 +4,7 @@
 // headless to flat ODS (or CSV) shows what Calc made of every cell.
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QProcess>
@@ -110,6 +111,35 @@ inline QList<QList<Cell>> readFlatOds(const QByteArray &xml)
     while (!rows.isEmpty() && rows.last().isEmpty())
         rows.removeLast();
     return rows;
+}
+
+// The cells of `file` as Calc reads it (with `inFilter` when the extension alone would
+// not choose the import); empty with `error` set when Calc could not read it.
+inline QList<QList<Cell>> cellsOf(const QString &file, QString &error, const QString &inFilter = {})
+{
+    QTemporaryDir out;
+    const QString converted = convert(file, QStringLiteral("fods"), out.path(), error, inFilter);
+    QFile fods(converted);
+    if (converted.isEmpty() || !fods.open(QIODevice::ReadOnly)) {
+        if (error.isEmpty())
+            error = fods.errorString();
+        return {};
+    }
+    return readFlatOds(fods.readAll());
+}
+
+// The same for `bytes` written into a file `name` first.
+inline QList<QList<Cell>> cellsOf(
+    const QString &name, const QByteArray &bytes, QString &error, const QString &inFilter = {})
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        error = file.errorString();
+        return {};
+    }
+    file.close();
+    return cellsOf(file.fileName(), error, inFilter);
 }
 
 } // namespace libreoffice

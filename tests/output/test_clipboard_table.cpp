@@ -110,21 +110,10 @@ TEST(ClipboardTable, textsThatWouldRunAsFormulasStayTextsAndControlCharactersSho
     EXPECT_TRUE(table.html.contains(QStringLiteral(">a\u2407b</td>"))) << qPrintable(table.html);
 
     // Calc takes the HTML first: the text cells are marked as texts and run nothing.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("schowek.html"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(table.html.toUtf8());
-    }
     QString error;
-    const QString converted = libreoffice::convert(
-        path, QStringLiteral("fods"), dir.path(), error, QStringLiteral("calc_HTML_WebQuery"));
-    ASSERT_FALSE(converted.isEmpty()) << qPrintable(error);
-    QFile file(converted);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QList<QList<libreoffice::Cell>> cells = libreoffice::readFlatOds(file.readAll());
-    ASSERT_EQ(cells.size(), 3);
+    const QList<QList<libreoffice::Cell>> cells = libreoffice::cellsOf(
+        QStringLiteral("schowek.html"), table.html.toUtf8(), error, QStringLiteral("calc_HTML_WebQuery"));
+    ASSERT_EQ(cells.size(), 3) << qPrintable(error);
     EXPECT_EQ(cells[0].value(1).text, QStringLiteral("-Wartość"));
     EXPECT_TRUE(cells[0].value(1).formula.isEmpty());
     EXPECT_EQ(cells[1].value(0).type, QStringLiteral("string"));

@@ -108,21 +108,6 @@ const TypedTable kHostileTable(
     },
     { 150, 60, 60 });
 
-QList<QList<libreoffice::Cell>> readByCalc(const QString &csv, const QString &filterOptions, QString &error)
-{
-    QTemporaryDir out;
-    const QString converted
-        = libreoffice::convert(csv, QStringLiteral("fods"), out.path(), error, filterOptions);
-    if (converted.isEmpty())
-        return {};
-    QFile file(converted);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return {};
-    }
-    return libreoffice::readFlatOds(file.readAll());
-}
-
 } // namespace
 
 // Calc opens the file with the semicolon alone (a Polish Excel's list separator) and
@@ -136,7 +121,8 @@ TEST(CsvExport, calcKeepsEveryCellInItsColumnNumbersAsNumbersAndRunsNoFormula)
     for (const QString &separators : { QStringLiteral("59"), QStringLiteral("9/44/59") }) {
         SCOPED_TRACE(separators.toStdString());
         QString error;
-        const auto rows = readByCalc(path, QStringLiteral("CSV:%1,34,76,1,,1045").arg(separators), error);
+        const auto rows
+            = libreoffice::cellsOf(path, error, QStringLiteral("CSV:%1,34,76,1,,1045").arg(separators));
         ASSERT_EQ(rows.size(), 4) << qPrintable(error);
         for (const auto &row : rows) {
             ASSERT_EQ(row.size(), 3) << "a cell spilled into the next column";

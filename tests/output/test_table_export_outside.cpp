@@ -36,37 +36,24 @@ TypedTable textTable(const QList<QStringList> &rows)
 // the export formats as text as texts.
 TEST(TableExportOutside, calcRunsNoFormulaOfTheHtmlPage)
 {
-    const TypedTable table({ QStringLiteral("Nazwa"), QStringLiteral("-Wartość") },
-        { { CellValue::ofText(QStringLiteral("=HYPERLINK(\"http://example.invalid\";\"kliknij\")")),
-              CellValue::ofNumber(-2.5, 2, true, QStringLiteral("-2,50")) },
-            { CellValue::ofText(QStringLiteral("+48 600 100 200")), CellValue::ofText(QStringLiteral("-")) } },
-        { 150, 60 });
-    const QString text = QString::fromUtf8(ExportGridTableBytes(
-        table, QStringLiteral("tabela.html"), 0, QString(), QLatin1Char(';'), true));
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("tabela.html"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
-    }
+    const TypedTable table = textTable({ { QStringLiteral("Nazwa"), QStringLiteral("-Wartość") },
+        { QStringLiteral("=HYPERLINK(\"http://example.invalid\";\"kliknij\")"), QStringLiteral("-") },
+        { QStringLiteral("+48 600 100 200"), QStringLiteral("@SUM(A1:A2)") } });
+    const QString text = QString::fromUtf8(
+        ExportGridTableBytes(table, QStringLiteral("tabela.html"), 0, QString(), QLatin1Char(';'), true));
     QString error;
-    const QString converted = libreoffice::convert(
-        path, QStringLiteral("fods"), dir.path(), error, QStringLiteral("calc_HTML_WebQuery"));
-    ASSERT_FALSE(converted.isEmpty()) << qPrintable(error);
-    QFile file(converted);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QList<QList<libreoffice::Cell>> cells = libreoffice::readFlatOds(file.readAll());
-    ASSERT_EQ(cells.size(), 3);
+    const QList<QList<libreoffice::Cell>> cells = libreoffice::cellsOf(
+        QStringLiteral("tabela.html"), text.toUtf8(), error, QStringLiteral("calc_HTML_WebQuery"));
+    ASSERT_EQ(cells.size(), 3) << qPrintable(error);
     EXPECT_EQ(cells[0].value(1).text, QStringLiteral("-Wartość"));
     EXPECT_EQ(cells[1].value(0).text, QStringLiteral("=HYPERLINK(\"http://example.invalid\";\"kliknij\")"));
     EXPECT_EQ(cells[2].value(0).text, QStringLiteral("+48 600 100 200"));
+    EXPECT_EQ(cells[2].value(1).text, QStringLiteral("@SUM(A1:A2)"));
     for (const auto &row : cells) {
         for (const auto &cell : row)
             EXPECT_TRUE(cell.formula.isEmpty()) << qPrintable(cell.formula);
     }
 }
-
 
 // Calc knows the file as SYLK by its ID record alone, with no filter named, and reads
 // every text as a text in its own cell.
@@ -84,13 +71,8 @@ TEST(TableExportOutside, calcOpensTheSylkByItselfWithEveryTextInItsCell)
     ExportGridTable(textTable(rows), path, 1, QStringLiteral("MiniBrevik"), QLatin1Char(';'), true);
 
     QString error;
-    const QString converted = libreoffice::convert(path, QStringLiteral("fods"), dir.path(), error);
-    ASSERT_FALSE(converted.isEmpty()) << qPrintable(error);
-    QFile file(converted);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QList<QList<libreoffice::Cell>> cells = libreoffice::readFlatOds(file.readAll());
-
-    ASSERT_EQ(cells.size(), rows.size());
+    const QList<QList<libreoffice::Cell>> cells = libreoffice::cellsOf(path, error);
+    ASSERT_EQ(cells.size(), rows.size()) << qPrintable(error);
     for (qsizetype r = 0; r < rows.size(); ++r) {
         ASSERT_EQ(cells[r].size(), 3) << r;
         for (qsizetype c = 0; c < 3; ++c) {
