@@ -48,6 +48,27 @@ void BM_Load(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
+// Args: positions, layout, names (0 repeating, 1 each position its own, differing only
+// in their middle bytes). The two name kinds give files of the same size (the same for
+// the fixed layout, within a few bytes per line for the tab layout); the look-alike one
+// should load within three times the other.
+void BM_LoadLookAlikeNames(benchmark::State &state)
+{
+    const auto names = state.range(2) == 0 ? ExportNames::Repeating : ExportNames::LookAlike;
+    const QString path = cachedExportFile(int(state.range(0)), layoutOf(state.range(1)), names);
+    const qint64 bytes = QFileInfo(path).size();
+    for (auto _ : state) {
+        auto list = std::make_unique<TElementy>();
+        list->WczytajPlik(path);
+        benchmark::DoNotOptimize(list->Count());
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["file_MB"] = double(bytes) / 1e6;
+}
+
 // Resident memory of a loaded list per byte of the file (run alone: it reads the
 // process's RSS).
 void BM_MemoryAfterLoad(benchmark::State &state)
@@ -153,6 +174,10 @@ void BM_Export(benchmark::State &state)
 BENCHMARK(BM_Load)
     ->ArgsProduct({ { 100'000, 1'000'000 }, { 0, 1 }, { 1, 0 } })
     ->ArgNames({ "positions", "tab", "threads" })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLookAlikeNames)
+    ->ArgsProduct({ { 40'000, 80'000 }, { 0, 1 }, { 0, 1 } })
+    ->ArgNames({ "positions", "tab", "lookalike" })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryAfterLoad)
     ->Args({ 1'000'000, 0 })

@@ -42,9 +42,19 @@ void put(std::string &line, int column, const std::string &text, int width, bool
         line[size_t(column - 1) + pad + i] = t[i];
 }
 
+// Forty bytes: "Pręt fi ", the position's six digits, then the same tail for all.
+std::string lookAlikeName(int lp)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%06d", lp % 1'000'000);
+    std::string name = utf8ToCp1250("Pręt fi ") + digits + " gatunek B500SP, długość 12 m";
+    name.resize(40, ' ');
+    return name;
+}
+
 } // namespace
 
-QByteArray generateExport(int positions, ExportLayout layout, unsigned seed)
+QByteArray generateExport(int positions, ExportLayout layout, unsigned seed, ExportNames names)
 {
     std::mt19937 rng(seed);
     auto pick = [&](const auto &list) { return std::string(list[rng() % list.size()]); };
@@ -55,8 +65,10 @@ QByteArray generateExport(int positions, ExportLayout layout, unsigned seed)
     for (int lp = 1; lp <= positions; ++lp) {
         const std::string kind = kKinds[size_t(rng() % 3)];
         const int material = int(rng() % 2000);
-        const std::string name = utf8ToCp1250(
-            std::string(kMaterialWords[size_t(material % 16)]) + " typ " + std::to_string(material));
+        const std::string name = names == ExportNames::LookAlike
+            ? lookAlikeName(lp)
+            : utf8ToCp1250(
+                std::string(kMaterialWords[size_t(material % 16)]) + " typ " + std::to_string(material));
         const std::string index = "M-" + std::to_string(10000 + material);
         const std::string unit = kUnits[size_t(material % 6)];
         const double price = 0.5 + (material % 997) * 1.37;
@@ -108,17 +120,18 @@ QByteArray generateExport(int positions, ExportLayout layout, unsigned seed)
     return QByteArray(out.data(), qsizetype(out.size()));
 }
 
-QString cachedExportFile(int positions, ExportLayout layout)
+QString cachedExportFile(int positions, ExportLayout layout, ExportNames names)
 {
     const QString path = QDir::temp().filePath(
-        QStringLiteral("minibrevik-bench-v1-%1-%2.txt")
+        QStringLiteral("minibrevik-bench-v1-%1-%2%3.txt")
             .arg(positions)
-            .arg(layout == ExportLayout::FixedColumns ? QStringLiteral("fixed") : QStringLiteral("tab")));
+            .arg(layout == ExportLayout::FixedColumns ? QStringLiteral("fixed") : QStringLiteral("tab"))
+            .arg(names == ExportNames::LookAlike ? QStringLiteral("-lookalike") : QString()));
     if (QFile::exists(path))
         return path;
     QSaveFile f(path);
     if (f.open(QIODevice::WriteOnly)) {
-        f.write(generateExport(positions, layout));
+        f.write(generateExport(positions, layout, 1, names));
         f.commit();
     }
     return path;

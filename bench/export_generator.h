@@ -9,10 +9,20 @@ enum class ExportLayout
     TabSeparated
 };
 
+// The material names of a file: the usual few thousand repeating ones, or one of its own
+// per position, all of one length and differing only in bytes in their middle (a worst
+// case for any table that finds texts by a hash of only some of their bytes).
+enum class ExportNames
+{
+    Repeating,
+    LookAlike
+};
+
 // Synthetic export files as the document programs write them: a title line, then
 // numbered positions with Polish names, several sites, units, suppliers and takers,
 // three document kinds and some undated rows. The same seed gives the same file.
-QByteArray generateExport(int positions, ExportLayout layout, unsigned seed = 1);
+QByteArray generateExport(
+    int positions, ExportLayout layout, unsigned seed = 1, ExportNames names = ExportNames::Repeating);
 
 // Writes (once) and returns the path of a cached file in the temporary folder.
-QString cachedExportFile(int positions, ExportLayout layout);
+QString cachedExportFile(int positions, ExportLayout layout, ExportNames names = ExportNames::Repeating);

@@ -14,6 +14,11 @@
 // few word loads whose count never changes, so the work has no branches that depend on
 // the text. Columns not yet met are looked up the long way by the caller and remembered,
 // up to a limit that keeps a column of ever new texts from growing a second dictionary.
+// Stopping there is safe: the cache only ever answers with the number the dictionary gave
+// for the same bytes, and a column it no longer takes in is looked up in the dictionary
+// each time, which gives that same number (the dictionary hashes every byte, so the
+// long way costs a hash and a probe more, never a search among look-alikes). The limit
+// bounds the memory, not the result.
 class ColumnTextCache final
 {
 public:

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -79,7 +80,9 @@ struct ElementColumns
             low = std::min(low, other.low);
             high = std::max(high, other.high);
         }
-        static constexpr double kNoDate = 1'000'000;
+        // Above every date a file can hold (a real date of 1,000,000 days, 26.11.4637, or
+        // later must not read as "no date").
+        static constexpr double kNoDate = std::numeric_limits<double>::infinity();
     };
 
     int32_t count = 0;

@@ -19,6 +19,7 @@
 #include <bit>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -44,7 +45,6 @@ struct ParsedLine
     double ilosc = 0;
     double wartosc = 0;
     QString error;
-    bool refused = false; // wrong as a whole: no element at all
 };
 
 // Characters `from`..`to` (1-based, inclusive) of a line; shorter when the line ends.
@@ -156,13 +156,9 @@ void parseFixed(QByteArrayView line, ParsedLine &out)
 
 void parseTab(QByteArrayView line, ParsedLine &out)
 {
+    // Fields after the layout's last are not read: the splitting stops there, so the rest
+    // of a line, however long, costs no more than finding its end.
     const TTabString fields(line, kTabFieldCount);
-    // More fields than the layout has mean the line is not what it seems: refused whole.
-    if (fields.hasMoreFields()) {
-        out.refused = true;
-        out.error = QStringLiteral("więcej pól niż %1 rozdzielonych tabulatorem").arg(kTabFieldCount);
-        return;
-    }
     auto set = [&](TextField field, QByteArrayView value) { out.texts[size_t(field)] = value; };
     set(TextField::Przeznaczenie, TrimView(fields.Pole(2)));
     set(TextField::Dokument, TrimView(fields.Pole(3)));
@@ -264,8 +260,8 @@ private:
     };
     struct PartResult
     {
-        // One entry per numbered line, in file order: its element, or null for a line
-        // refused whole. The pass in file order ends the elements not taken.
+        // One entry per numbered line, in file order: its element. The pass in file order
+        // ends the elements not taken and leaves null in their place.
         std::vector<TElement *> candidates;
         // The number each of those lines carries, side by side for the pass in file
         // order, which then reads no element.
@@ -435,6 +431,10 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
     std::vector<Pending> &batch = worker.batch;
     std::vector<TElement::TextIds> &ids = worker.ids;
     auto finishBatch = [&] {
+        // A cancel is heeded batch by batch, not only between parts: a part of texts
+        // that are slow to look up must not keep whoever cancelled waiting.
+        if (m_options.progress)
+            m_options.progress->throwIfCancelled();
         if (!worker.fixedBatch.empty())
             readFixedBatch(worker, result);
         if (batch.empty())
@@ -449,11 +449,8 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
             const Pending &pending = batch[i];
             if (!pending.parsed.error.isEmpty())
                 result.errors.push_back({ result.candidates.size(), pending.line, pending.parsed.error });
-            TElement *e = nullptr;
-            if (!pending.parsed.refused) {
-                e = local.placeElement();
-                fill(*e, ids[i], pending.parsed);
-            }
+            TElement *e = local.placeElement();
+            fill(*e, ids[i], pending.parsed);
             result.add(e, pending.number);
         }
         batch.clear();
@@ -612,8 +609,6 @@ void ExportFileReader::readLine(TElementy &list, QByteArrayView line, bool tab)
         return;
     ParsedLine parsed;
     parseLine(line, tab, parsed);
-    if (parsed.refused)
-        throw EConvertError(parsed.error);
     TElement::TextIds ids;
     for (size_t f = 0; f < size_t(kTextFieldCount); ++f)
         ids[f] = list.m_dictionaries[f].intern(parsed.texts[f]);
@@ -719,6 +714,8 @@ void ExportFileReader::adopt(std::vector<PartResult> &results, int32_t kept,
     std::vector<std::array<std::vector<uint32_t>, kTextFieldCount>> remap(workers.size());
     for (size_t w = 0; w < workers.size(); ++w) {
         for (size_t f = 0; f < size_t(kTextFieldCount); ++f) {
+            if (m_options.progress)
+                m_options.progress->throwIfCancelled(); // nothing has reached the list yet
             const TextDictionary &from = workers[w]->list.m_dictionaries[f];
             TextDictionary &to = m_list.m_dictionaries[f];
             std::vector<uint32_t> &ids = remap[w][f];
@@ -729,7 +726,8 @@ void ExportFileReader::adopt(std::vector<PartResult> &results, int32_t kept,
     }
 
     // Room as adding them one by one would make, then each part's elements in their
-    // places, the parts on all cores.
+    // places, the parts on all cores. Everything is allocated before the list's count
+    // grows: a failed allocation leaves the list as it was.
     const int32_t base = m_list.Count();
     if (qint64(base) + kept > dyn_array::kMaxSlots)
         dyn_array::raise(0);
@@ -739,7 +737,6 @@ void ExportFileReader::adopt(std::vector<PartResult> &results, int32_t kept,
         items.SetCapacity(
             int32_t(std::min<qint64>(dyn_array::kMaxSlots, items.Capacity() + steps * items.Delta())));
     }
-    items.SetCount(base + kept);
     // A list read afresh gets its columns made on the way.
     auto columns = append ? nullptr : std::make_unique<ElementColumns>();
     if (columns)
@@ -748,8 +745,10 @@ void ExportFileReader::adopt(std::vector<PartResult> &results, int32_t kept,
     for (size_t p = 0; p < results.size(); ++p)
         firstOf[p + 1] = firstOf[p] + results[p].kept;
     std::vector<ElementColumns::DateBounds> dates(results.size());
+    for (const auto &worker : workers)
+        m_list.m_arena.reserveFor(worker->list.m_arena);
     std::atomic<size_t> nextPart = 0;
-    auto work = [&] {
+    const std::function<void()> work = [&] {
         size_t w = 0;
         for (size_t p; (p = nextPart++) < results.size();) {
             int32_t k = firstOf[p];
@@ -771,6 +770,7 @@ void ExportFileReader::adopt(std::vector<PartResult> &results, int32_t kept,
             }
         }
     };
+    items.SetCount(base + kept);
     runOnThreads(std::min<int>(coreCount(), int(results.size())), work);
     for (const auto &worker : workers)
         m_list.m_arena.takeAll(worker->list.m_arena);

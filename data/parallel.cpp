@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -22,11 +23,18 @@ int partCount(int32_t count, int32_t minPerThread)
 void runOnThreads(int threads, const std::function<void()> &work)
 {
     std::vector<std::jthread> pool;
+    try {
+        pool.reserve(size_t(std::max(0, threads - 1)));
+    } catch (const std::bad_alloc &) {
+        threads = 1; // the work is done all the same, on this thread
+    }
     for (int t = 1; t < threads; ++t) {
         try {
             pool.emplace_back(work);
         } catch (const std::system_error &) {
             break; // fewer hands, the same work
+        } catch (const std::bad_alloc &) {
+            break;
         }
     }
     work();

@@ -22,6 +22,8 @@ public:
     char *allocate(std::size_t size, std::size_t alignment = 1);
     // Takes over every chunk of `other`, whose texts stay where they are.
     void takeAll(TextArena &other);
+    // Room for taking all of `other` later without allocating (takeAll then cannot fail).
+    void reserveFor(const TextArena &other) { m_chunks.reserve(m_chunks.size() + other.m_chunks.size()); }
     void clear();
     void swap(TextArena &other) noexcept;
 

@@ -1,7 +1,11 @@
 #include "data/text_dictionary.h"
 
-#include <bit>
 #include <cstring>
+
+// The header alone, inlined: the texts are short and a call would cost as much as the
+// hash of one.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 namespace {
 
@@ -13,6 +17,12 @@ TextDictionary::TextDictionary()
     : m_bytes(64 * 1024, false)
 {
     clear();
+}
+
+uint32_t TextDictionary::hash(QByteArrayView text)
+{
+    const XXH64_hash_t h = XXH3_64bits(text.data(), size_t(text.size()));
+    return uint32_t(h >> 32) ^ uint32_t(h);
 }
 
 void TextDictionary::clear()

@@ -5,7 +5,6 @@
 
 #include <QByteArrayView>
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -28,6 +27,8 @@ public:
     std::optional<uint32_t> find(QByteArrayView text) const;
     QByteArrayView text(uint32_t id) const { return m_texts[id]; }
     uint32_t size() const { return uint32_t(m_texts.size()); }
+    // The hash the slots are chosen by (for tests of its spread).
+    static uint32_t hashOf(QByteArrayView text) { return hash(text); }
 
     void clear();
     void swap(TextDictionary &other) noexcept;
@@ -45,29 +46,10 @@ private:
             | (uint64_t(uint8_t(p[n - 1])) << 16);
     }
 
-    // The first, a middle and the last eight bytes with the length: the texts of a field
-    // are short, and the few longer ones that share all three are told apart by their
-    // bytes anyway. One multiplication; its upper half mixes every bit of the words into
-    // the slot bits.
-    static uint32_t hash(QByteArrayView text)
-    {
-        const char *p = text.data();
-        const auto n = size_t(text.size());
-        uint64_t a;
-        uint64_t b = 0;
-        uint64_t c = 0;
-        if (n >= 8) {
-            a = loadWord64(p);
-            b = loadWord64(p + n - 8);
-            if (n > 16)
-                c = loadWord64(p + n / 2 - 4);
-        } else {
-            a = word(p, n);
-        }
-        const uint64_t h
-            = (a ^ std::rotl(b, 23) ^ std::rotl(c, 47) ^ (uint64_t(n) << 56)) * 0x9E3779B97F4A7C15ULL;
-        return uint32_t(h >> 32);
-    }
+    // Every byte of the text counts: texts that share their ends and differ only
+    // between them (long names, numbers in the middle of a code) must not share a slot
+    // chain, or each new one would be compared with all its look-alikes.
+    static uint32_t hash(QByteArrayView text);
 
     static bool same(QByteArrayView a, QByteArrayView b)
     {

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-translations-l10n
   libgl-dev libxkbcommon-dev
-  libzip-dev zlib1g-dev
+  libzip-dev zlib1g-dev libxxhash-dev
   libxcb1-dev libx11-xcb-dev libxcb-xtest0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox x11-utils imagemagick poppler-utils

@@ -180,6 +180,21 @@ TEST(DateRange, minAndMaxOverSitesAndUndatedElements)
     EXPECT_EQ(list.DataMin("C"), 0);
 }
 
+TEST(DateRange, datesFromTheYear4637OnAreDatesToo)
+{
+    // 1,000,000 days after 30.12.1899 is 26.11.4637: no date of a file may be taken for
+    // "no date", neither over all elements nor over one site.
+    for (const QDate date : { QDate(4637, 11, 26), QDate(4637, 11, 27), QDate(9999, 12, 31) }) {
+        TElementy list;
+        addElement(list, { .budowa = "A", .dataDok = date });
+        addElement(list, { .budowa = "A", .dataDok = date.addDays(-3) });
+        EXPECT_EQ(list.DataMin(), DateFromQDate(date.addDays(-3))) << qPrintable(date.toString());
+        EXPECT_EQ(list.DataMaks(), DateFromQDate(date)) << qPrintable(date.toString());
+        EXPECT_EQ(list.DataMin("A"), DateFromQDate(date.addDays(-3))) << qPrintable(date.toString());
+        EXPECT_EQ(list.DataMin("B"), 0) << "no element of that site";
+    }
+}
+
 TEST(DateRange, aBigListsBoundsComeFromEveryPartOfIt)
 {
     // Enough elements to be split between the cores; the extremes and the one undated

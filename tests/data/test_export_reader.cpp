@@ -257,43 +257,73 @@ TEST_F(ReaderTest, eachDamagedNumberAppendsThePartialElementAndStops)
     }
 }
 
-TEST_F(ReaderTest, aTabLineWithMoreFieldsThanTheLayoutIsAnErrorNamingTheLine)
+TEST_F(ReaderTest, fieldsAfterTheNineteenthAreNotRead)
 {
     const QByteArray extraField = tabPosition(2) + "\tnadmiar";
+    // The rest of the line is passed over without being split: a megabyte of TABs after
+    // the fields reads like the line without them.
     const QByteArray manyTabs = tabPosition(2) + QByteArray(1 << 20, '\t');
+    const QByteArray manyTabsAndText = tabPosition(2) + QByteArray(1 << 20, '\t') + "12.50\tzz";
     const QByteArray endsInTab = tabPosition(2) + "\t";
+    const QByteArray onlyTabsAfterLp = "2" + QByteArray(1 << 20, '\t');
     struct Case
     {
         const char *name;
         QByteArray line;
-        bool fails;
+        bool fails; // only a line whose numbers are empty
     };
     const Case cases[] = {
-        { "a twentieth field", extraField, true },
-        { "a megabyte of tabs after the fields", manyTabs, true },
+        { "a twentieth field", extraField, false },
+        { "a megabyte of tabs after the fields", manyTabs, false },
+        { "a megabyte of tabs and more text after the fields", manyTabsAndText, false },
         { "one TAB after the last field makes no field", endsInTab, false },
+        { "a megabyte of tabs and no fields at all", onlyTabsAfterLp, true },
     };
     for (const Case &c : cases) {
         TElementy list;
         const QString path
             = write(QStringLiteral("p.rw"), { "Tytuł\tz\ttabulatorami", tabPosition(1), c.line });
-        if (!c.fails) {
-            list.WczytajPlik(path);
-            EXPECT_EQ(list.Count(), 2) << c.name;
+        if (c.fails) {
+            EXPECT_THROW(list.WczytajPlik(path), EConvertError) << c.name;
+            EXPECT_EQ(list.Count(), 2) << c.name << ": the element read up to its first number is kept";
             continue;
         }
-        try {
-            list.WczytajPlik(path);
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const EConvertError &error) {
-            EXPECT_TRUE(error.message().contains(QStringLiteral("wiersz 3"))) << qPrintable(error.message());
-            EXPECT_TRUE(error.message().contains(QStringLiteral("19"))) << qPrintable(error.message());
-        }
-        EXPECT_EQ(list.Count(), 1) << c.name << ": the line is not taken in part";
+        list.WczytajPlik(path);
+        ASSERT_EQ(list.Count(), 2) << c.name;
+        const TElement &e = list.Element(2);
+        EXPECT_EQ(e.Budowa(), QByteArrayView("Budowa A")) << c.name;
+        EXPECT_EQ(e.PobralZwrocil(), QByteArrayView("Ewa ")) << c.name;
+        EXPECT_EQ(e.Wartosc, 50) << c.name;
     }
 
     // A heading with many fields has no running number and is passed over as before.
     TElementy headed;
     headed.WczytajPlik(write(QStringLiteral("h.rw"), { QByteArray(30, '\t') + "Lp", tabPosition(1) }));
     EXPECT_EQ(headed.Count(), 1);
+}
+
+// A peer's export that carries two columns of its own after the nineteenth: every line is
+// read, the extra columns are not, whether the file is read in one part or in many.
+TEST_F(ReaderTest, aPeersFileWithTwentyOneFieldsIsReadWhole)
+{
+    QList<QByteArray> lines
+        = { "Lp\tPrzezn.\tDok\tNr\tPoz\tData\ta\tb\tIndeks\tNazwa\tJm\tCena\tIlosc\tWartosc\t"
+            "Dostawca\tNrDokZewn\tDataZewn\tPobral\tBudowa\tKontrahentId\tUwagi" };
+    constexpr int kLines = 300;
+    for (int lp = 1; lp <= kLines; ++lp)
+        lines << tabPosition(lp, lp % 2 ? "Budowa A" : "Budowa B") + "\t" + QByteArray::number(9000 + lp)
+                + "\t" + cp("uwaga ż");
+    const QString path = write(QStringLiteral("peer.rw"), lines);
+    for (const qint64 partBytes : { qint64(2 * 1024 * 1024), qint64(97) }) {
+        TElementy list;
+        list.WczytajPlik(path, ReadOptions { 2, partBytes, nullptr });
+        ASSERT_EQ(list.Count(), kLines) << partBytes;
+        for (const int i : { 1, 2, kLines }) {
+            const TElement &e = list.Element(i);
+            EXPECT_EQ(e.Lp, i);
+            EXPECT_EQ(e.Budowa(), QByteArrayView(i % 2 ? "Budowa A" : "Budowa B")) << partBytes;
+            EXPECT_EQ(e.PobralZwrocil(), QByteArrayView("Ewa ")) << partBytes;
+            EXPECT_EQ(e.Cena, 100) << partBytes;
+        }
+    }
 }

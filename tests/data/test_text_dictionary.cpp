@@ -47,6 +47,27 @@ TEST(TextDictionary, equalTextsShareANumberAndDifferentOnesNever)
     EXPECT_FALSE(dictionary.find("never interned").has_value());
 }
 
+TEST(TextDictionary, everyByteOfATextChangesItsHash)
+{
+    // Texts that share their beginning and end and differ anywhere between them, as long
+    // names or codes numbered in their middle do: had they one hash, each new one would
+    // be compared with every earlier look-alike, and loading would grow with the square.
+    std::mt19937 rng(5);
+    for (int length = 1; length <= 96; ++length) {
+        QByteArray base(length, ' ');
+        for (char &c : base)
+            c = char('a' + rng() % 26);
+        const uint32_t h = TextDictionary::hashOf(base);
+        for (int at = 0; at < length; ++at) {
+            for (const char flip : { char(0x01), char(0x20), char(0x80) }) {
+                QByteArray other = base;
+                other[at] = char(other[at] ^ flip);
+                ASSERT_NE(TextDictionary::hashOf(other), h) << "length " << length << ", byte " << at;
+            }
+        }
+    }
+}
+
 TEST(TextDictionary, textsStayWhereTheyAreWhileTheDictionaryGrows)
 {
     TextDictionary dictionary;
