@@ -461,7 +461,7 @@ bool MaterialBaseModel::cellNumber(int column, int row, CellValue &out) const
         return false;
     const auto number = [&out](double value, int decimals, bool grouped) {
         out = CellValue::ofNumber(value, decimals, grouped, QString());
-        return true;
+        return out.kind == CellValue::Kind::Number; // an overflowed sum is a text
     };
     if (row == totalsRow()) {
         // As totalsCellText fills the cells.

@@ -29,12 +29,8 @@ void appendNumberText(std::string &out, int flags, int decimals, double value, s
     const int d = decimals >= 0 ? decimals : 2;
     const bool grouped = flags & kGroupThousands;
 
-    if (std::isnan(value)) {
-        out.append("NAN");
-        return;
-    }
-    if (std::isinf(value)) {
-        out.append(value < 0 ? "-INF" : "INF");
+    if (!std::isfinite(value)) {
+        out.append(kNumberOutOfRange);
         return;
     }
 

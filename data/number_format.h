@@ -13,12 +13,17 @@
 inline constexpr int kGroupThousands = 0x01;
 inline constexpr int kTwoDecimalsWhenNegative = 0x20;
 
+// What a number cell shows for a value that is no finite number, such as a sum beyond
+// the largest number: no digits would be true, and "INF" means nothing to a clerk.
+inline constexpr std::string_view kNumberOutOfRange = "za duża liczba";
+
 // The decimal separator of the user's locale.
 QChar systemDecimalPoint();
 
 // Value with exactly max(Decimals, 0 → 2 when negative) decimals, rounded half away
 // from zero after taking 12 significant digits; with kGroupThousands the integer
-// part is grouped by threes with a plain space.
+// part is grouped by threes with a plain space. A value that is no finite number gives
+// kNumberOutOfRange.
 QString FormatNumber(int flags, int decimals, double value, QChar decimalPoint = systemDecimalPoint());
 // The same text appended to `out` as UTF-8, the decimal point given in UTF-8.
 void appendNumberText(std::string &out, int flags, int decimals, double value, std::string_view decimalPoint);

@@ -14,6 +14,8 @@ namespace {
 
 const QString kCellBreak = QStringLiteral("~~");
 const QString kLineBreak = QStringLiteral("\r\n");
+constexpr QChar kByteOrderMark = QChar(0xFEFF);
+constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
 [[noreturn]] void fail(const QString &fileName, const QString &reason)
 {
@@ -50,11 +52,28 @@ QString breaksToCell(QString text)
 QString EncodeCell(const QString &text, QChar separator)
 {
     const QString plain = breaksToCell(text);
-    if (!plain.contains(separator) && !plain.startsWith(u'"'))
+    // A mark at the start of a line would be taken for the file's byte-order mark.
+    if (!plain.contains(separator) && !plain.startsWith(u'"') && !plain.startsWith(kByteOrderMark))
         return plain;
     QString quoted = plain;
     quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
+}
+
+QString CellProblem(const QString &text, QChar separator)
+{
+    if (text.contains(QChar(0)))
+        return QStringLiteral("znak NUL, którego plik tekstowy nie przenosi");
+    if (!QStringView(text).isValidUtf16())
+        return QStringLiteral("niepełny znak Unicode, którego nie da się zapisać w UTF-8");
+    QString expected = text;
+    expected.replace(kLineBreak, QStringLiteral("\n"));
+    expected.replace(u'\r', u'\n');
+    expected.replace(u'\n', kLineBreak);
+    if (SplitLine(EncodeCell(text, separator), separator) != QStringList { expected })
+        return QStringLiteral("„~~” albo „~” przy końcu wiersza, a plik zapisuje tak koniec wiersza w "
+                              "komórce: tekst wróciłby zmieniony");
+    return {};
 }
 
 QStringList SplitLine(const QString &line, QChar separator)
@@ -105,11 +124,16 @@ std::vector<QStringList> Read(const QString &fileName, QChar separator)
     if (!file.open(QIODevice::ReadOnly))
         fail(fileName, reasonOf(file));
     std::vector<QStringList> rows;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // Only the file's first bytes may be a byte-order mark; one at the start of any
+    // other line is a cell's own character.
+    QStringDecoder decoder(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     int lineNumber = 0;
     while (!file.atEnd()) {
         ++lineNumber;
-        QByteArray bytes = file.readLine(kMaxLineBytes + 2);
+        // readLine keeps one byte of its limit for itself: room for the longest line,
+        // its CR LF and that byte.
+        QByteArray bytes = file.readLine(kMaxLineBytes + 3);
         if (file.error() != QFileDevice::NoError)
             fail(fileName, reasonOf(file));
         if (bytes.endsWith('\n'))
@@ -119,6 +143,8 @@ std::vector<QStringList> Read(const QString &fileName, QChar separator)
                 QStringLiteral("wiersz %1 jest dłuższy niż %2 bajtów").arg(lineNumber).arg(kMaxLineBytes));
         if (bytes.endsWith('\r'))
             bytes.chop(1);
+        if (lineNumber == 1 && bytes.startsWith(kUtf8ByteOrderMark))
+            bytes.remove(0, 3);
         if (bytes.size() > kMaxLineBytes)
             fail(fileName,
                 QStringLiteral("wiersz %1 jest dłuższy niż %2 bajtów").arg(lineNumber).arg(kMaxLineBytes));
@@ -141,6 +167,38 @@ void Write(const QString &fileName, const QStringList &lines)
     }
     if (!file.commit())
         fail(fileName, reasonOf(file));
+}
+
+void WriteRows(
+    const QString &fileName, const QString &headerLine, const std::vector<QStringList> &rows, QChar separator)
+{
+    QStringList lines;
+    if (!headerLine.isEmpty())
+        lines.append(headerLine);
+    const auto refuse = [&](const QString &what) {
+        throw EFileError(QStringLiteral("Plik \"%1\" nie został zapisany: %2.")
+                             .arg(QDir::toNativeSeparators(fileName), what));
+    };
+    for (const QStringList &cells : rows) {
+        const int lineNumber = int(lines.size()) + 1;
+        QStringList encoded;
+        encoded.reserve(cells.size());
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            const QString problem = CellProblem(cells[i], separator);
+            if (!problem.isEmpty())
+                refuse(
+                    QStringLiteral("wiersz %1, pole %2 zawiera %3").arg(lineNumber).arg(i + 1).arg(problem));
+            encoded.append(EncodeCell(cells[i], separator));
+        }
+        QString line = encoded.join(separator);
+        // The reader's limit counts UTF-8 bytes, at most three per UTF-16 unit.
+        if (line.size() * 3 > kMaxLineBytes && line.toUtf8().size() > kMaxLineBytes)
+            refuse(QStringLiteral("wiersz %1 miałby więcej niż %2 bajtów, a dłuższego nie da się wczytać")
+                       .arg(lineNumber)
+                       .arg(kMaxLineBytes));
+        lines.append(std::move(line));
+    }
+    Write(fileName, lines);
 }
 
 } // namespace GridTextFile

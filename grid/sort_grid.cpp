@@ -1007,9 +1007,8 @@ void TSortGrid::mouseReleaseEvent(QMouseEvent *event)
 void TSortGrid::SaveToFile(
     const QString &fileName, QChar separator, TSortGrid *appendGrid, const QString &headerLine)
 {
-    QStringList lines;
-    if (!headerLine.isEmpty())
-        lines.append(headerLine);
+    std::vector<QStringList> rows;
+    rows.reserve(size_t(RowCount()));
     for (int row = 0; row < RowCount(); ++row) {
         int lastCol = ColCount() - 1;
         if (OnGetCellType && SpanColumn() >= 0) {
@@ -1020,18 +1019,16 @@ void TSortGrid::SaveToFile(
         }
         QStringList cells;
         for (int col = 0; col <= lastCol; ++col)
-            cells.append(GridTextFile::EncodeCell(CellsVis(col, row), separator));
-        QString line = cells.join(separator);
+            cells.append(CellsVis(col, row));
+        // The appended cells follow a separator even after an empty cell, so that they
+        // read back into their own columns.
         if (appendGrid && row < appendGrid->RowCount()) {
-            for (int col = 0; col < appendGrid->ColCount(); ++col) {
-                if (!line.isEmpty())
-                    line += separator;
-                line += GridTextFile::EncodeCell(appendGrid->CellsVis(col, row), separator);
-            }
+            for (int col = 0; col < appendGrid->ColCount(); ++col)
+                cells.append(appendGrid->CellsVis(col, row));
         }
-        lines.append(line);
+        rows.push_back(std::move(cells));
     }
-    GridTextFile::Write(fileName, lines);
+    GridTextFile::WriteRows(fileName, headerLine, rows, separator);
 }
 
 void TSortGrid::LoadFromFile(const QString &fileName, QChar separator)

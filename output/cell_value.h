@@ -1,7 +1,10 @@
 #pragma once
 
+#include "data/number_format.h"
+
 #include <QString>
 
+#include <cmath>
 #include <utility>
 
 // What a cell holds beside the text it shows, for the writers that hand a spreadsheet
@@ -22,8 +25,12 @@ struct CellValue
     bool grouped = false; // Number: thousands grouped in the shown text
 
     static CellValue ofText(QString shown) { return { Kind::Text, std::move(shown), 0, 0, false }; }
+    // A value that is no finite number (an overflowed sum) is its marker text, never a
+    // number cell: a spreadsheet refuses a workbook holding INF, and digits would lie.
     static CellValue ofNumber(double value, int decimals, bool grouped, QString shown)
     {
+        if (!std::isfinite(value))
+            return ofText(QString::fromUtf8(kNumberOutOfRange.data(), qsizetype(kNumberOutOfRange.size())));
         return { Kind::Number, std::move(shown), value, decimals, grouped };
     }
     static CellValue ofDate(double day, QString shown)

@@ -1,16 +1,43 @@
 #include "output/clipboard_table.h"
 
 #include "data/number_format.h"
+#include "output/spreadsheet_text.h"
 
 #include <QLocale>
 
 namespace {
 
+// The text with its control characters, but tab and line breaks, as visible signs.
+QString withVisibleControls(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    std::string out(utf8.constData(), size_t(utf8.size()));
+    SpreadsheetText::escapeControls(out);
+    return QString::fromUtf8(out.data(), qsizetype(out.size()));
+}
+
+// A text cell as spreadsheets should paste it: control characters but tab and line
+// breaks made visible, and an apostrophe in front of a text that would run as a formula.
+QString pastedText(const QString &text)
+{
+    const QByteArray utf8 = withVisibleControls(text).toUtf8();
+    std::string out(utf8.constData(), size_t(utf8.size()));
+    if (SpreadsheetText::startsLikeFormula(out))
+        out.insert(out.begin(), SpreadsheetText::kTextMark);
+    return QString::fromUtf8(out.data(), qsizetype(out.size()));
+}
+
 QString plainText(const CellValue &cell, QChar decimalPoint)
 {
-    if (cell.kind == CellValue::Kind::Number)
+    switch (cell.kind) {
+    case CellValue::Kind::Number:
         return FormatNumber(0, cell.decimals, cell.number, decimalPoint);
-    return cell.text;
+    case CellValue::Kind::Date:
+        return cell.text;
+    case CellValue::Kind::Text:
+        break;
+    }
+    return pastedText(cell.text);
 }
 
 // A spreadsheet splits pasted text at tabs and line breaks; such a cell, and one that
@@ -28,7 +55,7 @@ QString tsvField(const QString &text)
 
 QString htmlEscaped(const QString &text)
 {
-    QString out = text.toHtmlEscaped();
+    QString out = withVisibleControls(text).toHtmlEscaped();
     out.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
     out.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     return out;
@@ -82,7 +109,7 @@ ClipboardTable MakeClipboardTable(
     QStringList lines;
     QStringList fields;
     for (const QString &title : titles)
-        fields << tsvField(title);
+        fields << tsvField(pastedText(title));
     lines << fields.join(QLatin1Char('\t'));
 
     QString html = QStringLiteral(

@@ -18,8 +18,12 @@ inline constexpr char kSeparator = ';';
 } // namespace Csv
 
 // One line of cells, CR LF included: numbers with the decimals their cells show,
-// `decimalPoint` and no digit grouping; dates and texts as shown; a text holding ";",
-// a double quote or a line break goes between double quotes with its quotes doubled.
+// `decimalPoint` and no digit grouping; dates and texts as shown. A field holding ";",
+// ",", a tab, a double quote or a line break goes between double quotes with its quotes
+// doubled, so that a reader that splits at commas or tabs too keeps it whole (a quoted
+// number is still a number to spreadsheets). A text that a spreadsheet would run as a
+// formula ("=…", "+…", "-…", "@…") is quoted with an apostrophe in front, which keeps
+// it a text, and control characters other than tab and line breaks become visible signs.
 QByteArray CsvLine(const QList<CellValue> &cells, QChar decimalPoint);
 
 // The table's visible columns and rows as CSV into the sink: the byte-order mark, the

@@ -23,6 +23,23 @@ mode_t currentUmask()
     return mask;
 }
 
+// A new file in the folder of `path` could not be made, and the system said "no such
+// file or directory": that is the folder missing, or a file system that makes no files
+// and answers so (/proc does).
+QString whyNoFileCanBeMadeIn(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    struct stat st
+    {
+    };
+    if (::stat(folder.constData(), &st) != 0)
+        return errno == ENOENT ? QStringLiteral("folder pliku nie istnieje") : fileErrorReason(errno);
+    if (!S_ISDIR(st.st_mode))
+        return fileErrorReason(ENOTDIR);
+    return QStringLiteral("w tym folderze nie można tworzyć plików (system plików na to nie pozwala)");
+}
+
 } // namespace
 
 OutputFile::OutputFile(const QString &fileName)
@@ -57,10 +74,11 @@ OutputFile::OutputFile(const QString &fileName)
     m_temporary = m_target + ".XXXXXX";
     m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
     if (m_fd < 0) {
+        const int error = errno;
         m_temporary.clear();
-        if (errno == ENOENT)
-            fail(QStringLiteral("folder pliku nie istnieje"));
-        fail(errno);
+        if (error == ENOENT)
+            fail(whyNoFileCanBeMadeIn(m_target));
+        fail(error);
     }
     // The new file gets the old one's permissions, or those a new file would get.
     const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());

@@ -5,6 +5,7 @@
 #include "output/byte_sink.h"
 #include "output/ordered_batches.h"
 #include "output/output_file.h"
+#include "output/spreadsheet_text.h"
 #include "output/table_source.h"
 
 #include <QDateTime>
@@ -21,6 +22,11 @@ constexpr std::string_view kEol = "\r\n";
 // Rows made in one piece; small enough to keep memory flat, big enough to keep the
 // threads busy.
 constexpr int kRowsPerBatch = 2048;
+// In HTML a cell formatted as text keeps a formula-like text a text: Calc reads the
+// number format from sdnum, Excel from the style ("@" is the text format in both).
+constexpr std::string_view kTextCellAttributes = " SDNUM=\"1033;1033;@\" STYLE=\"mso-number-format:'\\@'\"";
+// A line break inside a SYLK text: ESC, a blank and a colon.
+constexpr std::string_view kSylkLineBreak = "\x1B :";
 
 void appendNumber(std::string &out, int value)
 {
@@ -35,17 +41,23 @@ void appendUtf8(std::string &out, const QString &text)
     out.append(utf8.constData(), size_t(utf8.size()));
 }
 
-// Replaces every `from` in out[start..] by `to`.
-void replaceFrom(std::string &out, size_t start, std::string_view from, std::string_view to)
+// A text inside a SYLK record, from out[start..]: a bare ';' would end the field and a
+// line break the record (a text could end the file with a line "E" or forge a record),
+// so semicolons are doubled, line breaks become the escape SYLK readers take for one,
+// and other control characters their visible signs.
+void escapeSylkText(std::string &out, size_t start)
 {
-    if (out.find(from, start) == std::string::npos)
+    // Most texts hold none of these; one pass tells (0xC2 leads the C1 controls).
+    if (std::none_of(out.begin() + ptrdiff_t(start), out.end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return u < 0x20 || u == ';' || u == 0x7F || u == 0xC2;
+        }))
         return;
-    std::string tail = out.substr(start);
-    out.resize(start);
-    size_t at = 0;
-    for (size_t hit; (hit = tail.find(from, at)) != std::string::npos; at = hit + from.size())
-        out.append(tail, at, hit - at).append(to);
-    out.append(tail, at);
+    SpreadsheetText::escapeControls(out, start);
+    SpreadsheetText::replaceAll(out, start, "\r\n", "\n");
+    SpreadsheetText::replaceAll(out, start, "\r", "\n");
+    SpreadsheetText::replaceAll(out, start, "\n", kSylkLineBreak);
+    SpreadsheetText::replaceAll(out, start, ";", ";;");
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
@@ -115,10 +127,19 @@ private:
             out.append(";K\"");
             const size_t start = out.size();
             m_table.appendCellUtf8(c, row, out);
-            // A bare ';' would end the record; SYLK readers take ";;" as one semicolon.
-            replaceFrom(out, start, ";", ";;");
+            escapeSylkText(out, start);
             out.push_back('"');
         }
+    }
+
+    // A text a spreadsheet opening the page would run as a formula; a number with its
+    // sign is none.
+    bool runsAsFormula(int column, int row, std::string_view text) const
+    {
+        if (!SpreadsheetText::startsLikeFormula(text))
+            return false;
+        CellValue number;
+        return row == 0 || !m_table.cellNumber(column, row, number) || number.kind != CellValue::Kind::Number;
     }
 
     void appendHtmlRow(int row, std::string &out) const
@@ -134,10 +155,16 @@ private:
                 out.append("&nbsp;");
                 continue;
             }
-            replaceFrom(out, start, "&", "&amp;");
-            replaceFrom(out, start, "\"", "&quot;");
-            replaceFrom(out, start, "<", "&lt;");
-            replaceFrom(out, start, ">", "&gt;");
+            size_t text = start;
+            if (runsAsFormula(c, row, std::string_view(out).substr(start))) {
+                // Attributes inside the cell's opening tag, which ends where the text starts.
+                out.insert(start - 1, kTextCellAttributes);
+                text += kTextCellAttributes.size();
+            }
+            SpreadsheetText::replaceAll(out, text, "&", "&amp;");
+            SpreadsheetText::replaceAll(out, text, "\"", "&quot;");
+            SpreadsheetText::replaceAll(out, text, "<", "&lt;");
+            SpreadsheetText::replaceAll(out, text, ">", "&gt;");
         }
         out.append("</TD></TR>");
         // The first empty cell pair of the line, in any letter case, goes.
@@ -151,8 +178,10 @@ private:
         }
     }
 
-    // A cell holding the separator is quoted the way spreadsheets read it: in double
-    // quotes, with its own quotes doubled; any other cell goes out as it is.
+    // A cell holding the separator, a double quote or a line break would shift the
+    // cells after it or swallow the lines after it: it is quoted the way spreadsheets
+    // read it, in double quotes with its own quotes doubled. Any other cell goes out as
+    // it is.
     void appendDelimitedRow(int row, std::string &out) const
     {
         for (int c = 0; c < m_columns; ++c) {
@@ -160,9 +189,10 @@ private:
                 out.append(m_separator);
             const size_t start = out.size();
             m_table.appendCellUtf8(c, row, out);
-            if (out.find(m_separator, start) == std::string::npos)
+            if (out.find(m_separator, start) == std::string::npos
+                && out.find_first_of("\"\r\n", start) == std::string::npos)
                 continue;
-            replaceFrom(out, start, "\"", "\"\"");
+            SpreadsheetText::replaceAll(out, start, "\"", "\"\"");
             out.insert(start, 1, '"');
             out.push_back('"');
         }
@@ -200,8 +230,11 @@ void ExportGridTableTo(const TableSource &table, ByteSink &sink, const QString &
         // The bounds record comes first, but its numbers are known before any row is made.
         const int x = (withTitles || dataRows > 0) ? table.visibleColumnCount() : 0;
         const int y = dataRows + (withTitles ? 1 : 0);
-        head.append("ID;");
+        // "P" marks the program's name, by which spreadsheets know the file as SYLK.
+        head.append("ID;P");
+        const size_t idStart = head.size();
         appendUtf8(head, programId);
+        escapeSylkText(head, idStart);
         head.append(kEol).append("B;X");
         appendNumber(head, x);
         head.append(";Y");

@@ -14,10 +14,14 @@ enum class ExportFormat
 };
 
 // Writes the table's visible columns and rows: format 0 HTML, 1 SYLK, any other value
-// delimited text with `separator` between the cells (a cell holding the separator in
-// double quotes, its quotes doubled). Row 0 (the titles) is written only with
-// `withTitles`. The text is UTF-8, lines end in CR LF, and rows go to the sink as they
-// are made, never the whole text at once. `fileName` gives the HTML title.
+// delimited text with `separator` between the cells (a cell holding the separator, a
+// double quote or a line break in double quotes, its quotes doubled). SYLK starts with
+// "ID;P" and `programId`; its texts keep their semicolons doubled, line breaks as SYLK's
+// escape and other control characters as visible signs, so no text ends a record. In
+// HTML a text cell that a spreadsheet would run as a formula is formatted as text.
+// Row 0 (the titles) is written only with `withTitles`. The text is UTF-8, lines end in
+// CR LF, and rows go to the sink as they are made, never the whole text at once.
+// `fileName` gives the HTML title.
 void ExportGridTableTo(const TableSource &table, ByteSink &sink, const QString &fileName, int format,
     const QString &programId, QChar separator, bool withTitles);
 

@@ -81,7 +81,8 @@ TEST_F(ClipboardTest, ctrlCWithOneCellSelectedCopiesTheCurrentRowWithTheTitles)
     EXPECT_EQ(row.value(QStringLiteral("Ilość")), QStringLiteral("-1,000"));
     EXPECT_EQ(row.value(QStringLiteral("Cena")), QStringLiteral("10,00"));
     EXPECT_EQ(row.value(QStringLiteral("Wartość")), QString());
-    EXPECT_EQ(row.value(QStringLiteral("-Wartość")), QStringLiteral("10,00"));
+    // The title would run as a formula in a spreadsheet that takes the text.
+    EXPECT_EQ(row.value(QStringLiteral("'-Wartość")), QStringLiteral("10,00"));
     EXPECT_TRUE(clipboardHtml().contains(QStringLiteral("sdval=\"-1\"")));
 }
 

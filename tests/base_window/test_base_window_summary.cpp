@@ -131,7 +131,7 @@ TEST_F(WindowTest, theSummaryIsCopiedAndExportedAsShown)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFIndeks;Nazwa;Jm;"));
-    EXPECT_TRUE(bytes.contains("\r\n;RAZEM:;;;1508,00;4;;\r\n")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("\r\n;RAZEM:;;;\"1508,00\";4;;\r\n")) << bytes.constData();
 
     const QString slk = m_dir.filePath(QStringLiteral("zestawienie.slk"));
     w.askExportFile = [&](const QString &) { return slk; };

@@ -416,7 +416,7 @@ TEST_F(ModelTest, tableTakesTheColumnsOrderWidthsAndFontOfAView)
     const QString text = QString::fromUtf8(
         ExportGridTableBytes(table, QStringLiteral("x.slk"), 1, QStringLiteral("P"), QLatin1Char(';'), true));
     EXPECT_TRUE(
-        text.startsWith(QStringLiteral("ID;P\r\nB;X3;Y3\r\nF;W1 1 10\r\nC;X1;Y1;K\"Nazwa\"\r\nF;W2 2 3\r\n"
+        text.startsWith(QStringLiteral("ID;PP\r\nB;X3;Y3\r\nF;W1 1 10\r\nC;X1;Y1;K\"Nazwa\"\r\nF;W2 2 3\r\n"
                                        "C;X2;Y1;K\"ID\"\r\nF;W3 3 5\r\nC;X3;Y1;K\"Wartość\"\r\n"
                                        "C;X1;Y2;K\"Cement\"\r\nC;X2;Y2;K\"1.\"\r\nC;X3;Y2;K\"7,00\"\r\n")))
         << qPrintable(text);

@@ -301,7 +301,7 @@ TEST_F(WindowTest, exportWritesTheShownColumnsAndOpensTheFile)
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(text.startsWith(QStringLiteral("ID;MiniBrevik\r\nB;X17;Y6\r\n")))
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ID;PMiniBrevik\r\nB;X17;Y6\r\n")))
         << qPrintable(text.left(60));
     EXPECT_FALSE(text.contains(QStringLiteral("\"Nazwa\"")));
     EXPECT_TRUE(text.contains(QStringLiteral("C;X1;Y2;K\"1.\"")));

@@ -4,6 +4,7 @@
 // headless to flat ODS (or CSV) shows what Calc made of every cell.
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QProcess>
@@ -15,12 +16,14 @@
 namespace libreoffice {
 
 // A cell as Calc read it: its value type ("float", "date", "string", "" when empty),
-// its value attribute (office:value or office:date-value) and its text.
+// its value attribute (office:value or office:date-value), its text, and the formula
+// when Calc made the cell one.
 struct Cell
 {
     QString type;
     QString value;
     QString text;
+    QString formula;
 };
 
 // Converts `file` into `format` ("fods", "csv", or a format with filter options) in
@@ -82,6 +85,7 @@ inline QList<QList<Cell>> readFlatOds(const QByteArray &xml)
             const QXmlStreamAttributes a = reader.attributes();
             Cell cell;
             cell.type = a.value(QStringLiteral("office:value-type")).toString();
+            cell.formula = a.value(QStringLiteral("table:formula")).toString();
             cell.value = a.hasAttribute(QStringLiteral("office:date-value"))
                 ? a.value(QStringLiteral("office:date-value")).toString()
                 : a.value(QStringLiteral("office:value")).toString();
@@ -107,6 +111,35 @@ inline QList<QList<Cell>> readFlatOds(const QByteArray &xml)
     while (!rows.isEmpty() && rows.last().isEmpty())
         rows.removeLast();
     return rows;
+}
+
+// The cells of `file` as Calc reads it (with `inFilter` when the extension alone would
+// not choose the import); empty with `error` set when Calc could not read it.
+inline QList<QList<Cell>> cellsOf(const QString &file, QString &error, const QString &inFilter = {})
+{
+    QTemporaryDir out;
+    const QString converted = convert(file, QStringLiteral("fods"), out.path(), error, inFilter);
+    QFile fods(converted);
+    if (converted.isEmpty() || !fods.open(QIODevice::ReadOnly)) {
+        if (error.isEmpty())
+            error = fods.errorString();
+        return {};
+    }
+    return readFlatOds(fods.readAll());
+}
+
+// The same for `bytes` written into a file `name` first.
+inline QList<QList<Cell>> cellsOf(
+    const QString &name, const QByteArray &bytes, QString &error, const QString &inFilter = {})
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        error = file.errorString();
+        return {};
+    }
+    file.close();
+    return cellsOf(file.fileName(), error, inFilter);
 }
 
 } // namespace libreoffice

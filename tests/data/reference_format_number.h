@@ -42,10 +42,9 @@ inline QString FormatNumber(int flags, int decimals, double value, QChar decimal
     const int d = decimals >= 0 ? decimals : 2;
     const bool grouped = flags & 0x01;
 
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    // No digits for what is no finite number (an overflowed sum): the marker text.
+    if (!std::isfinite(value))
+        return QStringLiteral("za duża liczba");
 
     // Twelve significant digits first, then rounding to the decimals asked for: the
     // value is rounded as the decimal text a user would write, so 1.005 becomes 1.01.

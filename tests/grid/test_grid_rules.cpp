@@ -303,6 +303,87 @@ TEST(GridTextFile, shouldLeaveTheOldFileWholeWhenASaveFails)
     EXPECT_EQ(file.readAll(), QByteArray("stary;plik\r\n"));
 }
 
+namespace {
+
+QByteArray fileBytes(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+} // namespace
+
+TEST(GridTextFile, shouldReadBackEveryCellItWrites)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("tabela.txt"));
+    // A mark at the start of the file or of a line is a cell's own character here; the
+    // longest line a file may have; tildes that are no line break.
+    const std::vector<QStringList> rows = {
+        { QStringLiteral("\uFEFFna początku pliku"), QStringLiteral("b") },
+        { QStringLiteral("\uFEFF"), QStringLiteral("\uFEFFx") },
+        { QStringLiteral("a;b"), QStringLiteral("\"q\""), QString() },
+        { QStringLiteral("dwa\r\nwiersze"), QStringLiteral("~"), QStringLiteral("a~b"),
+            QStringLiteral("~x~") },
+        { QString(GridTextFile::kMaxLineBytes - 3, u'x'), QStringLiteral("ą") },
+    };
+
+    GridTextFile::WriteRows(name, {}, rows, u';');
+
+    EXPECT_EQ(GridTextFile::Read(name, u';'), rows);
+}
+
+TEST(GridTextFile, shouldRefuseToWriteWhatWouldNotReadBackAndKeepTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("tabela.txt"));
+    GridTextFile::Write(name, { QStringLiteral("stary;plik") });
+    const struct
+    {
+        const char *what;
+        QString cell;
+        const char *reason;
+    } cases[] = {
+        { "NUL", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), "wiersz 2, pole 2 zawiera znak NUL" },
+        { "two tildes", QStringLiteral("a~~b"), "wiersz 2, pole 2 zawiera „~~”" },
+        { "a tilde before a line break", QStringLiteral("a~\r\nb"), "wiersz 2, pole 2 zawiera „~~”" },
+        { "half a character", QStringLiteral("a") + QChar(0xD800), "wiersz 2, pole 2 zawiera niepełny znak" },
+        { "a line too long", QString(GridTextFile::kMaxLineBytes, u'x'),
+            "wiersz 2 miałby więcej niż 1048576 bajtów" },
+        { "a line too long in letters of two bytes", QString(GridTextFile::kMaxLineBytes / 2, u'ą'),
+            "wiersz 2 miałby więcej niż 1048576 bajtów" },
+    };
+    for (const auto &c : cases) {
+        try {
+            GridTextFile::WriteRows(
+                name, QStringLiteral("Nagłówek"), { { QStringLiteral("x"), c.cell } }, u';');
+            ADD_FAILURE() << "written: " << c.what;
+        } catch (const EFileError &e) {
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("Plik \"%1\" nie został zapisany: ").arg(QDir::toNativeSeparators(name))))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << e.message().toStdString();
+        }
+        EXPECT_EQ(fileBytes(name), QByteArray("stary;plik\r\n")) << c.what;
+    }
+}
+
+TEST(GridTextFile, shouldPassOverAByteOrderMarkOnlyAtTheStartOfTheFile)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("z_edytora.txt"));
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF"
+               "a;b\r\n\xEF\xBB\xBF"
+               "c;d\n");
+    file.close();
+
+    EXPECT_EQ(GridTextFile::Read(name, u';'),
+        (std::vector<QStringList> { { QStringLiteral("a"), QStringLiteral("b") },
+            { QStringLiteral("\uFEFFc"), QStringLiteral("d") } }));
+}
+
 TEST(SortKeys, shouldReadNumbersAsTheUserWritesThem)
 {
     const std::pair<const char *, std::optional<double>> cases[] = { { "12,5", 12.5 }, { "-0,5", -0.5 },

@@ -343,6 +343,56 @@ TEST(SortGridRows, shouldSaveAndLoadATableWithItsSeparatorsAndLineBreaks)
     EXPECT_EQ(loaded->CellsAbs(3, 3), QStringLiteral("c"));
 }
 
+TEST(SortGridRows, shouldLoadBackWhatItSavesOrRefuseToSave)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("arkusz.txt"));
+    auto grid = makeTable({ ";a~b;\"x\"", "\uFEFF;\uFEFFna początku;" });
+    grid->SetCellsAbs(0, 0, QStringLiteral("\uFEFFpierwsza"));
+    grid->SetCellsAbs(0, 2, QStringLiteral("\uFEFF2"));
+    // An appended grid's cells keep their columns after an empty cell of the row.
+    auto appended = makeSortGrid(2, 3);
+    appended->SetCellsAbs(0, 1, QStringLiteral("D1"));
+    appended->SetCellsAbs(1, 2, QStringLiteral("d"));
+
+    grid->SaveToFile(name, u';', appended.get());
+    auto loaded = makeSortGrid(2, 2);
+    loaded->LoadFromFile(name, u';');
+
+    ASSERT_EQ(loaded->RowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        QStringList expected;
+        QStringList got;
+        for (int col = 0; col < 4; ++col)
+            expected << grid->CellsAbs(col, row);
+        for (int col = 0; col < 2; ++col)
+            expected << appended->CellsAbs(col, row);
+        for (int col = 0; col < 6; ++col)
+            got << loaded->CellsAbs(col, row);
+        EXPECT_EQ(got, expected) << row;
+    }
+
+    // One column left empty, then the appended grid's cell.
+    auto narrow = makeSortGrid(1, 2);
+    narrow->SetCellsAbs(0, 0, QStringLiteral("A"));
+    auto after = makeSortGrid(1, 2);
+    after->SetCellsAbs(0, 1, QStringLiteral("B"));
+    narrow->SaveToFile(name, u';', after.get());
+    loaded->LoadFromFile(name, u';');
+    EXPECT_EQ(loaded->CellsAbs(0, 1) + u'|' + loaded->CellsAbs(1, 1), QStringLiteral("|B"));
+
+    // "~~" cannot come back as two tildes: nothing is written.
+    const QByteArray saved = [&] {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    grid->SetCellsAbs(2, 2, QStringLiteral("a~~b"));
+    EXPECT_THROW(grid->SaveToFile(name, u';'), EFileError);
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), saved);
+}
+
 TEST(SortGridRows, shouldLeaveTheGridAsItWasWhenAFileCannotBeLoaded)
 {
     QTemporaryDir dir;

@@ -91,3 +91,35 @@ TEST(ClipboardTable, calcReadsTheHtmlWithNumbersAsNumbersAndTextsAsTexts)
     EXPECT_EQ(first[4].value.left(10), QStringLiteral("2003-03-01"));
     EXPECT_EQ(rows[2].value(3).type, QStringLiteral("float"));
 }
+
+TEST(ClipboardTable, textsThatWouldRunAsFormulasStayTextsAndControlCharactersShow)
+{
+    const QList<QList<CellValue>> rows = {
+        { CellValue::ofText(QStringLiteral("=HYPERLINK(\"http://example.invalid\";\"kliknij\")")),
+            CellValue::ofNumber(-2.5, 3, false, QStringLiteral("-2,500")) },
+        { CellValue::ofText(QStringLiteral("+48 600 100 200")),
+            CellValue::ofText(QStringLiteral("a\x07"
+                                             "b")) },
+    };
+    const ClipboardTable table
+        = MakeClipboardTable({ QStringLiteral("Nazwa"), QStringLiteral("-Wartość") }, rows, QLatin1Char(','));
+
+    EXPECT_EQ(table.text,
+        QStringLiteral("Nazwa\t'-Wartość\n'=HYPERLINK(\"http://example.invalid\";\"kliknij\")\t-2,500\n"
+                       "'+48 600 100 200\ta\u2407b\n"));
+    EXPECT_TRUE(table.html.contains(QStringLiteral(">a\u2407b</td>"))) << qPrintable(table.html);
+
+    // Calc takes the HTML first: the text cells are marked as texts and run nothing.
+    QString error;
+    const QList<QList<libreoffice::Cell>> cells = libreoffice::cellsOf(
+        QStringLiteral("schowek.html"), table.html.toUtf8(), error, QStringLiteral("calc_HTML_WebQuery"));
+    ASSERT_EQ(cells.size(), 3) << qPrintable(error);
+    EXPECT_EQ(cells[0].value(1).text, QStringLiteral("-Wartość"));
+    EXPECT_TRUE(cells[0].value(1).formula.isEmpty());
+    EXPECT_EQ(cells[1].value(0).type, QStringLiteral("string"));
+    EXPECT_EQ(cells[1].value(0).text, QStringLiteral("=HYPERLINK(\"http://example.invalid\";\"kliknij\")"));
+    EXPECT_TRUE(cells[1].value(0).formula.isEmpty());
+    EXPECT_EQ(cells[1].value(1).type, QStringLiteral("float"));
+    EXPECT_EQ(cells[2].value(0).type, QStringLiteral("string"));
+    EXPECT_EQ(cells[2].value(0).text, QStringLiteral("+48 600 100 200"));
+}

@@ -3,6 +3,7 @@
 
 #include "data/errors.h"
 #include "output/byte_sink.h"
+#include "typed_table.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,14 +55,14 @@ const FakeTable kTwoColumns({ { QStringLiteral("Indeks"), QStringLiteral("Nazwa"
 TEST(TableExport, sylkMatchesTheNineLineExample)
 {
     EXPECT_EQ(exported(kTwoColumns, 1, true),
-        QStringLiteral("ID;MiniBrevik\r\nB;X2;Y2\r\nF;W1 1 10\r\nC;X1;Y1;K\"Indeks\"\r\nF;W2 2 5\r\n"
+        QStringLiteral("ID;PMiniBrevik\r\nB;X2;Y2\r\nF;W1 1 10\r\nC;X1;Y1;K\"Indeks\"\r\nF;W2 2 5\r\n"
                        "C;X2;Y1;K\"Nazwa\"\r\nC;X1;Y2;K\"A1\"\r\nC;X2;Y2;K\"Cement\"\r\nE\r\n"));
 }
 
 TEST(TableExport, sylkWithoutTitlesStartsDataAtY1)
 {
     EXPECT_EQ(exported(kTwoColumns, 1, false),
-        QStringLiteral("ID;MiniBrevik\r\nB;X2;Y1\r\nC;X1;Y1;K\"A1\"\r\nC;X2;Y1;K\"Cement\"\r\nE\r\n"));
+        QStringLiteral("ID;PMiniBrevik\r\nB;X2;Y1\r\nC;X1;Y1;K\"A1\"\r\nC;X2;Y1;K\"Cement\"\r\nE\r\n"));
 }
 
 TEST(TableExport, sylkDoublesSemicolonsInsideTexts)
@@ -85,6 +86,29 @@ TEST(TableExport, htmlEscapesAmpersandFirstAndMarksEmptyCells)
     EXPECT_EQ(lines[4], QStringLiteral("</TABLE></BODY></HTML>"));
 }
 
+// A spreadsheet opening the page runs "=…" in a plain cell; such a text cell is
+// formatted as text, a number with its sign is left as it is.
+TEST(TableExport, htmlFormatsTextsThatWouldRunAsFormulasAsText)
+{
+    const TypedTable table({ QStringLiteral("Nazwa"), QStringLiteral("-Wartość") },
+        { { CellValue::ofText(QStringLiteral("=HYPERLINK(\"http://example.invalid\";\"kliknij\")")),
+              CellValue::ofNumber(-2.5, 2, true, QStringLiteral("-2,50")) },
+            { CellValue::ofText(QStringLiteral("+48 600 100 200")),
+                CellValue::ofText(QStringLiteral("-")) } },
+        { 150, 60 });
+    const QString text = exported(table, 0, true);
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 5);
+    const QString asText = QStringLiteral(" SDNUM=\"1033;1033;@\" STYLE=\"mso-number-format:'\\@'\"");
+    EXPECT_EQ(lines[2],
+        QStringLiteral("<TR BGCOLOR=\"#CCCCCC\"><TD>Nazwa</TD><TD%1>-Wartość</TD></TR>").arg(asText));
+    EXPECT_EQ(lines[3],
+        QStringLiteral("<TR><TD%1>=HYPERLINK(&quot;http://example.invalid&quot;;&quot;kliknij&quot;)</TD>"
+                       "<TD>-2,50</TD></TR>")
+            .arg(asText));
+    EXPECT_EQ(lines[4], QStringLiteral("<TR><TD%1>+48 600 100 200</TD><TD>-</TD></TR>").arg(asText));
+}
+
 TEST(TableExport, delimitedTextWithAndWithoutTitles)
 {
     EXPECT_EQ(
@@ -92,25 +116,48 @@ TEST(TableExport, delimitedTextWithAndWithoutTitles)
     EXPECT_EQ(exported(kTwoColumns, 7, false, QLatin1Char(';')), QStringLiteral("A1;Cement\r\n"));
 }
 
-TEST(TableExport, delimitedTextQuotesCellsHoldingTheSeparator)
+TEST(TableExport, delimitedTextQuotesCellsHoldingTheSeparatorAQuoteOrALineBreak)
 {
     const FakeTable table({ { QStringLiteral("Cena"), QStringLiteral("Nazwa") },
                               { QStringLiteral("12,50"), QStringLiteral("Klej \"Atlas\"; 5 kg") },
-                              { QStringLiteral("7"), QStringLiteral("ze\tznakiem") } },
+                              { QStringLiteral("7"), QStringLiteral("ze\tznakiem") },
+                              { QStringLiteral("\"Tytan\" klej"), QStringLiteral("dwie\r\nlinie") },
+                              { QStringLiteral("=1+1"), QStringLiteral("sam\nLF") } },
         { 40, 80 });
     struct Case
     {
         char separator;
         const char *expected;
     };
+    // Any other cell goes out byte for byte as it is, formula-like texts too: this is
+    // plain delimited text.
     const Case cases[] = {
-        { ',', "Cena,Nazwa\r\n\"12,50\",Klej \"Atlas\"; 5 kg\r\n7,ze\tznakiem\r\n" },
-        { ';', "Cena;Nazwa\r\n12,50;\"Klej \"\"Atlas\"\"; 5 kg\"\r\n7;ze\tznakiem\r\n" },
-        { '\t', "Cena\tNazwa\r\n12,50\tKlej \"Atlas\"; 5 kg\r\n7\t\"ze\tznakiem\"\r\n" },
+        { ',',
+            "Cena,Nazwa\r\n\"12,50\",\"Klej \"\"Atlas\"\"; 5 kg\"\r\n7,ze\tznakiem\r\n"
+            "\"\"\"Tytan\"\" klej\",\"dwie\r\nlinie\"\r\n=1+1,\"sam\nLF\"\r\n" },
+        { ';',
+            "Cena;Nazwa\r\n12,50;\"Klej \"\"Atlas\"\"; 5 kg\"\r\n7;ze\tznakiem\r\n"
+            "\"\"\"Tytan\"\" klej\";\"dwie\r\nlinie\"\r\n=1+1;\"sam\nLF\"\r\n" },
+        { '\t',
+            "Cena\tNazwa\r\n12,50\t\"Klej \"\"Atlas\"\"; 5 kg\"\r\n7\t\"ze\tznakiem\"\r\n"
+            "\"\"\"Tytan\"\" klej\"\t\"dwie\r\nlinie\"\r\n=1+1\t\"sam\nLF\"\r\n" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(exported(table, 2, true, QLatin1Char(c.separator)), QString::fromUtf8(c.expected))
             << "separator " << int(c.separator);
+}
+
+TEST(TableExport, sylkKeepsEveryTextInsideItsRecord)
+{
+    // A line break would end the record (a line "E" ends the file); other control
+    // characters show as their signs.
+    const FakeTable table({ { QStringLiteral("a") }, { QStringLiteral("b\r\nE") },
+                              { QStringLiteral("c\nd\re") }, { QStringLiteral("esc\x1B :x\x07;") } },
+        { 16 });
+    EXPECT_EQ(exported(table, 1, false),
+        QStringLiteral(
+            "ID;PMiniBrevik\r\nB;X1;Y3\r\nC;X1;Y1;K\"b\x1B :E\"\r\nC;X1;Y2;K\"c\x1B :d\x1B :e\"\r\n"
+            "C;X1;Y3;K\"esc\u241B :x\u2407;;\"\r\nE\r\n"));
 }
 
 TEST(TableExport, writesTheFileAndReportsAnUnwritablePath)
@@ -120,7 +167,7 @@ TEST(TableExport, writesTheFileAndReportsAnUnwritablePath)
     ExportGridTable(kTwoColumns, path, 1, QStringLiteral("MiniBrevik"), QLatin1Char(';'), true);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().startsWith("ID;MiniBrevik\r\nB;X2;Y2\r\n"));
+    EXPECT_TRUE(f.readAll().startsWith("ID;PMiniBrevik\r\nB;X2;Y2\r\n"));
 
     EXPECT_THROW(ExportGridTable(kTwoColumns, dir.filePath(QStringLiteral("brak/t.slk")), 1,
                      QStringLiteral("MiniBrevik"), QLatin1Char(';'), true),

@@ -151,7 +151,7 @@ TEST(BazaTool, formatsAndOutputFile)
     QFile f(slk);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.startsWith("ID;MiniBrevik\r\nB;X18;Y7\r\nF;W1 1 4\r\nC;X1;Y1;K\"ID\"\r\n"))
+    EXPECT_TRUE(bytes.startsWith("ID;PMiniBrevik\r\nB;X18;Y7\r\nF;W1 1 4\r\nC;X1;Y1;K\"ID\"\r\n"))
         << bytes.left(80).constData();
     EXPECT_TRUE(bytes.endsWith("\r\nE\r\n"));
 
@@ -464,7 +464,16 @@ TEST(BazaTool, groupWritesOneRowPerMaterialInEveryFormat)
         { "csv",
             [](const QString &out, const QString &) {
                 // The decoder took the byte-order mark away; the bytes are checked below.
-                return split(out.startsWith(QChar(0xFEFF)) ? out.mid(1) : out, QLatin1Char(';'));
+                QList<QStringList> rows
+                    = split(out.startsWith(QChar(0xFEFF)) ? out.mid(1) : out, QLatin1Char(';'));
+                // Numbers with a decimal comma are quoted.
+                for (QStringList &row : rows) {
+                    for (QString &cell : row) {
+                        if (cell.size() >= 2 && cell.startsWith(u'"') && cell.endsWith(u'"'))
+                            cell = cell.mid(1, cell.size() - 2);
+                    }
+                }
+                return rows;
             } },
         { "slk", [](const QString &out, const QString &) { return fromSylk(out); } },
         { "html", [](const QString &out, const QString &) { return fromHtml(out); } },
@@ -528,7 +537,8 @@ TEST(BazaTool, groupNumbersAreWrittenLikeThePositionCells)
     const ToolRun dot = baza(QStringList { QStringLiteral("--group") } + kDemo, "C");
     EXPECT_TRUE(dot.out.contains(QStringLiteral("\tszt\t-2114.000\t-2 351.54\t7\t")));
 
-    // CSV: a byte-order mark, no digit grouping, the locale's decimal comma, ";" and CR LF.
+    // CSV: a byte-order mark, no digit grouping, the locale's decimal comma (quoted, as a
+    // reader may split at commas too), ";" and CR LF.
     QProcess raw;
     raw.start(QStringLiteral(BAZA_EXE),
         QStringList { QStringLiteral("--group"), QStringLiteral("--format"), QStringLiteral("csv") } + kDemo);
@@ -536,8 +546,8 @@ TEST(BazaTool, groupNumbersAreWrittenLikeThePositionCells)
     EXPECT_TRUE(raw.readAllStandardOutput().startsWith("\xEF\xBB\xBFIndeks;Nazwa;Jm;Ilo"));
     const ToolRun csv = baza(
         QStringList { QStringLiteral("--group"), QStringLiteral("--format"), QStringLiteral("csv") } + kDemo);
-    EXPECT_TRUE(csv.out.contains(
-        QStringLiteral("\r\nCEG-P;Cegła pełna;szt;-2114,000;-2351,54;7;200,000;1851,000;-4165,000\r\n")))
+    EXPECT_TRUE(csv.out.contains(QStringLiteral(
+        "\r\nCEG-P;Cegła pełna;szt;\"-2114,000\";\"-2351,54\";7;\"200,000\";\"1851,000\";\"-4165,000\"\r\n")))
         << qPrintable(csv.out);
 
     // --summary stays: caption, row count and total.
