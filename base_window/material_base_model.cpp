@@ -99,7 +99,9 @@ void MaterialBaseModel::load(const QStringList &exportFiles)
         // Read aside and swap only when every file was read: after an error the rows,
         // the sites and the caption still describe the elements that are there.
         TElementy fresh;
-        ReadExportFiles(fresh, exportFiles);
+        ReadOptions options;
+        options.textFields = { TextField::Budowa, TextField::Jm }; // the opening view's
+        ReadExportFiles(fresh, exportFiles, options);
         adopt(fresh);
         return;
     }

@@ -115,6 +115,9 @@ struct ReadOptions
     int threads = 0;
     qint64 partBytes = 2 * 1024 * 1024;
     ReadProgress *progress = nullptr;
+    // Text fields whose columns are made in the same reading (as the first view needs
+    // them), rather than by reading the lines again later.
+    std::vector<TextField> textFields;
 };
 
 // The list of material elements; it numbers them 1, 2, 3, ... in the order they were

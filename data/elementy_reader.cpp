@@ -21,6 +21,8 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <numeric>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -172,10 +174,9 @@ void parseFixed(QByteArrayView line, LineNumbers &out)
     out.dataDokZewn = readDate(columns(line, 197, 206), true);
 }
 
-void parseTab(QByteArrayView line, LineNumbers &out)
+// Nothing after the 17th field is a number or a date.
+void parseTab(const TTabString &fields, LineNumbers &out)
 {
-    // Nothing after the 17th field is a number or a date.
-    const TTabString fields(line, 17);
     out.isReturn = TElement::isReturnKind(fields.Pole(3));
     out.dataDokumentu = readDate(fields.Pole(6), false);
     if (!readNumber(fields.Pole(12), out.cena, out) || !readNumber(fields.Pole(13), out.ilosc, out)
@@ -188,7 +189,7 @@ void parseNumbers(QByteArrayView line, bool tab, LineNumbers &out)
 {
     out = LineNumbers();
     if (tab)
-        parseTab(line, out);
+        parseTab(TTabString(line, 17), out);
     else
         parseFixed(line, out);
 }
@@ -360,13 +361,15 @@ void runGuarded(int threads, const std::function<void()> &work)
 
 } // namespace
 
-// Reads one export file in two passes over its parts, each on all cores, and builds no
-// element and looks up no text. The first pass finds every line's end and running
-// number; which lines are taken depends on the numbers of all lines before them, which
-// a pass in file order then decides cheaply, giving each taken line its position. The
-// second pass reads the numbers and dates of the taken lines straight into their
-// columns. The texts stay in the file until the list makes their columns. The result is
-// what reading the lines one after another gives.
+// Reads one export file in one pass over its parts, on all cores: each part's lines are
+// found and every numbered line's numbers and dates are parsed while the part is in
+// memory, as are the texts of the fields asked for (numbered in the worker's own
+// dictionaries). Which lines are taken depends on the numbers of all lines before them,
+// which a pass in file order then decides on the numbers alone; the taken lines' values
+// are moved into the list's columns part by part, each part's memory given back as it
+// is moved. Nothing else of a line is read: the other texts stay in the file until the
+// list makes their columns. The result is what reading the lines one after another
+// gives.
 class ExportFileReader final
 {
 public:
@@ -385,36 +388,124 @@ public:
     static void readLine(TElementy &list, QByteArrayView line, bool tab);
 
 private:
-    // The numbered lines of one part, in file order: where each starts (with the tab
-    // bit), its number and its line number within the part.
-    struct PartLines
+    struct Worker
     {
-        std::vector<int64_t> offsets;
-        std::vector<int32_t> numbers;
-        std::vector<int32_t> lineNos;
-        qint64 lines = 0;
-        int32_t kept = 0;
+        PartBytes::Buffer buffer;
+        std::array<TextDictionary, kTextFieldCount> dictionaries; // by place in the fields asked for
     };
-    void findLines(
-        const TElementy::Source &source, int part, PartBytes::Buffer &buffer, PartLines &out) const;
+    class PartLines;
+    void readPart(
+        const TElementy::Source &source, int part, Worker &worker, int workerIndex, PartLines &out) const;
 
     TElementy &m_list;
     const QString &m_fileName;
     ReadOptions m_options;
+    std::vector<TextField> m_fields; // the texts read with the numbers
+    bool m_splitAll = false; // a tab line is split up to its last field (for the site)
 };
 
-void ExportFileReader::findLines(
-    const TElementy::Source &source, int part, PartBytes::Buffer &buffer, PartLines &out) const
+// The numbered lines of one part, in file order, and what was read of each: where it
+// starts (with the tab bit), its running number, its numbers and dates, the numbers of
+// the texts asked for. Kept in one block of the system's memory, given back as soon as
+// the lines have moved into the list.
+class ExportFileReader::PartLines final
+{
+public:
+    struct Failed
+    {
+        size_t index; // among the part's numbered lines
+        qint64 lineNo; // within the part, from 1
+        QString message;
+    };
+
+    size_t count = 0;
+    qint64 lines = 0; // every line that starts in the part
+    int worker = -1;
+    std::vector<Failed> failed; // in file order
+    // Decided by the pass in file order: the lines taken, as indexes; when they are
+    // `kept` consecutive ones from `firstKept`, `keptIndex` stays empty.
+    int32_t kept = 0;
+    size_t firstKept = 0;
+    std::vector<uint32_t> keptIndex;
+
+    int64_t *offsets = nullptr;
+    double *dataDokumentu = nullptr;
+    double *dataDokZewn = nullptr;
+    double *cena = nullptr;
+    double *ilosc = nullptr;
+    double *wartosc = nullptr;
+    int32_t *numbers = nullptr;
+    uint32_t *ids = nullptr; // field after field, capacity() each
+    uint8_t *isReturn = nullptr;
+
+    size_t capacity() const { return m_capacity; }
+    uint32_t *idsOf(size_t field) const { return ids + field * m_capacity; }
+    // Room for `lines` lines; what is held stays.
+    void reserve(size_t room, size_t fields)
+    {
+        if (room <= m_capacity)
+            return;
+        PartLines grown;
+        grown.m_block = PageBlock(room
+            * (5 * sizeof(double) + sizeof(int64_t) + sizeof(int32_t) + fields * sizeof(uint32_t)
+                + sizeof(uint8_t)));
+        grown.m_capacity = room;
+        grown.layOut(fields);
+        auto move = [&](auto *from, auto *to) { std::copy(from, from + count, to); };
+        move(offsets, grown.offsets);
+        for (auto [from, to] : { std::pair { dataDokumentu, grown.dataDokumentu },
+                 std::pair { dataDokZewn, grown.dataDokZewn }, std::pair { cena, grown.cena },
+                 std::pair { ilosc, grown.ilosc }, std::pair { wartosc, grown.wartosc } })
+            move(from, to);
+        move(numbers, grown.numbers);
+        move(isReturn, grown.isReturn);
+        for (size_t f = 0; f < fields; ++f)
+            move(idsOf(f), grown.idsOf(f));
+        m_block = std::move(grown.m_block);
+        m_capacity = room;
+        layOut(fields);
+    }
+    void release()
+    {
+        m_block = PageBlock();
+        m_capacity = 0;
+    }
+
+private:
+    void layOut(size_t fields)
+    {
+        char *p = m_block.data();
+        auto take = [&](auto *&array) {
+            array = reinterpret_cast<std::remove_reference_t<decltype(array)>>(p);
+            p += m_capacity * sizeof(*array);
+        };
+        take(offsets);
+        take(dataDokumentu);
+        take(dataDokZewn);
+        take(cena);
+        take(ilosc);
+        take(wartosc);
+        take(numbers);
+        ids = reinterpret_cast<uint32_t *>(p);
+        p += fields * m_capacity * sizeof(uint32_t);
+        take(isReturn);
+    }
+
+    PageBlock m_block;
+    size_t m_capacity = 0;
+};
+
+void ExportFileReader::readPart(
+    const TElementy::Source &source, int part, Worker &worker, int workerIndex, PartLines &out) const
 {
     const qint64 size = source.size();
     const qint64 from = qint64(part) * m_options.partBytes;
     const qint64 until = std::min(size, from + m_options.partBytes);
-    PartBytes bytes(source.memory, source.file.get(), buffer, size, from, until);
-    // About one numbered line per export line's length.
-    const auto expected = size_t((until - from) / 128 + 16);
-    out.offsets.reserve(expected);
-    out.numbers.reserve(expected);
-    out.lineNos.reserve(expected);
+    PartBytes bytes(source.memory, source.file.get(), worker.buffer, size, from, until);
+    out.worker = workerIndex;
+    const size_t fieldCount = m_fields.size();
+    // About one numbered line per export line's length; more room is made when needed.
+    out.reserve(size_t((until - from) / 96 + 64), fieldCount);
 
     // The first line that starts in this part: after a LF, after a CR not followed by a
     // LF, or at the very beginning.
@@ -426,6 +517,8 @@ void ExportFileReader::findLines(
             break;
         ++p;
     }
+    LineNumbers numbers;
+    const int splitFields = m_splitAll ? kTabFieldCount : 17;
     while (p < until) {
         // The whole line and the byte after its end.
         qint64 eol = 0;
@@ -443,11 +536,35 @@ void ExportFileReader::findLines(
         const QByteArrayView line(bytes.at(p), eol - p);
         ++out.lines;
         // Only a line with a number can be taken; whether it is, the pass in file order
-        // decides.
+        // decides. Its numbers are read now, while the line is at hand.
         if (const int32_t number = runningNumber(line, tab); number > 0) {
-            out.offsets.push_back(p | (tab ? kTabLineBit : 0));
-            out.numbers.push_back(number);
-            out.lineNos.push_back(int32_t(out.lines));
+            if (out.count == out.capacity())
+                out.reserve(out.capacity() * 2, fieldCount);
+            const size_t i = out.count++;
+            out.offsets[i] = p | (tab ? kTabLineBit : 0);
+            out.numbers[i] = number;
+            numbers = LineNumbers();
+            const TTabString split(tab ? line : QByteArrayView(), tab ? splitFields : 0);
+            if (tab)
+                parseTab(split, numbers);
+            else
+                parseFixed(line, numbers);
+            out.dataDokumentu[i] = numbers.dataDokumentu;
+            out.dataDokZewn[i] = numbers.dataDokZewn;
+            out.cena[i] = numbers.cena;
+            out.ilosc[i] = numbers.ilosc;
+            out.wartosc[i] = numbers.wartosc;
+            out.isReturn[i] = numbers.isReturn ? 1 : 0;
+            const bool partial = !numbers.error.isEmpty();
+            if (partial)
+                out.failed.push_back({ i, out.lines, std::move(numbers.error) });
+            for (size_t f = 0; f < fieldCount; ++f) {
+                const TextField field = m_fields[f];
+                QByteArrayView text;
+                if (!(partial && afterNumbers(field)))
+                    text = tab ? tabText(split, field) : fixedText(line, field);
+                out.idsOf(f)[i] = worker.dictionaries[f].intern(text);
+            }
         }
         p = eol;
         if (p < size)
@@ -472,20 +589,37 @@ void ExportFileReader::read(bool append)
         = std::clamp(m_options.threads > 0 ? m_options.threads : coreCount(), 1, std::max(1, parts));
     ReadProgress *const progress = m_options.progress;
 
-    // Where the numbered lines are.
+    // The texts read with the numbers: those asked for, when the list's columns of them
+    // reach up to where this file's elements go (each field once).
+    const int32_t base = m_list.Count();
+    for (const TextField f : m_options.textFields) {
+        if (m_list.m_made[size_t(f)] >= base
+            && std::find(m_fields.begin(), m_fields.end(), f) == m_fields.end())
+            m_fields.push_back(f);
+    }
+    m_splitAll = std::any_of(
+        m_fields.begin(), m_fields.end(), [](TextField f) { return kTabTexts[size_t(f)].first > 17; });
+
+    // Every part read once, on all cores.
     std::vector<PartLines> results(static_cast<size_t>(parts));
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (int w = 0; w < threads; ++w) {
+        workers.push_back(std::make_unique<Worker>());
+    }
     {
         std::atomic<int> next = 0;
+        std::atomic<int> nextWorker = 0;
         std::atomic<bool> stop = false;
         runGuarded(threads, [&] {
-            PartBytes::Buffer buffer;
+            const int w = nextWorker++;
+            Worker &worker = *workers[size_t(w)];
             for (int part; !stop && (part = next++) < parts;) {
                 if (progress && progress->cancelled()) {
                     stop = true;
                     break;
                 }
                 try {
-                    findLines(*source, part, buffer, results[size_t(part)]);
+                    readPart(*source, part, worker, w, results[size_t(part)]);
                 } catch (...) {
                     stop = true;
                     throw;
@@ -500,156 +634,161 @@ void ExportFileReader::read(bool append)
         if (progress)
             progress->throwIfCancelled();
     }
-
-    // The pass in file order: each file is numbered from 1 on its own. Each part keeps
-    // the places of its lines that are taken, in order.
-    int32_t expected = 1;
-    for (PartLines &r : results) {
-        size_t kept = 0;
-        for (size_t k = 0; k < r.numbers.size(); ++k) {
-            if (r.numbers[k] != expected)
-                continue;
-            r.offsets[kept] = r.offsets[k];
-            r.lineNos[kept] = r.lineNos[k];
-            ++kept;
-            ++expected;
-        }
-        r.offsets.resize(kept);
-        r.lineNos.resize(kept);
-        r.numbers = {};
-        r.kept = int32_t(kept);
-    }
-    const int32_t kept = expected - 1;
-    std::vector<int32_t> firstOf(results.size() + 1, 0);
-    for (size_t p = 0; p < results.size(); ++p)
-        firstOf[p + 1] = firstOf[p] + results[p].kept;
-
-    // The numbers and dates of the lines taken, into columns of their own; the first
-    // line (in file order) whose number does not read ends the reading there.
-    ElementColumns fresh;
-    for (auto *column :
-        { &fresh.dataDokumentu, &fresh.dataDokZewn, &fresh.cena, &fresh.ilosc, &fresh.wartosc })
-        column->resize(size_t(kept));
-    fresh.isReturn.resize(size_t(kept));
-    ColumnVector<int64_t> lineAt(static_cast<size_t>(kept));
-    struct PartEnd
-    {
-        int32_t errorRow = -1; // within the file, from 0
-        qint64 lineNo = 0;
-        QString message;
-        ElementColumns::DateBounds dates;
-    };
-    std::vector<PartEnd> ends(results.size());
-    {
-        std::atomic<size_t> next = 0;
-        runGuarded(threads, [&] {
-            LineBytes bytes;
-            LineNumbers numbers;
-            for (size_t p; (p = next++) < results.size();) {
-                PartLines &r = results[p];
-                if (r.kept == 0)
-                    continue;
-                if (progress)
-                    progress->throwIfCancelled();
-                const qint64 from = r.offsets.front() & ~kTabLineBit;
-                const QByteArrayView span = bytes.read(*source, from, r.offsets.back() & ~kTabLineBit);
-                PartEnd &end = ends[p];
-                for (size_t k = 0; k < size_t(r.kept); ++k) {
-                    const size_t row = size_t(firstOf[p]) + k;
-                    const int64_t at = r.offsets[k];
-                    lineAt[row] = at;
-                    const qint64 start = (at & ~kTabLineBit) - from;
-                    bool tab = false;
-                    const char *lineStart = span.data() + start;
-                    const char *stop = lineEnd(lineStart, span.data() + span.size(), tab);
-                    parseNumbers(
-                        QByteArrayView(lineStart, stop - lineStart), (at & kTabLineBit) != 0, numbers);
-                    fresh.dataDokumentu[row] = numbers.dataDokumentu;
-                    fresh.dataDokZewn[row] = numbers.dataDokZewn;
-                    fresh.cena[row] = numbers.cena;
-                    fresh.ilosc[row] = numbers.ilosc;
-                    fresh.wartosc[row] = numbers.wartosc;
-                    fresh.isReturn[row] = numbers.isReturn ? 1 : 0;
-                    end.dates.take(numbers.dataDokumentu);
-                    if (!numbers.error.isEmpty()) {
-                        end.errorRow = int32_t(row);
-                        end.lineNo = r.lineNos[k];
-                        end.message = numbers.error;
-                        break; // nothing after it is read
-                    }
-                }
-                r.offsets = {};
-            }
-        });
-        if (progress)
-            progress->throwIfCancelled();
-    }
     if (source->file)
         source->file->checkUnchanged();
 
-    int32_t rows = kept;
+    // The pass in file order: each file is numbered from 1 on its own. Each part keeps
+    // which of its lines are taken; the first taken line whose numbers did not all read
+    // ends the list there (its texts after the numbers stay unread).
+    int32_t expected = 1;
+    int32_t rows = 0;
     QString error;
+    size_t lastPart = results.size(); // the part of the failing line
     qint64 lineBase = 0;
-    for (size_t p = 0; p < ends.size(); ++p) {
-        if (ends[p].errorRow >= 0) {
-            rows = ends[p].errorRow + 1;
-            error = lineMessage(m_fileName, lineBase + ends[p].lineNo, ends[p].message);
-            // The dates of the lines up to it only.
-            fresh.dates = {};
-            for (size_t q = 0; q < p; ++q)
-                fresh.dates.take(ends[q].dates);
-            fresh.dates.take(ends[p].dates);
-            break;
+    for (size_t part = 0; part < results.size() && lastPart == results.size(); ++part) {
+        PartLines &r = results[part];
+        auto failedAt = r.failed.begin();
+        auto take = [&](size_t k) {
+            ++expected;
+            while (failedAt != r.failed.end() && failedAt->index < k)
+                ++failedAt;
+            if (failedAt != r.failed.end() && failedAt->index == k) {
+                error = lineMessage(m_fileName, lineBase + failedAt->lineNo, failedAt->message);
+                lastPart = part;
+                return false;
+            }
+            return true;
+        };
+        // Commonly the part's lines are all taken in order: no list of them is needed.
+        size_t k = 0;
+        while (k < r.count && r.numbers[k] != expected)
+            ++k;
+        r.firstKept = k;
+        bool going = true;
+        for (; k < r.count && r.numbers[k] == expected && going; ++k)
+            going = take(k);
+        r.kept = int32_t(k - r.firstKept);
+        for (; k < r.count && going; ++k) {
+            if (r.numbers[k] != expected)
+                continue;
+            if (r.keptIndex.empty()) {
+                r.keptIndex.resize(size_t(r.kept));
+                std::iota(r.keptIndex.begin(), r.keptIndex.end(), uint32_t(r.firstKept));
+            }
+            r.keptIndex.push_back(uint32_t(k));
+            ++r.kept;
+            going = take(k);
         }
-        fresh.dates.take(ends[p].dates);
-        lineBase += results[p].lines;
+        rows += r.kept;
+        lineBase += r.lines;
+    }
+    if (lastPart < results.size()) {
+        for (size_t part = lastPart + 1; part < results.size(); ++part)
+            results[part] = PartLines();
+        results.resize(lastPart + 1);
     }
     if (append && !error.isEmpty())
         throw EConvertError(error); // nothing of this file reaches the list
 
+    // The numbers of the texts read: the workers' numbers turned into the list's, once
+    // per distinct text.
+    std::vector<std::vector<std::vector<uint32_t>>> remap(m_fields.size());
+    for (size_t f = 0; f < m_fields.size(); ++f) {
+        TextDictionary &dictionary = m_list.m_dictionaries[size_t(m_fields[f])];
+        remap[f].resize(workers.size());
+        for (size_t w = 0; w < workers.size(); ++w) {
+            const TextDictionary &local = workers[w]->dictionaries[f];
+            remap[f][w].resize(local.size());
+            for (uint32_t id = 0; id < local.size(); ++id)
+                remap[f][w][id] = dictionary.intern(local.text(id));
+        }
+    }
+    workers.clear();
+
     // Into the list: everything is allocated before its count grows, so a failed
-    // allocation leaves it as it was.
-    const int32_t base = m_list.Count();
+    // allocation leaves it as it was. The parts move on all cores, each part's memory
+    // given back once it has moved.
     const int32_t capacity = m_list.m_capacity;
     m_list.growFor(rows);
+    ElementColumns &c = m_list.m_columns;
+    const auto total = size_t(base) + size_t(rows);
+    std::array<ColumnVector<uint32_t> *, kTextFieldCount> textColumns {};
     try {
-        ElementColumns &c = m_list.m_columns;
-        if (base == 0 && c.lp.empty()) {
-            for (auto *column :
-                { &fresh.dataDokumentu, &fresh.dataDokZewn, &fresh.cena, &fresh.ilosc, &fresh.wartosc })
-                column->resize(size_t(rows));
-            fresh.isReturn.resize(size_t(rows));
-            lineAt.resize(size_t(rows));
-            m_list.m_sources.reserve(m_list.m_sources.size() + 1);
-            fresh.owner = c.owner;
-            fresh.count = rows;
-            c = std::move(fresh);
-            m_list.m_lineAt = std::move(lineAt);
-        } else {
-            auto appendTo = [&](auto &column, const auto &from) {
-                column.resize(size_t(base) + size_t(rows));
-                std::copy(from.begin(), from.begin() + rows, column.begin() + base);
-            };
-            m_list.m_sources.reserve(m_list.m_sources.size() + 1);
-            appendTo(c.dataDokumentu, fresh.dataDokumentu);
-            appendTo(c.dataDokZewn, fresh.dataDokZewn);
-            appendTo(c.cena, fresh.cena);
-            appendTo(c.ilosc, fresh.ilosc);
-            appendTo(c.wartosc, fresh.wartosc);
-            appendTo(c.isReturn, fresh.isReturn);
-            appendTo(m_list.m_lineAt, lineAt);
-            if (!c.lp.empty()) {
-                c.lp.resize(size_t(base) + size_t(rows));
-                for (int32_t k = 0; k < rows; ++k)
-                    c.lp[size_t(base + k)] = base + k + 1;
-            }
-            c.dates.take(fresh.dates);
-            c.count = base + rows;
+        m_list.m_sources.reserve(m_list.m_sources.size() + 1);
+        for (auto *column : { &c.dataDokumentu, &c.dataDokZewn, &c.cena, &c.ilosc, &c.wartosc })
+            column->resize(total);
+        c.isReturn.resize(total);
+        m_list.m_lineAt.resize(total);
+        if (!c.lp.empty())
+            c.lp.resize(total);
+        for (size_t f = 0; f < m_fields.size(); ++f) {
+            textColumns[f] = &m_list.m_text[size_t(m_fields[f])].ids;
+            textColumns[f]->resize(total);
         }
     } catch (...) {
+        // Every column as long as the list again.
+        for (auto *column : { &c.dataDokumentu, &c.dataDokZewn, &c.cena, &c.ilosc, &c.wartosc })
+            column->resize(std::min(column->size(), size_t(base)));
+        c.isReturn.resize(std::min(c.isReturn.size(), size_t(base)));
+        m_list.m_lineAt.resize(std::min(m_list.m_lineAt.size(), size_t(base)));
+        if (!c.lp.empty())
+            c.lp.resize(std::min(c.lp.size(), size_t(base)));
+        for (size_t f = 0; f < m_fields.size(); ++f) {
+            if (textColumns[f])
+                textColumns[f]->resize(std::min(textColumns[f]->size(), size_t(base)));
+        }
         m_list.m_capacity = capacity;
         throw;
     }
+    std::vector<size_t> firstRow(results.size() + 1, size_t(base));
+    for (size_t part = 0; part < results.size(); ++part)
+        firstRow[part + 1] = firstRow[part] + size_t(results[part].kept);
+    std::vector<ElementColumns::DateBounds> dates(results.size());
+    {
+        std::atomic<size_t> next = 0;
+        runOnThreads(threads, [&] {
+            for (size_t part; (part = next++) < results.size();) {
+                PartLines &r = results[part];
+                const size_t row = firstRow[part];
+                const auto n = size_t(r.kept);
+                auto move = [&](const auto *from, auto &column) {
+                    if (r.keptIndex.empty()) {
+                        std::copy(
+                            from + r.firstKept, from + r.firstKept + n, column.begin() + ptrdiff_t(row));
+                    } else {
+                        for (size_t k = 0; k < n; ++k)
+                            column[row + k] = from[r.keptIndex[k]];
+                    }
+                };
+                move(r.dataDokumentu, c.dataDokumentu);
+                move(r.dataDokZewn, c.dataDokZewn);
+                move(r.cena, c.cena);
+                move(r.ilosc, c.ilosc);
+                move(r.wartosc, c.wartosc);
+                move(r.isReturn, c.isReturn);
+                move(r.offsets, m_list.m_lineAt);
+                for (size_t f = 0; f < m_fields.size(); ++f) {
+                    ColumnVector<uint32_t> &ids = *textColumns[f];
+                    move(r.idsOf(f), ids);
+                    const std::vector<uint32_t> &map = remap[f][size_t(std::max(r.worker, 0))];
+                    for (size_t k = row; k < row + n; ++k)
+                        ids[k] = map[ids[k]];
+                }
+                if (!c.lp.empty()) {
+                    for (size_t k = row; k < row + n; ++k)
+                        c.lp[k] = int32_t(k + 1);
+                }
+                for (size_t k = row; k < row + n; ++k)
+                    dates[part].take(c.dataDokumentu[k]);
+                r.release();
+            }
+        });
+    }
+    for (const ElementColumns::DateBounds &d : dates)
+        c.dates.take(d);
+    c.count = int32_t(total);
+    for (size_t f = 0; f < m_fields.size(); ++f)
+        m_list.m_made[size_t(m_fields[f])] = int32_t(total);
     source->firstRow = base;
     source->rows = rows;
     source->partialRow = error.isEmpty() ? -1 : base + rows - 1;
