@@ -4,8 +4,10 @@
 #include "data/date_utils.h"
 #include "data/elementy.h"
 #include "data/errors.h"
+#include "data/parallel.h"
 #include "data/text_utils.h"
 
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -245,34 +247,62 @@ void MaterialBaseModel::RebuildView(bool reset)
     m_elements.makeTextColumns(needed);
 
     m_filter.run(args, m_shownRows);
-    m_comparer.sort(m_sortOrder, m_shownRows);
-
-    // In row order, one addition after another, as the rows are shown; in locals, which
-    // stores into the columns' doubles could not change under the loop.
     const ElementColumns &c = m_elements.columns();
+    // The filter gives ascending positions: "wg Lp" has nothing to do while the list
+    // numbers its elements by position.
+    if (m_sortOrder != SortOrder::WgLp || !c.numberedInOrder())
+        m_comparer.sort(m_sortOrder, m_shownRows);
+
+    // The totals on this thread while another core looks at the units.
     double quantityTotal = 0;
     double plusValueTotal = 0;
     double minusValueTotal = 0;
     double netValueTotal = 0;
-    for (const int32_t position : m_shownRows) {
-        const auto i = size_t(position - 1);
-        const double quantity = c.iloscZeZnakiem(i);
-        const double value = c.wartoscZeZnakiem(i);
-        // Adding 0 leaves a sum that starts at +0 as it is, so the additions skipped
-        // are made with 0, and each side takes its share without a branch, which the
-        // signs of the values would make unpredictable.
-        quantityTotal += (c.hasPrice(i) || quantity != 0) ? quantity : 0.0;
-        plusValueTotal += positivePart(value);
-        minusValueTotal += positivePart(-value);
-        netValueTotal += value;
-    }
+    bool commonUnit = false;
+    std::atomic<int> nextTask = 0;
+    runOnThreads(2, [&] {
+        for (int task; (task = nextTask++) < 2;) {
+            if (task == 1) {
+                commonUnit = m_comparer.haveCommonUnit(m_shownRows);
+                continue;
+            }
+            // In row order, one addition after another, as the rows are shown; in locals,
+            // which stores into the columns' doubles could not change under the loop. A
+            // row without price and quantity adds a quantity of zero, which leaves any sum
+            // as it is (the sum starts at +0 and is never -0): so the price column is not
+            // read at all.
+            const int32_t *rows = m_shownRows.begin();
+            const auto n = size_t(m_shownRows.Count());
+            const double *ilosc = c.ilosc.data();
+            const double *wartosc = c.wartosc.data();
+            const uint8_t *isReturn = c.isReturn.data();
+            constexpr size_t kAhead = 16;
+            for (size_t r = 0; r < n; ++r) {
+                if (r + kAhead < n) {
+                    const auto ahead = size_t(rows[r + kAhead] - 1);
+                    __builtin_prefetch(ilosc + ahead);
+                    __builtin_prefetch(wartosc + ahead);
+                }
+                const auto i = size_t(rows[r] - 1);
+                const uint64_t sign = uint64_t(isReturn[i]) << 63;
+                const double quantity = std::bit_cast<double>(std::bit_cast<uint64_t>(ilosc[i]) ^ sign);
+                const double value = std::bit_cast<double>(std::bit_cast<uint64_t>(wartosc[i]) ^ sign);
+                // Each side takes its share without a branch, which the signs of the
+                // values would make unpredictable.
+                quantityTotal += quantity;
+                plusValueTotal += positivePart(value);
+                minusValueTotal += positivePart(-value);
+                netValueTotal += value;
+            }
+        }
+    });
     m_quantityTotal = quantityTotal;
     m_plusValueTotal = plusValueTotal;
     m_minusValueTotal = minusValueTotal;
     m_netValueTotal = netValueTotal;
 
     m_commonUnit.clear();
-    if (m_comparer.haveCommonUnit(m_shownRows)) {
+    if (commonUnit) {
         QByteArray buffer;
         m_commonUnit
             = TrimRightView(m_elements.text(*(m_shownRows.end() - 1), TextField::Jm, buffer)).toByteArray();

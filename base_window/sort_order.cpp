@@ -424,14 +424,29 @@ bool RowComparer::haveCommonUnit(const TIntArray &rows)
         return false;
     const auto &units = m_elements.columns().of(TextField::Jm);
     const TextDictionary &dictionary = m_elements.dictionary(TextField::Jm);
-    std::vector<bool> seen(dictionary.size());
-    std::vector<uint32_t> distinct;
-    for (const int32_t p : rows) {
-        const uint32_t id = units[size_t(p - 1)];
-        if (!seen[id]) {
-            seen[id] = true;
-            distinct.push_back(id);
+    // The distinct units of the rows, each part on a core of its own marking those it
+    // meets; the rows commonly share one, which a part then only compares with.
+    std::vector<std::vector<uint8_t>> seenByPart(size_t(partCount(rows.Count())));
+    forPartsInParallel(rows.Count(), [&](int part, int32_t begin, int32_t end) {
+        std::vector<uint8_t> &seen = seenByPart[size_t(part)];
+        seen.assign(dictionary.size(), 0);
+        const int32_t *p = rows.begin();
+        const uint32_t *ids = units.data();
+        uint32_t last = ids[p[begin] - 1];
+        seen[last] = 1;
+        for (int32_t r = begin; r < end; ++r) {
+            const uint32_t id = ids[p[r] - 1];
+            if (id != last) {
+                seen[id] = 1;
+                last = id;
+            }
         }
+    });
+    std::vector<uint32_t> distinct;
+    for (uint32_t id = 0; id < dictionary.size(); ++id) {
+        if (std::any_of(
+                seenByPart.begin(), seenByPart.end(), [&](const auto &seen) { return seen[id] != 0; }))
+            distinct.push_back(id);
     }
     // One value in a set that ignores letter case: all equal to the first.
     const TextCollator collator;

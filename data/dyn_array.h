@@ -124,6 +124,23 @@ public:
         m_count = n;
     }
 
+    // SetCount(0) and then slots for `n` values, as adding them one by one from an empty
+    // array of this Delta would give, with the values copied in: the memory already held
+    // is used again rather than given back and taken anew.
+    void assign(const Slot *values, int32_t n)
+    {
+        if (n < 0 || n > kMaxSlots)
+            raise(0);
+        const qint64 steps = (qint64(n) + m_delta - 1) / m_delta;
+        const auto capacity = int32_t(std::min<qint64>(kMaxSlots, steps * m_delta));
+        m_items.resize(size_t(capacity)); // within the vector's own capacity when it shrinks
+        std::copy(values, values + n, m_items.begin());
+        if (n < m_count)
+            std::fill(m_items.begin() + n, m_items.begin() + std::min(m_count, capacity), Slot {});
+        m_capacity = capacity;
+        m_count = n;
+    }
+
     // Index of a new last slot, growing by Delta when full.
     int32_t AddSlot()
     {
@@ -250,6 +267,8 @@ public:
         m_slots.SetCount(int32_t(needed));
         std::copy(values, values + count, m_slots.data() + first);
     }
+    // Clear followed by AddValues, with the memory the array holds used again.
+    void Assign(const int32_t *values, int32_t count) { m_slots.assign(values, count); }
     int32_t Value(int32_t i) const { return m_slots.at(i); }
     void SetCapacity(int32_t n) { m_slots.SetCapacity(n); }
     void SetCount(int32_t n) { m_slots.SetCount(n); }
