@@ -57,20 +57,39 @@ uint64_t orderedBits(double value)
     return (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
 }
 
-// The program's quicksort with its two halves on threads of their own while there are
-// cores to spare: the ranges are disjoint and each is sorted by the same steps, so the
-// order is the one a single thread gives.
+// What the program's quicksort makes of a range whose items all compare equal: each
+// step swaps the two ends inwards, which reverses the range, and goes on with both
+// halves the same way (the middle item of an odd range stays where it is). Done here
+// without a comparison.
+template <typename Slot> void arrangeAsEqual(Slot *items, int32_t count)
+{
+    while (count > 1) {
+        std::reverse(items, items + count);
+        const int32_t half = count / 2;
+        arrangeAsEqual(items, half);
+        items += count - half;
+        count = half;
+    }
+}
+
+// The program's quicksort (dyn_array::quickSortSteps, step for step), with its left
+// halves on threads of their own while there are cores to spare: the ranges are
+// disjoint and each is sorted by the same steps, so the order is the one a single
+// thread gives. With `equalIsTransitive` (items that compare equal to a third compare
+// equal to each other) a range whose items all compare equal is arranged as the steps
+// would arrange it, without them: a sort by a few keys over millions of rows spends
+// most of its steps in such ranges.
 template <typename Slot, typename Compare>
-void parallelQuickSort(
-    Slot *items, int32_t l, int32_t r, const Compare &compare, std::atomic<int> &spareThreads)
+void parallelQuickSort(Slot *items, int32_t l, int32_t r, const Compare &compare, bool equalIsTransitive,
+    std::atomic<int> &spareThreads)
 {
     constexpr int32_t kWorthAThread = 8192;
     std::vector<std::jthread> spawned; // joined however this ends
-    dyn_array::quickSortSteps(items, l, r, compare, [&](int32_t left, int32_t right) {
+    auto sortPart = [&](int32_t left, int32_t right) {
         if (right - left >= kWorthAThread && spareThreads.fetch_sub(1) > 0) {
             try {
                 spawned.emplace_back([=, &compare, &spareThreads] {
-                    parallelQuickSort(items, left, right, compare, spareThreads);
+                    parallelQuickSort(items, left, right, compare, equalIsTransitive, spareThreads);
                     ++spareThreads;
                 });
                 return;
@@ -80,18 +99,47 @@ void parallelQuickSort(
         }
         if (right - left >= kWorthAThread)
             ++spareThreads; // the spare one was not taken
-        auto plain = compare;
-        dyn_array::quickSort(items, left, right, plain);
-    });
+        std::atomic<int> none = 0;
+        parallelQuickSort(items, left, right, compare, equalIsTransitive, none);
+    };
+    int32_t i;
+    do {
+        if (equalIsTransitive) {
+            int32_t k = l + 1;
+            while (k <= r && compare(items[k], items[l]) == 0)
+                ++k;
+            if (k > r) {
+                arrangeAsEqual(items + l, r - l + 1);
+                return;
+            }
+        }
+        i = l;
+        int32_t j = r;
+        const Slot pivot = items[(l + r) >> 1];
+        do {
+            while (compare(items[i], pivot) < 0)
+                ++i;
+            while (compare(items[j], pivot) > 0)
+                --j;
+            if (i <= j) {
+                std::swap(items[i], items[j]);
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (l < j)
+            sortPart(l, j);
+        l = i;
+    } while (i < r);
 }
 
 template <typename Slot, typename Compare>
-void sortOnAllCores(std::vector<Slot> &items, const Compare &compare)
+void sortOnAllCores(std::vector<Slot> &items, const Compare &compare, bool equalIsTransitive)
 {
     if (items.empty())
         return;
     std::atomic<int> spare = coreCount() - 1;
-    parallelQuickSort(items.data(), 0, int32_t(items.size()) - 1, compare, spare);
+    parallelQuickSort(items.data(), 0, int32_t(items.size()) - 1, compare, equalIsTransitive, spare);
 }
 
 } // namespace
@@ -370,7 +418,9 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
             for (int32_t i = begin; i < end; ++i)
                 records[size_t(i)] = make(record(k, p[i]));
         });
-        sortOnAllCores(records, compare);
+        // Only rows without a site beside rows with one compare equal without being
+        // equal to each other (any site equals none).
+        sortOnAllCores(records, compare, !(anySite && anyEmptySite));
         std::vector<int32_t> positions(records.size());
         for (size_t i = 0; i < records.size(); ++i)
             positions[i] = records[i].position;

@@ -5,8 +5,10 @@
 # hyperfine and sqlite3 (Debian packages: apt-get install hyperfine sqlite3 time).
 # TEN=0 leaves out the 10 M files (a tab-separated one of 1.4 GB and ten fixed-column
 # files of 1 M positions, 2.3 GB, as the fixed layout's running number stops at 999,999).
-# BASELINE=path/to/an/older/minibrevik-baza runs an older build beside this one in the
-# load-and-view comparison, in the same hyperfine run.
+# BASELINE=path/to/an/older/build/bench/bin/minibrevik-baza runs an older build beside this
+# one in every hyperfine run, and that build's data_bench and window_bench (found beside it,
+# in ../bench) right after ours: every row of the goals table in bench/README.md, old and
+# new, comes from one run of this script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -87,12 +89,12 @@ hyperfine --warmup 1 --runs "$runs" --style basic \
   "$baza --word cement --sort nazwa --summary $tab"
 echo
 echo "## The whole table to a file (tab-separated file)"
-hyperfine --warmup 1 --runs "$runs" --style basic \
-  "sqlite3 :memory: < $work/csv.sql" \
-  "$baza -o $work/out.txt $tab" \
-  "$baza --format slk -o $work/out.slk $tab" \
-  "$baza --format html -o $work/out.html $tab" \
-  "$baza -o $work/out-fixed.txt $fixed"
+whole=("sqlite3 :memory: < $work/csv.sql")
+for b in $baseline $baza; do
+  whole+=("$b -o $work/out.txt $tab" "$b --format slk -o $work/out.slk $tab" "$b --format html -o $work/out.html $tab")
+done
+whole+=("$baza -o $work/out-fixed.txt $fixed")
+hyperfine --warmup 1 --runs "$runs" --style basic "${whole[@]}"
 echo
 echo "## Peak resident memory (MB) and its ratio to the input file"
 peak() {
@@ -121,4 +123,21 @@ if [ "$ten" = 1 ]; then
   hyperfine --runs 1 --style basic \
     "sqlite3 :memory: < $work/csv10.sql" \
     "$baza -o $work/out10.txt $tab10"
+fi
+
+# Keystrokes, "wg Nazwy" and the window's opening, in process (Google Benchmark), this
+# build and then the older one.
+in_process() {
+  local dir=$1
+  echo
+  echo "## In process: $dir"
+  local sizes='1000000'
+  [ "$ten" = 1 ] && sizes='(1000000|10000000)'
+  "$dir/data_bench" --benchmark_filter="(Keystroke|SortByName)/positions:$sizes/" \
+    --benchmark_counters_tabular=true
+  QT_QPA_PLATFORM=offscreen "$dir/window_bench" --benchmark_filter="positions:$sizes/"
+}
+in_process "$build/bench"
+if [ -n "$baseline" ] && [ -x "$(dirname "$baseline")/../bench/data_bench" ]; then
+  in_process "$(dirname "$baseline")/../bench"
 fi
