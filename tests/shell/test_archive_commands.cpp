@@ -242,6 +242,53 @@ TEST_F(ArchiveCommands, shouldChangeNothingWhenTheQuestionIsAnsweredNo)
     EXPECT_EQ(documents(), tagged(u"current"_s));
 }
 
+// An archive the program was started with (a double click on the file) is offered with
+// the question of "Odtwórz": nothing without "Tak".
+TEST_F(ArchiveCommands, shouldOfferAnArchiveOpenedWithTheProgramOnlyAfterTheQuestion)
+{
+    writeDocuments("archived");
+    {
+        FileDialogAnswerer dialog(u"SaveArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
+        MessageBoxAnswerer answerer;
+        answerer.click(ModalResult::OK);
+        action(u"menuArchiwizuj"_s)->trigger();
+    }
+    writeDocuments("current");
+    {
+        MessageBoxAnswerer answerer;
+        answerer.click(ModalResult::No);
+        form->offerArchiveRestore(archiveFolder() + u"/a.rga"_s);
+        EXPECT_EQ(boxes(answerer), QStringList({ u"[Potwierdzenie] %1 (Yes,No)"_s.arg(kQuestionArchive) }));
+        EXPECT_EQ(documents(), tagged(u"current"_s));
+        EXPECT_FALSE(QFileInfo::exists(safety()));
+    }
+    MessageBoxAnswerer answerer;
+    answerer.click(ModalResult::Yes).click(ModalResult::OK);
+
+    form->offerArchiveRestore(archiveFolder() + u"/a.rga"_s);
+
+    EXPECT_EQ(boxes(answerer),
+        QStringList({ u"[Potwierdzenie] %1 (Yes,No)"_s.arg(kQuestionArchive),
+            u"[mini Brevik] Dokumenty zostały odtworzone. (OK)"_s }));
+    EXPECT_EQ(documents(), tagged(u"archived"_s));
+    EXPECT_EQ(zipNames(safety()), DocumentArchive::DocumentFiles());
+}
+
+TEST_F(ArchiveCommands, shouldNameAMissingArchiveOpenedWithTheProgramWithoutAsking)
+{
+    writeDocuments("current");
+    MessageBoxAnswerer answerer;
+    answerer.click(ModalResult::OK);
+
+    form->offerArchiveRestore(archiveFolder() + u"/nie_ma.rga"_s);
+
+    ASSERT_EQ(answerer.seen().size(), 1);
+    EXPECT_TRUE(answerer.seen().first().text.contains(u"nie_ma.rga"_s))
+        << boxes(answerer).join(u'\n').toStdString();
+    EXPECT_NE(answerer.seen().first().caption, u"Potwierdzenie"_s);
+    EXPECT_EQ(documents(), tagged(u"current"_s));
+}
+
 TEST_F(ArchiveCommands, shouldAskTheShortQuestionForTheSafetyCopy)
 {
     writeDocuments("safe");
