@@ -67,7 +67,16 @@ QString archiveCases()
 }
 
 // Helpers shared by both scripts; each script defines them, so either works alone.
-const QString kHelpers = uR"(_minibrevik_files()
+const QString kHelpers = uR"(# The word being completed and the one before it, into the caller's cur and prev.
+_minibrevik_words()
+{
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=
+    ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+    COMPREPLY=()
+}
+
+_minibrevik_files()
 {
     compopt -o filenames 2>/dev/null
     local IFS=$'\n'
@@ -95,10 +104,8 @@ QString bazaScript()
     return u"# bash completion for minibrevik-baza, written by the build from the tool's option table.\n\n"_s
         + kHelpers + uR"(_minibrevik_baza()
 {
-    local cur=${COMP_WORDS[COMP_CWORD]}
-    local prev=
-    ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    COMPREPLY=()
+    local cur prev
+    _minibrevik_words
     case $prev in
 %1    esac
     if [[ $cur == -* ]]; then
@@ -118,10 +125,8 @@ QString archiwumScript()
         + kHelpers
         + uR"(_minibrevik_archiwum()
 {
-    local cur=${COMP_WORDS[COMP_CWORD]}
-    local prev=
-    ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    COMPREPLY=()
+    local cur prev
+    _minibrevik_words
     case $prev in
 %1    esac
     # The command, if one was given before the word being completed.

@@ -8,15 +8,8 @@
 # A missing validator skips (exit 77), or fails where MB_REQUIRE_TOOLS is set.
 set -uo pipefail
 build=$1
-missing=()
-for tool in desktop-file-validate appstreamcli update-mime-database xmllint man gzip; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
-if ((${#missing[@]})); then
-  echo "not installed: ${missing[*]}"
-  [ -n "${MB_REQUIRE_TOOLS:-}" ] && exit 1
-  exit 77
-fi
+source "$(dirname "$0")/require_tools.sh"
+require_tools desktop-file-validate appstreamcli update-mime-database xmllint man gzip
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT

@@ -9,15 +9,8 @@
 set -uo pipefail
 build=$1
 version=$2
-missing=()
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian tar; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
-if ((${#missing[@]})); then
-  echo "not installed: ${missing[*]}"
-  [ -n "${MB_REQUIRE_TOOLS:-}" ] && exit 1
-  exit 77
-fi
+source "$(dirname "$0")/require_tools.sh"
+require_tools cpack dpkg-deb dpkg-shlibdeps lintian tar
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -9,6 +9,7 @@
 #include "tests/common/qt_print.h"
 #include "tests/platform/wait_until.h"
 #include "tests/platform/x_server.h"
+#include "tests/shell/shell_teardown.h"
 #include "tests/shell/x_client.h"
 
 #include <QDir>
@@ -257,21 +258,7 @@ protected:
         ASSERT_TRUE(desktop);
         ASSERT_TRUE(xuser) << "no XTEST on the server";
     }
-    void TearDown() override
-    {
-        if (shell.state() != QProcess::NotRunning) {
-            shell.terminate();
-            if (!shell.waitForFinished(5000))
-                shell.kill();
-            shell.waitForFinished(5000);
-        }
-        if (desktop) {
-            for (const DocumentKind kind : kDocumentKinds) {
-                if (const WindowHandle window = desktop->findWindow(documentTitle(kind)))
-                    desktop->postMessage(window, WM_DOC_CLOSE, 0, 0);
-            }
-        }
-    }
+    void TearDown() override { endShellAndDocumentPrograms(shell, desktop.get()); }
 
     QProcessEnvironment onServer() const
     {

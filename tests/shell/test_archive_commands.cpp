@@ -154,6 +154,15 @@ protected:
         return lines;
     }
 
+    // "Archiwizuj" into `name` in the archive folder, its notice answered.
+    void archiveThroughTheMenu(const QString &name)
+    {
+        FileDialogAnswerer dialog(u"SaveArchiwumDialog"_s, archiveFolder() + u'/' + name);
+        MessageBoxAnswerer answerer;
+        answerer.click(ModalResult::OK);
+        action(u"menuArchiwizuj"_s)->trigger();
+    }
+
     QString archiveFolder() const { return path(u"Archiwum"_s); }
     QString safety() const { return path(u"Archiwum/kopia_bezpieczeństwa.rga"_s); }
 };
@@ -199,12 +208,7 @@ TEST_F(ArchiveCommands, shouldProposeTodaysNameInTheArchiveFolderAndArchiveAfter
 TEST_F(ArchiveCommands, shouldRestoreAfterTheQuestionAndKeepTheCurrentDocumentsInTheSafetyCopy)
 {
     writeDocuments("archived");
-    {
-        FileDialogAnswerer dialog(u"SaveArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
-        MessageBoxAnswerer answerer;
-        answerer.click(ModalResult::OK);
-        action(u"menuArchiwizuj"_s)->trigger();
-    }
+    archiveThroughTheMenu(u"a.rga"_s);
     writeDocuments("current");
     FileDialogAnswerer dialog(u"OpenArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
     MessageBoxAnswerer answerer;
@@ -225,12 +229,7 @@ TEST_F(ArchiveCommands, shouldRestoreAfterTheQuestionAndKeepTheCurrentDocumentsI
 TEST_F(ArchiveCommands, shouldChangeNothingWhenTheQuestionIsAnsweredNo)
 {
     writeDocuments("current");
-    {
-        FileDialogAnswerer dialog(u"SaveArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
-        MessageBoxAnswerer answerer;
-        answerer.click(ModalResult::OK);
-        action(u"menuArchiwizuj"_s)->trigger();
-    }
+    archiveThroughTheMenu(u"a.rga"_s);
     FileDialogAnswerer dialog(u"OpenArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
     MessageBoxAnswerer answerer;
     answerer.click(ModalResult::No);
@@ -247,12 +246,7 @@ TEST_F(ArchiveCommands, shouldChangeNothingWhenTheQuestionIsAnsweredNo)
 TEST_F(ArchiveCommands, shouldOfferAnArchiveOpenedWithTheProgramOnlyAfterTheQuestion)
 {
     writeDocuments("archived");
-    {
-        FileDialogAnswerer dialog(u"SaveArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
-        MessageBoxAnswerer answerer;
-        answerer.click(ModalResult::OK);
-        action(u"menuArchiwizuj"_s)->trigger();
-    }
+    archiveThroughTheMenu(u"a.rga"_s);
     writeDocuments("current");
     {
         MessageBoxAnswerer answerer;
