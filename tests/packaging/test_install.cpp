@@ -330,7 +330,12 @@ TEST_F(InstalledShellOnX, shouldKeepTheUsersDocumentsApartAndRestoreAnArchiveItI
     ASSERT_TRUE(waitUntil([this] { return desktop->findWindow(kQuestionTitle) != 0; }, 20000))
         << "no question about restoring";
     EXPECT_EQ(readFile(documents() + u"pz.tbl"_s), "# zmienione\n");
-    ASSERT_TRUE(waitUntil([this] { return xuser->pressKey(kReturnKeysym); }, 1000)); // "Tak"
+    // "Tak", the default button, once the box has the keyboard.
+    for (int attempt = 0; attempt < 3 && desktop->findWindow(kQuestionTitle) != 0; ++attempt) {
+        waitUntil([this] { return xuser->inputFocus() == desktop->findWindow(kQuestionTitle); }, 5000);
+        ASSERT_TRUE(xuser->pressKey(kReturnKeysym));
+        waitUntil([this] { return desktop->findWindow(kQuestionTitle) == 0; }, 5000);
+    }
     EXPECT_TRUE(waitUntil([&] { return readFile(documents() + u"pz.tbl"_s) == archived; }, 15000))
         << "not restored";
     const QString safety = documents() + u"Archiwum/kopia_bezpieczeństwa.rga"_s;

@@ -102,6 +102,13 @@ bool XClient::pressKey(quint32 keysym)
     return false;
 }
 
+quint64 XClient::inputFocus()
+{
+    const Freed<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    return reply ? reply->focus : 0;
+}
+
 QPoint XClient::clientOrigin(quint64 window)
 {
     const Freed<xcb_translate_coordinates_reply_t> reply(xcb_translate_coordinates_reply(
