@@ -306,15 +306,23 @@ void DocumentArchive::menuOdtworzZArchiwumClick()
 {
     makeArchiveFolder();
     const std::optional<QString> chosen = m_ui.chooseArchiveToOpen(archiveFolder());
-    if (!chosen)
-        return;
-    const QString question = isSafetyCopy(*chosen)
+    if (chosen)
+        offerRestore(*chosen);
+}
+
+void DocumentArchive::offerRestore(const QString &path)
+{
+    // A file that cannot be restored is named before the question about replacing.
+    const QFileInfo file(path);
+    if (!file.isFile())
+        throw ArchiveFileError(u"Nie można odczytać pliku"_s, path, file.exists() ? EISDIR : ENOENT);
+    const QString question = isSafetyCopy(path)
         ? u"Czy na pewno chcesz zastąpić aktualne dokumenty danymi z kopii bezpieczeństwa ?"_s
         : u"Czy na pewno chcesz zastąpić aktualne dokumenty danymi z archiwizacji ?\r\n\r\n"
           "Dotychczasowe dokumenty zostaną zachowane\r\nw pliku 'kopia_bezpieczeństwa'."_s;
     if (!m_ui.askYesNo(question))
         return;
-    const QStringList others = restoreArchive(*chosen);
+    const QStringList others = restoreArchive(path);
     QString text = u"Dokumenty zostały odtworzone."_s;
     if (!others.isEmpty()) {
         text += u"\r\n\r\nPliki archiwum, które nie są plikami dokumentów, nie zostały odtworzone:"_s;

@@ -67,6 +67,9 @@ public:
     bool menuArchiwizujClick();
     // "Odtwórz zarchiwizowane dokumenty".
     void menuOdtworzZArchiwumClick();
+    // The same for an archive already chosen (an archive the program was started with):
+    // the question, and only on "Tak" the restore and its notice.
+    void offerRestore(const QString &path);
     // "Nowe dokumenty".
     void menuNoweDokumentyClick();
 

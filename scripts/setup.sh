@@ -14,6 +14,11 @@ packages=(
   zip unzip python3
   libxlsxwriter-dev libreoffice-calc
   fonts-dejavu-core locales
+  # The compiler cache of every preset.
+  ccache
+  # The icon's sizes, and the install and package tests: the validators of the desktop
+  # files, the manual pages and the .deb.
+  librsvg2-bin desktop-file-utils appstream shared-mime-info libxml2-utils man-db lintian
 )
 
 missing=()

@@ -8,11 +8,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/check-format.sh
+
+# Every preset compiles through ccache (CMakeLists.txt), its cache in the user's cache
+# folder, so that a run on a machine that built before compiles only what changed. Paths
+# are hashed relative to this checkout and its folder is left out of the hash, so a
+# clone in another folder hits the same entries.
+export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
+ccache --zero-stats >/dev/null
+
 cmake --preset ci
 cmake --build --preset ci
-# The setup script installed Xvfb and openbox: an X11 test that finds them missing fails
-# here instead of skipping.
-MB_REQUIRE_X11_TESTS=1 ctest --preset ci -j2
+# The setup script installed Xvfb and openbox, and the validators and lintian: an X11 or
+# packaging test that finds them missing fails here instead of skipping.
+MB_REQUIRE_X11_TESTS=1 MB_REQUIRE_TOOLS=1 ctest --preset ci -j2
 
 sanitized=(test_dyn_array test_text_number_date test_text_dictionary test_column_text_cache test_elementy
            test_export_reader test_input_file test_parallel_load test_read_progress test_material_base_model
@@ -33,3 +43,5 @@ cmake --preset tsan
 cmake --build --preset tsan --target "${threaded[@]}"
 pattern="^($(IFS='|'; echo "${threaded[*]}"))\$"
 ctest --preset tsan -j2 -R "$pattern"
+
+ccache --show-stats

@@ -313,6 +313,11 @@ void TFormMain::menuNoweDokumentyClick()
     m_documentArchive.menuNoweDokumentyClick();
 }
 
+void TFormMain::offerArchiveRestore(const QString &path)
+{
+    runCommand([this, path] { m_documentArchive.offerRestore(path); });
+}
+
 void TFormMain::TimerPrzyciskiTimer()
 {
     for (const DocumentKind kind : kDocumentKinds) {

@@ -154,6 +154,15 @@ protected:
         return lines;
     }
 
+    // "Archiwizuj" into `name` in the archive folder, its notice answered.
+    void archiveThroughTheMenu(const QString &name)
+    {
+        FileDialogAnswerer dialog(u"SaveArchiwumDialog"_s, archiveFolder() + u'/' + name);
+        MessageBoxAnswerer answerer;
+        answerer.click(ModalResult::OK);
+        action(u"menuArchiwizuj"_s)->trigger();
+    }
+
     QString archiveFolder() const { return path(u"Archiwum"_s); }
     QString safety() const { return path(u"Archiwum/kopia_bezpieczeństwa.rga"_s); }
 };
@@ -199,12 +208,7 @@ TEST_F(ArchiveCommands, shouldProposeTodaysNameInTheArchiveFolderAndArchiveAfter
 TEST_F(ArchiveCommands, shouldRestoreAfterTheQuestionAndKeepTheCurrentDocumentsInTheSafetyCopy)
 {
     writeDocuments("archived");
-    {
-        FileDialogAnswerer dialog(u"SaveArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
-        MessageBoxAnswerer answerer;
-        answerer.click(ModalResult::OK);
-        action(u"menuArchiwizuj"_s)->trigger();
-    }
+    archiveThroughTheMenu(u"a.rga"_s);
     writeDocuments("current");
     FileDialogAnswerer dialog(u"OpenArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
     MessageBoxAnswerer answerer;
@@ -225,12 +229,7 @@ TEST_F(ArchiveCommands, shouldRestoreAfterTheQuestionAndKeepTheCurrentDocumentsI
 TEST_F(ArchiveCommands, shouldChangeNothingWhenTheQuestionIsAnsweredNo)
 {
     writeDocuments("current");
-    {
-        FileDialogAnswerer dialog(u"SaveArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
-        MessageBoxAnswerer answerer;
-        answerer.click(ModalResult::OK);
-        action(u"menuArchiwizuj"_s)->trigger();
-    }
+    archiveThroughTheMenu(u"a.rga"_s);
     FileDialogAnswerer dialog(u"OpenArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
     MessageBoxAnswerer answerer;
     answerer.click(ModalResult::No);
@@ -239,6 +238,48 @@ TEST_F(ArchiveCommands, shouldChangeNothingWhenTheQuestionIsAnsweredNo)
 
     EXPECT_EQ(answerer.seen().size(), 1);
     EXPECT_FALSE(QFileInfo::exists(safety()));
+    EXPECT_EQ(documents(), tagged(u"current"_s));
+}
+
+// An archive the program was started with (a double click on the file) is offered with
+// the question of "Odtwórz": nothing without "Tak".
+TEST_F(ArchiveCommands, shouldOfferAnArchiveOpenedWithTheProgramOnlyAfterTheQuestion)
+{
+    writeDocuments("archived");
+    archiveThroughTheMenu(u"a.rga"_s);
+    writeDocuments("current");
+    {
+        MessageBoxAnswerer answerer;
+        answerer.click(ModalResult::No);
+        form->offerArchiveRestore(archiveFolder() + u"/a.rga"_s);
+        EXPECT_EQ(boxes(answerer), QStringList({ u"[Potwierdzenie] %1 (Yes,No)"_s.arg(kQuestionArchive) }));
+        EXPECT_EQ(documents(), tagged(u"current"_s));
+        EXPECT_FALSE(QFileInfo::exists(safety()));
+    }
+    MessageBoxAnswerer answerer;
+    answerer.click(ModalResult::Yes).click(ModalResult::OK);
+
+    form->offerArchiveRestore(archiveFolder() + u"/a.rga"_s);
+
+    EXPECT_EQ(boxes(answerer),
+        QStringList({ u"[Potwierdzenie] %1 (Yes,No)"_s.arg(kQuestionArchive),
+            u"[mini Brevik] Dokumenty zostały odtworzone. (OK)"_s }));
+    EXPECT_EQ(documents(), tagged(u"archived"_s));
+    EXPECT_EQ(zipNames(safety()), DocumentArchive::DocumentFiles());
+}
+
+TEST_F(ArchiveCommands, shouldNameAMissingArchiveOpenedWithTheProgramWithoutAsking)
+{
+    writeDocuments("current");
+    MessageBoxAnswerer answerer;
+    answerer.click(ModalResult::OK);
+
+    form->offerArchiveRestore(archiveFolder() + u"/nie_ma.rga"_s);
+
+    ASSERT_EQ(answerer.seen().size(), 1);
+    EXPECT_TRUE(answerer.seen().first().text.contains(u"nie_ma.rga"_s))
+        << boxes(answerer).join(u'\n').toStdString();
+    EXPECT_NE(answerer.seen().first().caption, u"Potwierdzenie"_s);
     EXPECT_EQ(documents(), tagged(u"current"_s));
 }
 

@@ -9,6 +9,7 @@
 #include "tests/platform/wait_until.h"
 #include "tests/platform/x_server.h"
 #include "tests/platform/x_view.h"
+#include "tests/shell/shell_teardown.h"
 #include "tests/shell/x_client.h"
 
 #include <QCoreApplication>
@@ -96,23 +97,7 @@ protected:
         ASSERT_TRUE(user) << "no XTEST on the server";
     }
 
-    void TearDown() override
-    {
-        if (shell.state() != QProcess::NotRunning) {
-            shell.terminate();
-            if (!shell.waitForFinished(5000))
-                shell.kill();
-            shell.waitForFinished(5000);
-        }
-        // Whatever document program is left is told to go, as the shell would.
-        if (desktop) {
-            for (const DocumentKind kind : kDocumentKinds) {
-                if (const WindowHandle window = desktop->findWindow(documentTitle(kind)))
-                    desktop->postMessage(window, WM_DOC_CLOSE, 0, 0);
-            }
-            waitUntil([this] { return !anyDocumentWindow(); });
-        }
-    }
+    void TearDown() override { endShellAndDocumentPrograms(shell, desktop.get()); }
 
     bool anyDocumentWindow()
     {

@@ -3,9 +3,11 @@
 // kill in the middle of a restore.
 
 #include "platform/x11_desktop.h"
+#include "shell/app_dir.h"
 #include "tests/archive/archive_test_support.h"
 #include "tests/platform/wait_until.h"
 #include "tests/platform/x_server.h"
+#include "tools/archiwum/archiwum_run.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -48,6 +50,7 @@ protected:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(u"DISPLAY"_s);
+        env.remove(QString::fromLatin1(kAppDirVariable));
         return env;
     }
 
@@ -206,6 +209,40 @@ TEST_F(ArchiwumTool, shouldWorkInItsOwnFolderByDefault)
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     EXPECT_EQ(documents(), QStringList());
     EXPECT_TRUE(QFileInfo::exists(safety()));
+}
+
+TEST_F(ArchiwumTool, shouldWorkInTheFolderTheVariableNamesUnlessTheOptionNamesAnother)
+{
+    writeDocuments("current");
+    QProcessEnvironment env = noDisplay();
+    env.insert(QString::fromLatin1(kAppDirVariable), app);
+    const QString archive = dir.path() + u"/a.rga"_s;
+    ProcessResult r = tool({ u"create"_s, archive }, env);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(tool({ u"list"_s, archive }).out.count(u'\n'), 16);
+
+    // The option wins over the variable: an empty folder has nothing to archive.
+    const QString other = dir.path() + u"/inny/"_s;
+    QDir().mkpath(other);
+    r = tool({ u"--app-dir"_s, other, u"new"_s }, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(documents(), tagged("current")) << "the variable's folder is left alone";
+}
+
+TEST_F(ArchiwumTool, shouldAnswerHelpAndVersionWithCodeZero)
+{
+    ProcessResult r = tool({ u"--version"_s });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, u"minibrevik-archiwum (mini Brevik) %1\n"_s.arg(QStringLiteral(MB_PROJECT_VERSION)));
+    for (const QString &help : { u"--help"_s, u"-h"_s }) {
+        r = tool({ help });
+        EXPECT_EQ(r.exitCode, 0) << help.toStdString();
+        EXPECT_EQ(r.err, QString());
+        EXPECT_TRUE(r.out.contains(u"użycie:"_s)) << r.out.toStdString();
+        // Every command and option the parser goes by is described.
+        for (const CommandLineOption &entry : archiwum::commandTable() + archiwum::optionTable())
+            EXPECT_TRUE(r.out.contains(entry.name)) << entry.name.toStdString();
+    }
 }
 
 // A kill at any moment of a restore loses no document: each file of the set is whole,

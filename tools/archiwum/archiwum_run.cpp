@@ -3,11 +3,13 @@
 #include "archive/document_archive.h"
 #include "archive/tzip.h"
 #include "data/errors.h"
+#include "shell/program_version.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -74,13 +76,58 @@ QString usageText()
            "  minibrevik-archiwum [--app-dir FOLDER] create ARCHIWUM\n"
            "  minibrevik-archiwum [--app-dir FOLDER] restore ARCHIWUM\n"
            "  minibrevik-archiwum [--app-dir FOLDER] new\n"
-           "  minibrevik-archiwum list ARCHIWUM\n"_s;
+           "  minibrevik-archiwum list ARCHIWUM\n"
+           "  minibrevik-archiwum --help | --version\n"_s;
 }
 
-int run(const QStringList &arguments, const QString &defaultAppDir,
+QString helpText()
+{
+    return u"Archiwum dokumentów programów PZ, RW i ZW bez okna, jak menu „Pliki” programu\n"
+           "mini Brevik.\n\n"_s
+        + usageText()
+        + u"\n"
+          "  create ARCHIWUM       zapisuje dokumenty do archiwum (jak „Archiwizuj”)\n"
+          "  restore ARCHIWUM      odtwarza dokumenty z archiwum (jak „Odtwórz” z odpowiedzią\n"
+          "                        „Tak”), po kopii bezpieczeństwa w Archiwum/\n"
+          "  new                   nowe dokumenty (jak „Nowe dokumenty”), po kopii bezpieczeństwa\n"
+          "  list ARCHIWUM         komentarz archiwum, potem „nazwa TAB rozmiar” każdego pliku\n"
+          "  --app-dir FOLDER      folder aplikacji z dokumentami; domyślnie zmienna MB_APP_DIR,\n"
+          "                        a bez niej folder programu (w kopii zainstalowanej\n"
+          "                        ~/.local/share/minibrevik)\n"
+          "  --version             pokazuje wersję\n"
+          "  --help                pokazuje ten opis\n"
+          "\n"
+          "Kod wyjścia: 0 gotowe, 1 błąd (nic nie usunięto ani nie nadpisano), 2 błędne wywołanie.\n"_s;
+}
+
+const QList<CommandLineOption> &optionTable()
+{
+    using Value = CommandLineOption::Value;
+    static const QList<CommandLineOption> table {
+        { u"--app-dir"_s, Value::Folder, {} },
+        { u"--help"_s, Value::None, {} },
+        { u"-h"_s, Value::None, {} },
+        { u"--version"_s, Value::None, {} },
+    };
+    return table;
+}
+
+const QList<CommandLineOption> &commandTable()
+{
+    using Value = CommandLineOption::Value;
+    static const QList<CommandLineOption> table {
+        { u"create"_s, Value::File, {} },
+        { u"restore"_s, Value::File, {} },
+        { u"new"_s, Value::None, {} },
+        { u"list"_s, Value::File, {} },
+    };
+    return table;
+}
+
+int run(const QStringList &arguments, const DefaultAppDirFunction &defaultAppDir,
     const CloseProgramsFunction &closePrograms, QTextStream &out, QTextStream &err)
 {
-    QString appDir = defaultAppDir;
+    QString appDir;
     QStringList rest = arguments;
     const auto badInvocation = [&err](const QString &why) {
         err << "minibrevik-archiwum: " << why << '\n' << usageText();
@@ -88,8 +135,18 @@ int run(const QStringList &arguments, const QString &defaultAppDir,
         return kBadInvocation;
     };
     bool appDirGiven = false;
-    while (!rest.isEmpty() && rest.first().startsWith(u"--"_s)) {
+    while (!rest.isEmpty() && rest.first().startsWith(u'-')) {
         const QString option = rest.takeFirst();
+        if (option == u"--help"_s || option == u"-h"_s) {
+            out << helpText();
+            out.flush();
+            return kDone;
+        }
+        if (option == u"--version"_s) {
+            out << VersionLine(u"minibrevik-archiwum");
+            out.flush();
+            return kDone;
+        }
         if (option == u"--app-dir"_s && !rest.isEmpty()) {
             appDir = rest.takeFirst();
             appDirGiven = true;
@@ -103,20 +160,24 @@ int run(const QStringList &arguments, const QString &defaultAppDir,
     if (rest.isEmpty())
         return badInvocation(u"brak polecenia"_s);
     const QString command = rest.takeFirst();
-    const bool needsArchive = command == u"create"_s || command == u"restore"_s || command == u"list"_s;
-    if (!needsArchive && command != u"new"_s)
+    const auto known = std::find_if(commandTable().begin(), commandTable().end(),
+        [&command](const CommandLineOption &entry) { return entry.name == command; });
+    if (known == commandTable().end())
         return badInvocation(u"nieznane polecenie: %1"_s.arg(command));
+    const bool needsArchive = known->value == CommandLineOption::Value::File;
     if (rest.size() != (needsArchive ? 1 : 0))
         return badInvocation(u"zła liczba argumentów polecenia %1"_s.arg(command));
     if (command == u"list"_s && appDirGiven)
         return badInvocation(u"polecenie list nie używa --app-dir"_s);
-    if (appDir.isEmpty())
+    if (appDirGiven && appDir.isEmpty())
         return badInvocation(u"pusty --app-dir"_s);
 
     try {
         const QString archivePath = needsArchive ? QFileInfo(rest.first()).absoluteFilePath() : QString();
         if (command == u"list"_s)
             return list(archivePath, out);
+        if (!appDirGiven)
+            appDir = defaultAppDir();
         const QFileInfo folder(appDir);
         if (!folder.isDir())
             throw UserError(u"Folder aplikacji „%1” nie istnieje."_s.arg(appDir));
