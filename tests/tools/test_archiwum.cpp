@@ -158,12 +158,12 @@ INSTANTIATE_TEST_SUITE_P(All, ArchiwumFailures,
                           [](const QString &d, const QString &) {
                               return QStringList { u"list"_s, d + u"/none.rga"_s };
                           },
-                          u"Nie można odczytać pliku „%1/none.rga”: plik lub folder nie istnieje."_s },
+                          u"Nie można odczytać pliku „%1/none.rga”: plik nie istnieje."_s },
         Failure { "restoreMissing",
             [](const QString &d, const QString &a) {
                 return QStringList { u"--app-dir"_s, a, u"restore"_s, d + u"/none.rga"_s };
             },
-            u"Nie można odczytać pliku „%1/none.rga”: plik lub folder nie istnieje."_s },
+            u"Nie można odczytać pliku „%1/none.rga”: plik nie istnieje."_s },
         Failure { "restoreNotZip",
             [](const QString &d, const QString &a) {
                 return QStringList { u"--app-dir"_s, a, u"restore"_s, d + u"/letter.rga"_s };
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(All, ArchiwumFailures,
             [](const QString &d, const QString &a) {
                 return QStringList { u"--app-dir"_s, a, u"create"_s, d + u"/no/such/a.rga"_s };
             },
-            u"Unable to access the selected drive! Folder „%1/no/such”: plik lub folder nie istnieje."_s },
+            u"Unable to access the selected drive! Folder „%1/no/such”: plik nie istnieje."_s },
         Failure { "missingAppDir",
             [](const QString &d, const QString &) {
                 return QStringList { u"--app-dir"_s, d + u"/nothing"_s, u"new"_s };

@@ -3,11 +3,13 @@
 #include "archive/document_archive.h"
 #include "archive/tzip.h"
 #include "data/errors.h"
+#include "data/file_errors.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <cerrno>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -57,7 +59,7 @@ int list(const QString &path, QTextStream &out)
     const QFileInfo file(path);
     if (!file.isFile())
         throw UserError(u"Nie można odczytać pliku „%1”: %2."_s.arg(
-            path, file.exists() ? u"to jest folder, nie plik"_s : u"plik lub folder nie istnieje"_s));
+            path, fileErrorReason(file.exists() ? EISDIR : ENOENT)));
     TZip zip;
     zip.OpenArchive(path);
     out << oneLine(zip.EndOfDirectory.ZipComment) << '\n';
