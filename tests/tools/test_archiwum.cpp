@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -335,17 +337,17 @@ protected:
             writeFile(app + name, data);
     }
 
-    // Whether `data` is the entry `name` of an archive under Archiwum/ that reads back
-    // whole (every CRC checked).
-    bool inAVerifiedArchive(const QString &name, const QByteArray &data) const
+    // The archives under Archiwum/ that read back whole (every CRC checked).
+    QStringList verifiedArchives() const
     {
+        QStringList verified;
         const QStringList archives = QDir(app + u"Archiwum"_s).entryList({ u"*.rga"_s }, QDir::Files);
         for (const QString &archive : archives) {
             const QString path = app + u"Archiwum/"_s + archive;
-            if (entry(path, name) == data && runProgram(u"unzip"_s, { u"-tqq"_s, path }).exitCode == 0)
-                return true;
+            if (runProgram(u"unzip"_s, { u"-tqq"_s, path }).exitCode == 0)
+                verified << path;
         }
-        return false;
+        return verified;
     }
 
     // After a command stopped at any moment: each document is whole, old or new or gone,
@@ -355,6 +357,7 @@ protected:
         const std::map<QString, QByteArray> &before, const std::map<QString, QByteArray> &after)
     {
         const std::map<QString, QByteArray> now = contents();
+        std::optional<QStringList> verified;
         for (const QString &name : kDocuments) {
             const auto old = before.find(name);
             const auto found = now.find(name);
@@ -364,7 +367,10 @@ protected:
                 = restored != after.end() && found != now.end() && found->second == restored->second;
             EXPECT_TRUE(found == now.end() || isOld || isNew) << name.toStdString() << " is torn";
             if (old != before.end() && !isOld) {
-                EXPECT_TRUE(inAVerifiedArchive(name, old->second))
+                if (!verified)
+                    verified = verifiedArchives();
+                EXPECT_TRUE(std::any_of(verified->begin(), verified->end(),
+                    [&](const QString &archive) { return entry(archive, name) == old->second; }))
                     << name.toStdString()
                     << ": the old document is neither in place nor in a verified archive";
             }
@@ -672,8 +678,8 @@ TEST_F(ArchiwumSafety, shouldKeepEveryDocumentWhenKilledAtEachRenameAndDeletion)
 // byte in a verified archive under Archiwum/.
 TEST_F(ArchiwumSafety, shouldLoseNoDocumentWhenKilledAtRandomMoments)
 {
-    const std::map<QString, QByteArray> current = makeSet("current", 15, 600 * 1024);
-    const std::map<QString, QByteArray> archived = makeSet("archived", 12, 600 * 1024);
+    const std::map<QString, QByteArray> current = makeSet("current", 15, 400 * 1024);
+    const std::map<QString, QByteArray> archived = makeSet("archived", 12, 400 * 1024);
     writeSet(archived);
     const QString archive = dir.path() + u"/a.rga"_s;
     ASSERT_EQ(tool({ u"--app-dir"_s, app, u"create"_s, archive }).exitCode, 0);
