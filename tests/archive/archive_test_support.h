@@ -62,6 +62,16 @@ inline ProcessResult runPython(const QString &script, const QStringList &argumen
     return runProgram(QStringLiteral("python3"), QStringList { QStringLiteral("-c"), script } + arguments);
 }
 
+// An archive written by Python's zipfile: `body` runs with the archive open as `z`, one
+// statement per line.
+inline ProcessResult zipWithPython(const QString &archive, const QString &body)
+{
+    QString script = QStringLiteral("import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w') as z:\n");
+    for (const QString &line : body.split(u'\n', Qt::SkipEmptyParts))
+        script += QStringLiteral("    ") + line + u'\n';
+    return runPython(script, { archive });
+}
+
 // A second reader besides Info-ZIP: Python's zipfile checks every CRC and prints the
 // comment, then "name size crc" per entry.
 inline ProcessResult readWithPython(const QString &archive)

@@ -506,11 +506,7 @@ TEST_F(TZipTest, shouldRefuseADamagedEntryWithoutWritingAnything)
 TEST_F(TZipTest, shouldReadAndWriteTheLongestComments)
 {
     // 65,535 bytes of comment, as ZIP allows and Python writes.
-    ASSERT_EQ(runPython(u"import sys, zipfile\n"
-                        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-                        "    z.comment = b'k' * 65535\n"
-                        "    z.writestr('pz.tbl', b'PZ')\n"_s,
-                  { path(u"long.rga"_s) })
+    ASSERT_EQ(zipWithPython(path(u"long.rga"_s), u"z.comment = b'k' * 65535\nz.writestr('pz.tbl', b'PZ')"_s)
                   .exitCode,
         0);
     TZip zip;

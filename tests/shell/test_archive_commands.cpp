@@ -237,6 +237,15 @@ protected:
         return lines;
     }
 
+    // "Archiwizuj" into `archive`, its closing notice answered.
+    void archiveThroughTheMenu(const QString &archive)
+    {
+        FileDialogAnswerer dialog(u"SaveArchiwumDialog"_s, archive);
+        MessageBoxAnswerer answerer;
+        answerer.click(ModalResult::OK);
+        action(u"menuArchiwizuj"_s)->trigger();
+    }
+
     QString archiveFolder() const { return path(u"Archiwum"_s); }
     QString safety() const { return path(u"Archiwum/kopia_bezpieczeństwa.rga"_s); }
 };
@@ -282,12 +291,7 @@ TEST_F(ArchiveCommands, shouldProposeTodaysNameInTheArchiveFolderAndArchiveAfter
 TEST_F(ArchiveCommands, shouldRestoreAfterTheQuestionAndKeepTheCurrentDocumentsInTheSafetyCopy)
 {
     writeDocuments("archived");
-    {
-        FileDialogAnswerer dialog(u"SaveArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
-        MessageBoxAnswerer answerer;
-        answerer.click(ModalResult::OK);
-        action(u"menuArchiwizuj"_s)->trigger();
-    }
+    archiveThroughTheMenu(archiveFolder() + u"/a.rga"_s);
     writeDocuments("current");
     FileDialogAnswerer dialog(u"OpenArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
     MessageBoxAnswerer answerer;
@@ -308,12 +312,7 @@ TEST_F(ArchiveCommands, shouldRestoreAfterTheQuestionAndKeepTheCurrentDocumentsI
 TEST_F(ArchiveCommands, shouldChangeNothingWhenTheQuestionIsAnsweredNo)
 {
     writeDocuments("current");
-    {
-        FileDialogAnswerer dialog(u"SaveArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
-        MessageBoxAnswerer answerer;
-        answerer.click(ModalResult::OK);
-        action(u"menuArchiwizuj"_s)->trigger();
-    }
+    archiveThroughTheMenu(archiveFolder() + u"/a.rga"_s);
     FileDialogAnswerer dialog(u"OpenArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
     MessageBoxAnswerer answerer;
     answerer.click(ModalResult::No);
@@ -439,12 +438,7 @@ TEST_F(ArchiveCommands, shouldKeepTheUserInTheSaveDialogUntilTheFolderExists)
 TEST_F(ArchiveCommands, shouldTellACancelInANoticeSayingWhatWasKept)
 {
     writeDocuments("archived");
-    {
-        FileDialogAnswerer dialog(u"SaveArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
-        MessageBoxAnswerer answerer;
-        answerer.click(ModalResult::OK);
-        action(u"menuArchiwizuj"_s)->trigger();
-    }
+    archiveThroughTheMenu(archiveFolder() + u"/a.rga"_s);
     struct Case
     {
         int window; // 1: the safety copy is written, 2: read back, 3: the archive extracted

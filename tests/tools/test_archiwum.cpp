@@ -542,10 +542,7 @@ INSTANTIATE_TEST_SUITE_P(All, ArchiwumUnrestorable,
         Unrestorable { "onlyFolders",
             [](const QString &a, const QString &) {
                 ASSERT_EQ(
-                    runPython(u"import sys, zipfile\n"
-                              "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-                              "    for n in ('pz.tbl/', 'dane_pz.tbl/', 'DANE/'): z.writestr(n, b'')\n"_s,
-                        { a })
+                    zipWithPython(a, u"for n in ('pz.tbl/', 'dane_pz.tbl/', 'DANE/'): z.writestr(n, b'')"_s)
                         .exitCode,
                     0);
             },
@@ -746,12 +743,10 @@ TEST_F(ArchiwumSafety, shouldRestoreDocumentNamesInAnyLetterCase)
 {
     writeDocuments("current");
     const QString archive = dir.path() + u"/dos.rga"_s;
-    ASSERT_EQ(runPython(u"import sys, zipfile\n"
-                        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-                        "    z.writestr('DANE_PZ.TBL', b'DANE_PZ\\n')\n"
-                        "    z.writestr('Pz.Tbl', b'PZ\\n')\n"
-                        "    z.writestr('DANE\\\\SKAD_RW.TBL', b'SKAD_RW\\n')\n"_s,
-                  { archive })
+    ASSERT_EQ(zipWithPython(archive,
+                  u"z.writestr('DANE_PZ.TBL', b'DANE_PZ\\n')\n"
+                  "z.writestr('Pz.Tbl', b'PZ\\n')\n"
+                  "z.writestr('DANE\\\\SKAD_RW.TBL', b'SKAD_RW\\n')"_s)
                   .exitCode,
         0);
 
@@ -767,12 +762,10 @@ TEST_F(ArchiwumSafety, shouldRestoreDocumentNamesInAnyLetterCase)
 TEST_F(ArchiwumSafety, shouldListEveryNameOnOneLineAndTakeTheAppDirToo)
 {
     const QString archive = dir.path() + u"/names.rga"_s;
-    ASSERT_EQ(runPython(u"import sys, zipfile\n"
-                        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-                        "    z.comment = b'komentarz\\x1b[2J'\n"
-                        "    z.writestr('zw.tbl\\npz.tbl\\t999', b'x')\n"
-                        "    z.writestr('a\\\\b\\rc\\u2028d', b'yy')\n"_s,
-                  { archive })
+    ASSERT_EQ(zipWithPython(archive,
+                  u"z.comment = b'komentarz\\x1b[2J'\n"
+                  "z.writestr('zw.tbl\\npz.tbl\\t999', b'x')\n"
+                  "z.writestr('a\\\\b\\rc\\u2028d', b'yy')"_s)
                   .exitCode,
         0);
 
