@@ -11,7 +11,7 @@ packages=(
   libxcb1-dev libx11-xcb-dev libxcb-xtest0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox x11-utils imagemagick poppler-utils
-  zip unzip python3
+  zip unzip python3 strace e2fsprogs
   libxlsxwriter-dev libreoffice-calc
   fonts-dejavu-core locales
   # The compiler cache of every preset.

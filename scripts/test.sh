@@ -28,7 +28,7 @@ sanitized=(test_dyn_array test_text_number_date test_text_dictionary test_column
            test_export_reader test_input_file test_parallel_load test_read_progress test_material_base_model
            test_material_base_loader test_table_export test_material_base_window test_base_window_loading
            test_filter_panel test_base_window_input test_hint_timing test_help
-           test_grid_geometry test_grid_rules test_grid test_tzip test_document_archive
+           test_grid_geometry test_grid_rules test_grid test_tzip test_document_archive test_archive_commands
            test_material_summary test_window_layout test_clipboard_table test_csv_export
            test_xlsx_export test_base_window_summary test_overflowing_totals
            test_table_export_outside)

@@ -1,6 +1,8 @@
 #include "tools/archiwum/archiwum_run.h"
 
 #include "archive/document_archive.h"
+#include "archive/document_folder.h"
+#include "archive/regular_file.h"
 #include "archive/tzip.h"
 #include "data/errors.h"
 #include "shell/program_version.h"
@@ -54,17 +56,42 @@ QString oneLine(QString text)
     return text.simplified();
 }
 
+// A name as one line that cannot be taken for two: a backslash and the characters that
+// break or rewrite a line (controls, line and paragraph separators) written as escapes.
+QString escaped(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\\')
+            result += u"\\\\"_s;
+        else if (u == u'\n')
+            result += u"\\n"_s;
+        else if (u == u'\r')
+            result += u"\\r"_s;
+        else if (u == u'\t')
+            result += u"\\t"_s;
+        else if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            result += u"\\x%1"_s.arg(int(u), 2, 16, QChar(u'0'));
+        else if (u == 0x2028 || u == 0x2029)
+            result += u"\\u%1"_s.arg(int(u), 4, 16, QChar(u'0'));
+        else
+            result += c;
+    }
+    return result;
+}
+
 int list(const QString &path, QTextStream &out)
 {
-    const QFileInfo file(path);
-    if (!file.isFile())
-        throw UserError(u"Nie można odczytać pliku „%1”: %2."_s.arg(
-            path, file.exists() ? u"to jest folder, nie plik"_s : u"plik lub folder nie istnieje"_s));
+    requireRegularFile(u"Nie można odczytać pliku"_s, path);
     TZip zip;
     zip.OpenArchive(path);
-    out << oneLine(zip.EndOfDirectory.ZipComment) << '\n';
+    // What is listed is what a restore would extract.
+    zip.CheckDirectoryAgreement();
+    out << escaped(oneLine(zip.EndOfDirectory.ZipComment)) << '\n';
     for (const TFileInfo &entry : zip.Directory)
-        out << entry.FileName << '\t' << entry.UncompressedSize << '\n';
+        out << escaped(entry.FileName) << '\t' << entry.UncompressedSize << '\n';
     return kDone;
 }
 
@@ -76,7 +103,7 @@ QString usageText()
            "  minibrevik-archiwum [--app-dir FOLDER] create ARCHIWUM\n"
            "  minibrevik-archiwum [--app-dir FOLDER] restore ARCHIWUM\n"
            "  minibrevik-archiwum [--app-dir FOLDER] new\n"
-           "  minibrevik-archiwum list ARCHIWUM\n"
+           "  minibrevik-archiwum [--app-dir FOLDER] list ARCHIWUM\n"
            "  minibrevik-archiwum --help | --version\n"_s;
 }
 
@@ -167,8 +194,6 @@ int run(const QStringList &arguments, const DefaultAppDirFunction &defaultAppDir
     const bool needsArchive = known->value == CommandLineOption::Value::File;
     if (rest.size() != (needsArchive ? 1 : 0))
         return badInvocation(u"zła liczba argumentów polecenia %1"_s.arg(command));
-    if (command == u"list"_s && appDirGiven)
-        return badInvocation(u"polecenie list nie używa --app-dir"_s);
     if (appDirGiven && appDir.isEmpty())
         return badInvocation(u"pusty --app-dir"_s);
 
@@ -182,15 +207,20 @@ int run(const QStringList &arguments, const DefaultAppDirFunction &defaultAppDir
         if (!folder.isDir())
             throw UserError(u"Folder aplikacji „%1” nie istnieje."_s.arg(appDir));
         const QString dir = QDir(folder.absoluteFilePath()).absolutePath() + u'/';
+        RemoveArchiveLeftovers(dir);
         CommandLineUi ui(dir, closePrograms, out);
         TZip zip;
         DocumentArchive archive(zip, dir, ui);
         if (command == u"create"_s) {
             archive.createArchive(archivePath);
         } else if (command == u"restore"_s) {
-            const QStringList others = archive.restoreArchive(archivePath);
-            for (const QString &name : others)
-                out << u"pominięto (nie jest plikiem dokumentów): "_s << name << '\n';
+            const DocumentArchive::RestoreOutcome outcome = archive.restoreArchive(archivePath);
+            for (const QString &name : outcome.others)
+                out << u"pominięto (nie jest plikiem dokumentów): "_s << escaped(name) << '\n';
+            for (const QString &name : outcome.notRestored)
+                out << u"nie odtworzono (pliku nie można odczytać): "_s << escaped(name) << '\n';
+            if (!outcome.keptIn.isEmpty())
+                out << u"dotychczasowe dokumenty zachowano w pliku: "_s << escaped(outcome.keptIn) << '\n';
         } else {
             archive.newDocuments();
         }

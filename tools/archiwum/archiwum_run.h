@@ -15,11 +15,12 @@ class QTextStream;
 //     minibrevik-archiwum [--app-dir DIR] create ARCHIVE
 //     minibrevik-archiwum [--app-dir DIR] restore ARCHIVE
 //     minibrevik-archiwum [--app-dir DIR] new
-//     minibrevik-archiwum list ARCHIVE
+//     minibrevik-archiwum [--app-dir DIR] list ARCHIVE      (the folder is not used)
 //     minibrevik-archiwum --help | --version
 //
 // Exit codes: 0 done, 1 failed (one line on `err` naming the file and the reason;
-// nothing deleted or overwritten), 2 bad invocation.
+// nothing deleted or overwritten), 2 bad invocation. `list` prints the comment, then one
+// line per entry, "name<TAB>size", with backslashes and control characters escaped.
 namespace archiwum {
 
 constexpr int kDone = 0;
