@@ -173,14 +173,31 @@ TEST(SortKeys, shouldKeepEqualKeysInTheirFormerOrderBothWays)
     EXPECT_EQ(sorted({ "b", "a", "b", "a" }, options), QStringLiteral("b@1|b@3|a@2|a@4"));
 }
 
-TEST(SortKeys, shouldIgnoreTheCaseOfAsciiLettersUnlessAsked)
+TEST(SortKeys, shouldIgnoreLetterCaseUnlessAsked)
 {
     TSortOptions options;
     options.SortStyle = sortText;
     EXPECT_EQ(sorted({ "b", "A", "a" }, options), QStringLiteral("A@2|a@3|b@1"));
+    EXPECT_EQ(sorted({ "Żółć", "żółć", "ŻÓŁĆ" }, options), QStringLiteral("Żółć@1|żółć@2|ŻÓŁĆ@3"));
     options.CaseSensitive = true;
-    EXPECT_EQ(sorted({ "b", "A", "a" }, options), QStringLiteral("A@2|a@3|b@1"));
-    EXPECT_EQ(sorted({ "a", "B" }, options), QStringLiteral("B@2|a@1")) << "by character codes";
+    EXPECT_EQ(sorted({ "A", "a" }, options), QStringLiteral("a@2|A@1")) << "the lower case first";
+    EXPECT_EQ(sorted({ "a", "B" }, options), QStringLiteral("a@1|B@2")) << "the alphabet first";
+}
+
+// Texts in the order of the language: Polish letters in their places of the alphabet,
+// not after "z" by their character codes.
+TEST(SortKeys, shouldSortTextsInTheCollationOfTheUsersLanguage)
+{
+    TSortOptions options;
+    options.SortStyle = sortText;
+    EXPECT_EQ(sorted({ "Klej", "Kątownik", "Kabel" }, options), QStringLiteral("Kabel@3|Kątownik@2|Klej@1"));
+    EXPECT_EQ(sorted({ "żwir", "zaprawa", "źródło", "cement", "ćwiek" }, options),
+        QStringLiteral("cement@4|ćwiek@5|zaprawa@2|źródło@3|żwir@1"));
+    options.Descending = true;
+    EXPECT_EQ(sorted({ "Klej", "Kątownik", "Kabel" }, options), QStringLiteral("Klej@1|Kątownik@2|Kabel@3"));
+    options.CaseSensitive = true;
+    options.Descending = false;
+    EXPECT_EQ(sorted({ "Łata", "lina", "Mur" }, options), QStringLiteral("lina@2|Łata@1|Mur@3"));
 }
 
 TEST(SortKeys, shouldSortDatesByDayAndTime)
