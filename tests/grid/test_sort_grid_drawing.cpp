@@ -612,8 +612,10 @@ INSTANTIATE_TEST_SUITE_P(SortGridDrawing, CellFit,
         FitCase { "centred date", "12.3.2024", taCenter, 6, true, FitCase::Shows::Hashes },
         FitCase { "right-aligned name", "Cement portlandzki", taRightJustify, 10, true,
             FitCase::Shows::StartAndEllipsis },
-        FitCase { "left-aligned name is cut at the edge", "Cement portlandzki", taLeftJustify, 10, true,
-            FitCase::Shows::Text }));
+        FitCase { "left-aligned name", "Cement portlandzki", taLeftJustify, 10, true,
+            FitCase::Shows::StartAndEllipsis },
+        FitCase { "left-aligned invoice number", "FV 336/02/2004", taLeftJustify, 11, true,
+            FitCase::Shows::StartAndEllipsis }));
 
 TEST(SortGridDrawing, shouldFrameTheFocusedCellInTheDefaultStyle)
 {
