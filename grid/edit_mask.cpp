@@ -49,25 +49,6 @@ EditMask::EditMask(const QString &mask, const QLocale &locale)
             break;
         case u'!':
             break;
-        case u'L':
-        case u'l':
-            place(Kind::Letter, c == u'L');
-            break;
-        case u'A':
-        case u'a':
-            place(Kind::LetterOrDigit, c == u'A');
-            break;
-        case u'C':
-        case u'c':
-            place(Kind::Any, c == u'C');
-            break;
-        case u'0':
-        case u'9':
-            place(Kind::Digit, c == u'0');
-            break;
-        case u'#':
-            place(Kind::DigitOrSign, false);
-            break;
         case u'/':
             literal(dateSeparator(locale));
             break;
@@ -78,7 +59,12 @@ EditMask::EditMask(const QString &mask, const QLocale &locale)
             literal(u' ');
             break;
         default:
-            literal(c);
+            if (const auto found = std::find_if(kPlaces.begin(), kPlaces.end(),
+                    [c](const PlaceChar &p) { return c == p.required || c == p.optional; });
+                found != kPlaces.end())
+                place(found->kind, c == found->required);
+            else
+                literal(c);
             break;
         }
     }

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -66,6 +67,17 @@ private:
         Upper,
         Lower
     };
+    // The mask characters of the places: a required one and an optional one of a kind.
+    struct PlaceChar
+    {
+        char16_t required;
+        char16_t optional;
+        Kind kind;
+    };
+    static constexpr std::array<PlaceChar, 5> kPlaces { { { u'L', u'l', Kind::Letter },
+        { u'A', u'a', Kind::LetterOrDigit }, { u'C', u'c', Kind::Any }, { u'0', u'9', Kind::Digit },
+        { 0, u'#', Kind::DigitOrSign } } };
+
     struct Position
     {
         Kind kind = Kind::Literal;

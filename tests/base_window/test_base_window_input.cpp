@@ -22,6 +22,20 @@
 
 namespace {
 
+// The window on positions dated 1.3, 31.3, none and 2.4.2003, active, its filter panel
+// shown.
+class DateFilterTest : public WindowTest
+{
+protected:
+    TFormWyborBudowy &openWithDateFilter()
+    {
+        TFormWyborBudowy &w = open(kTwoSites);
+        activate();
+        QTest::mouseClick(w.btnFiltr, Qt::LeftButton);
+        return w;
+    }
+};
+
 // Arrow keys in the site list choose the site as a click does, and the keys stay in the
 // list so that the next arrow goes on to the next site.
 TEST_F(WindowTest, siteListActsOnTheKeyboardAsOnAClick)
@@ -142,11 +156,9 @@ TEST_F(WindowTest, currentCellStaysOnADataRowAfterFiltering)
 
 // A date can be typed over as a whole, pasted, or changed one part at a time; the
 // filter follows each complete date and ignores the text while it is being typed.
-TEST_F(WindowTest, datesCanBeTypedPastedAndEditedByPart)
+TEST_F(DateFilterTest, datesCanBeTypedPastedAndEditedByPart)
 {
-    TFormWyborBudowy &w = open(kTwoSites); // dated 1.3, 31.3, undated, 2.4.2003
-    activate();
-    QTest::mouseClick(w.btnFiltr, Qt::LeftButton);
+    TFormWyborBudowy &w = openWithDateFilter();
     DateEdit *from = w.PanelFiltr->editFiltrOdDaty;
     QLineEdit *text = from->lineEdit();
     text->setFocus();
@@ -196,11 +208,9 @@ TEST_F(WindowTest, datesCanBeTypedPastedAndEditedByPart)
 // A date may be left short: "1.3.03" and "1.3" count when the field is left, and the field
 // then shows them whole. A text that is no date goes back to the date in force, with the
 // table as it was, on Tab as on a click elsewhere. Alt+Down and F4 open the calendar.
-TEST_F(WindowTest, shortDatesCountWhenTheFieldIsLeftAndNonsenseGivesWay)
+TEST_F(DateFilterTest, shortDatesCountWhenTheFieldIsLeftAndNonsenseGivesWay)
 {
-    TFormWyborBudowy &w = open(kTwoSites); // dated 1.3, 31.3, undated, 2.4.2003
-    activate();
-    QTest::mouseClick(w.btnFiltr, Qt::LeftButton);
+    TFormWyborBudowy &w = openWithDateFilter();
     DateEdit *from = w.PanelFiltr->editFiltrOdDaty;
     QLineEdit *text = from->lineEdit();
     const auto typeAndLeave = [&](const QString &typed, Qt::Key leaveBy) {
