@@ -1,5 +1,6 @@
 // mini Brevik: the shell of the document programs PZ, RW and ZW.
 
+#include "app/program_end.h"
 #include "base_window/material_base_window.h"
 #include "data/codepage.h"
 #include "data/file_names.h"
@@ -94,6 +95,8 @@ int main(int argc, char *argv[])
     TUstawieniaForm ustawieniaForm(hints);
     TAboutBox aboutBox;
     form.setShellDialogs({ &ustawieniaForm, &aboutBox, &help });
+    // Only the main window's closing ends the program.
+    const ProgramEnd programEnd(app, form);
     form.show();
     if (!commandLine.archive.isEmpty()) {
         QTimer::singleShot(

@@ -39,6 +39,7 @@ MaterialBaseModel::MaterialBaseModel(TElementy &elements)
     , m_summary(elements)
 {
     m_visible.fill(true);
+    m_shownByUser.fill(true);
     m_inColumnList.fill(true);
     m_inColumnList[ColId] = false;
     setDecimalPoint(m_decimalPoint);
@@ -109,6 +110,16 @@ void MaterialBaseModel::elementsChanged()
     m_comparer.invalidate();
     m_filter.reset();
     std::tie(m_dataMin, m_dataMaks) = m_elements.DataMinMaks();
+    m_earliestDate = m_dataMin;
+    // Only with dated and undated elements mixed does the earliest date need a look.
+    if (m_dataMin <= 0 && m_dataMaks > 0) {
+        m_earliestDate = m_dataMaks;
+        for (int32_t i = 1; i <= m_elements.Count(); ++i) {
+            const double date = m_elements.at(i).DataDokumentu;
+            if (date > 0 && date < m_earliestDate)
+                m_earliestDate = date;
+        }
+    }
 
     m_elements.ListaBudow(m_sites);
     m_siteItems = QStringList { QStringLiteral("<wszystkie>") } + decoded(m_sites);
@@ -247,15 +258,21 @@ void MaterialBaseModel::RebuildView(bool reset)
         resetColumns();
 }
 
+void MaterialBaseModel::setColumnVisible(int column, bool visible)
+{
+    m_shownByUser[size_t(column)] = visible;
+    m_visible[size_t(column)] = visible && (column != ColBudowa || m_inColumnList[ColBudowa]);
+}
+
 void MaterialBaseModel::resetColumns()
 {
-    m_visible[ColBudowa] = allSitesShown();
-    for (int c : { ColDokument, ColNrDokumentu, ColPozycja, ColNrDokZewn, ColDataDokZewn, ColDataDokumentu,
-             ColDostawca, ColPobral, ColMinusWartosc })
-        m_visible[size_t(c)] = true;
-    for (int c : { ColBudowa, ColPrzeznaczenie, ColDokument, ColNrDokumentu, ColPozycja, ColNrDokZewn,
-             ColDataDokZewn, ColDataDokumentu, ColDostawca, ColPobral, ColMinusWartosc })
-        m_inColumnList[size_t(c)] = m_visible[size_t(c)];
+    // Columns the user hid stay hidden: hidden once, a column would otherwise come back
+    // at every site change and at every opening. Whatever the user hid stays offered, so
+    // it can be shown again.
+    m_visible = m_shownByUser;
+    m_inColumnList[ColBudowa] = allSitesShown();
+    if (!allSitesShown())
+        m_visible[ColBudowa] = false;
 }
 
 int32_t MaterialBaseModel::elementAt(int row) const

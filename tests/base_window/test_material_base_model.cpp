@@ -145,7 +145,10 @@ TEST_F(ModelTest, boldWhenTheNumberHasMoreDecimalsThanShown)
     EXPECT_FALSE(m.isCellBold(ColIlosc, 2)) << "within the tolerance";
     EXPECT_TRUE(m.isCellBold(ColWartosc, 2)) << "tested also when the cell is empty";
     EXPECT_EQ(m.cellText(ColWartosc, 2), QString());
-    EXPECT_FALSE(m.isCellBold(ColCena, m.totalsRow()));
+    // The totals row is never bold: its quantity shows two decimals of a sum of three.
+    ASSERT_NE(m.cellText(ColIlosc, m.totalsRow()), QString());
+    for (const int c : { ColIlosc, ColCena, ColWartosc, ColMinusWartosc })
+        EXPECT_FALSE(m.isCellBold(c, m.totalsRow())) << c;
     EXPECT_FALSE(m.isCellBold(ColCena, 0));
 }
 
@@ -225,12 +228,31 @@ TEST_F(ModelTest, columnResetRules)
     m.setColumnVisible(ColPrzeznaczenie, false);
     m.setColumnVisible(ColNazwa, false);
     m.ListaKodowClick(1);
-    EXPECT_TRUE(m.isColumnVisible(ColDokument)) << "a site change shows Dok. again";
-    EXPECT_FALSE(m.isColumnVisible(ColPrzeznaczenie)) << "kept as the user left it";
-    EXPECT_FALSE(m.isInColumnList(ColPrzeznaczenie)) << "no longer offered once hidden";
-    EXPECT_FALSE(m.isColumnVisible(ColNazwa));
-    EXPECT_TRUE(m.isInColumnList(ColNazwa)) << "always offered";
+    for (const int c : { ColDokument, ColPrzeznaczenie, ColNazwa }) {
+        EXPECT_FALSE(m.isColumnVisible(c)) << c << ": a site change keeps what the user hid";
+        EXPECT_TRUE(m.isColumnHiddenByUser(c)) << c;
+        EXPECT_TRUE(m.isInColumnList(c)) << c << ": offered, to be shown again";
+    }
+    EXPECT_TRUE(m.isColumnVisible(ColDataDokumentu));
     EXPECT_FALSE(m.isInColumnList(ColId));
+
+    // "Budowa" follows the site list on top of the user's choice, which it never changes.
+    EXPECT_FALSE(m.isColumnVisible(ColBudowa)) << "one site";
+    EXPECT_FALSE(m.isInColumnList(ColBudowa));
+    EXPECT_FALSE(m.isColumnHiddenByUser(ColBudowa));
+    m.ListaKodowClick(0);
+    EXPECT_TRUE(m.isColumnVisible(ColBudowa));
+    EXPECT_TRUE(m.isInColumnList(ColBudowa));
+    m.setColumnVisible(ColBudowa, false);
+    m.ListaKodowClick(2);
+    m.ListaKodowClick(0);
+    EXPECT_FALSE(m.isColumnVisible(ColBudowa)) << "hidden by the user for all sites";
+    m.setColumnVisible(ColBudowa, true);
+    m.ListaKodowClick(2);
+    m.setColumnVisible(ColBudowa, true);
+    EXPECT_FALSE(m.isColumnVisible(ColBudowa)) << "not with one site, whatever is asked";
+
+    m.setColumnVisible(ColDokument, true);
     m.setColumnVisible(ColDokument, false);
     m.filterTextChanged(FilterText::Word, QStringLiteral("x"));
     EXPECT_FALSE(m.isColumnVisible(ColDokument)) << "a filter change resets nothing";
