@@ -628,6 +628,11 @@ void TFormWyborBudowy::finishOpening(MaterialBaseLoader *loader)
         applyColumnsAndOrder(*m_rememberedLayout);
     ListaKodowClick();
     if (m_rememberedLayout) {
+        // The opening's column reset shows the document columns again; the columns the
+        // user left hidden are hidden again after it.
+        for (int c = 0; c < MaterialColumnCount; ++c)
+            m_model.setColumnVisible(c, m_rememberedLayout->columnVisible[size_t(c)]);
+        showGridColumns();
         showFilterPanel(m_rememberedLayout->filterPanelShown);
         if (m_rememberedLayout->summaryShown)
             showSummary(true);
@@ -870,17 +875,22 @@ void TFormWyborBudowy::btnFiltrClick()
     }
 }
 
+void TFormWyborBudowy::showGridColumns()
+{
+    TSortGrid &g = *m_grid;
+    for (int c = 0; c < MaterialColumnCount; ++c) {
+        g.SetColVisible(c, m_model.isColumnVisible(c));
+        g.ColumnProps(c).InColumnList = m_model.isInColumnList(c);
+    }
+}
+
 void TFormWyborBudowy::showView(bool reset)
 {
     TSortGrid &g = *m_grid;
     g.SetUpdateState(true);
     g.SetRowCountEx(m_model.rowCount());
-    if (reset) {
-        for (int c = 0; c < MaterialColumnCount; ++c) {
-            g.SetColVisible(c, m_model.isColumnVisible(c));
-            g.ColumnProps(c).InColumnList = m_model.isInColumnList(c);
-        }
-    }
+    if (reset)
+        showGridColumns();
     g.SetTopRow(1);
     keepCurrentCellOnData(g, m_model.ShownRows().Count() > 0, m_model.totalsRow());
     g.SetUpdateState(false);

@@ -150,6 +150,8 @@ private:
     void setSitePanelCollapsed(bool collapsed);
     // Widths, shown columns and the sort order of a layout; the rows are not rebuilt.
     void applyColumnsAndOrder(const WindowLayout &layout);
+    // The model's column visibility and the dialog's offer, onto the grid.
+    void showGridColumns();
     void showFilterPanel(bool shown);
     // The geometry given at opening is the outer one, frame included; the frame is known
     // only once a window manager has framed the shown window.

@@ -266,13 +266,20 @@ void MaterialBaseModel::setColumnVisible(int column, bool visible)
 
 void MaterialBaseModel::resetColumns()
 {
-    // Columns the user hid stay hidden: hidden once, a column would otherwise come back
-    // at every site change and at every opening. Whatever the user hid stays offered, so
-    // it can be shown again.
-    m_visible = m_shownByUser;
+    // "Budowa" is shown, and offered, only while no single site is chosen; the columns of
+    // the document and its partners are shown again; the descriptive columns keep the
+    // user's choice.
+    m_visible[ColBudowa] = allSitesShown();
     m_inColumnList[ColBudowa] = allSitesShown();
-    if (!allSitesShown())
-        m_visible[ColBudowa] = false;
+    if (allSitesShown())
+        m_shownByUser[ColBudowa] = true;
+    for (int c : { ColDokument, ColNrDokumentu, ColPozycja, ColNrDokZewn, ColDataDokZewn, ColDataDokumentu,
+             ColDostawca, ColPobral, ColMinusWartosc }) {
+        m_visible[size_t(c)] = true;
+        m_shownByUser[size_t(c)] = true;
+    }
+    // Every other column stays offered in the column dialog, also once the user hid it:
+    // otherwise a hidden "Przezn." could not be shown again.
 }
 
 int32_t MaterialBaseModel::elementAt(int row) const

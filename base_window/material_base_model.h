@@ -127,10 +127,10 @@ public:
     void setSummaryShown(bool shown);
     const MaterialSummary &summary() const { return m_summary; }
 
-    // Column visibility and whether the column dialog offers a column. The user's choice
-    // (the column dialog, a remembered layout) stands across site changes; the rebuild
-    // with column reset adds one rule of its own: "Budowa" is shown, and offered, only
-    // while no single site is chosen.
+    // Column visibility and whether the column dialog offers a column. The rebuild with
+    // column reset (at opening and at every site change) shows "Budowa" only while no
+    // single site is chosen and shows the document and partner columns again; the other
+    // columns keep the user's choice (the column dialog, a remembered layout).
     bool isColumnVisible(int column) const { return m_visible[size_t(column)]; }
     void setColumnVisible(int column, bool visible);
     bool isColumnHiddenByUser(int column) const { return !m_shownByUser[size_t(column)]; }

@@ -228,31 +228,30 @@ TEST_F(ModelTest, columnResetRules)
     m.setColumnVisible(ColPrzeznaczenie, false);
     m.setColumnVisible(ColNazwa, false);
     m.ListaKodowClick(1);
-    for (const int c : { ColDokument, ColPrzeznaczenie, ColNazwa }) {
-        EXPECT_FALSE(m.isColumnVisible(c)) << c << ": a site change keeps what the user hid";
+    EXPECT_TRUE(m.isColumnVisible(ColDokument)) << "a site change shows Dok. again";
+    EXPECT_FALSE(m.isColumnHiddenByUser(ColDokument));
+    for (const int c : { ColPrzeznaczenie, ColNazwa }) {
+        EXPECT_FALSE(m.isColumnVisible(c)) << c << ": kept as the user left it";
         EXPECT_TRUE(m.isColumnHiddenByUser(c)) << c;
         EXPECT_TRUE(m.isInColumnList(c)) << c << ": offered, to be shown again";
     }
     EXPECT_TRUE(m.isColumnVisible(ColDataDokumentu));
     EXPECT_FALSE(m.isInColumnList(ColId));
 
-    // "Budowa" follows the site list on top of the user's choice, which it never changes.
+    // "Budowa" follows the site list; with one site it is not the user's to hide.
     EXPECT_FALSE(m.isColumnVisible(ColBudowa)) << "one site";
     EXPECT_FALSE(m.isInColumnList(ColBudowa));
     EXPECT_FALSE(m.isColumnHiddenByUser(ColBudowa));
+    m.setColumnVisible(ColBudowa, true);
+    EXPECT_FALSE(m.isColumnVisible(ColBudowa)) << "not with one site, whatever is asked";
     m.ListaKodowClick(0);
     EXPECT_TRUE(m.isColumnVisible(ColBudowa));
     EXPECT_TRUE(m.isInColumnList(ColBudowa));
     m.setColumnVisible(ColBudowa, false);
     m.ListaKodowClick(2);
     m.ListaKodowClick(0);
-    EXPECT_FALSE(m.isColumnVisible(ColBudowa)) << "hidden by the user for all sites";
-    m.setColumnVisible(ColBudowa, true);
-    m.ListaKodowClick(2);
-    m.setColumnVisible(ColBudowa, true);
-    EXPECT_FALSE(m.isColumnVisible(ColBudowa)) << "not with one site, whatever is asked";
+    EXPECT_TRUE(m.isColumnVisible(ColBudowa)) << "all sites show it again";
 
-    m.setColumnVisible(ColDokument, true);
     m.setColumnVisible(ColDokument, false);
     m.filterTextChanged(FilterText::Word, QStringLiteral("x"));
     EXPECT_FALSE(m.isColumnVisible(ColDokument)) << "a filter change resets nothing";

@@ -59,30 +59,6 @@ quint32 XClient::atom(const char *name)
     return reply ? reply->atom : XCB_NONE;
 }
 
-void XClient::pressKey(quint32 keysym)
-{
-    const xcb_setup_t *setup = xcb_get_setup(m_connection);
-    const int first = setup->min_keycode;
-    const int count = setup->max_keycode - first + 1;
-    const Freed<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
-        m_connection, xcb_get_keyboard_mapping(m_connection, xcb_keycode_t(first), uint8_t(count)), nullptr));
-    if (!mapping)
-        return;
-    const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(mapping.p);
-    const int perCode = mapping->keysyms_per_keycode;
-    for (int code = 0; code < count; ++code) {
-        if (perCode > 0 && syms[code * perCode] == keysym) {
-            const auto keycode = uint8_t(first + code);
-            xcb_test_fake_input(m_connection, XCB_KEY_PRESS, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-            xcb_flush(m_connection);
-            QThread::msleep(50);
-            xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-            xcb_flush(m_connection);
-            return;
-        }
-    }
-}
-
 void XClient::movePointer(const QPoint &p)
 {
     xcb_test_fake_input(

@@ -23,9 +23,6 @@ public:
 
     // Moves the pointer there and clicks a button (1 left, 3 right).
     void click(const QPoint &screenPoint, quint8 button = 1);
-    // Presses and releases the key that types the X keysym (0xff0d Return, 0xff1b
-    // Escape), as a user's keyboard does: to the window that has the focus.
-    void pressKey(quint32 keysym);
     void movePointer(const QPoint &screenPoint);
     // Presses and releases the key that types `keysym` (XK_Return, ...) for the window
     // that has the focus; false when no key of the keyboard types it.
