@@ -1,7 +1,9 @@
 // mini Brevik: the shell of the document programs PZ, RW and ZW.
 
+#include "app/program_end.h"
 #include "base_window/material_base_window.h"
 #include "data/codepage.h"
+#include "data/file_names.h"
 #include "platform/qt_platform_choice.h"
 #include "platform/x11_desktop.h"
 #include "shell/about_box.h"
@@ -9,7 +11,9 @@
 #include "shell/app_help.h"
 #include "shell/form_main.h"
 #include "shell/help_book.h"
+#include "shell/program_icon.h"
 #include "shell/program_settings.h"
+#include "shell/shell_command_line.h"
 #include "shell/tool_tip_timing.h"
 #include "shell/ustawienia_form.h"
 #include "widgets/pol_dialogs.h"
@@ -17,6 +21,7 @@
 
 #include <QApplication>
 #include <QSettings>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -40,6 +45,12 @@ bool displayAvailable()
 
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << file_names::fromNative(argv[i]);
+    const ShellCommandLine commandLine = ParseShellCommandLine(arguments);
+    if (const std::optional<int> answered = AnswerWithoutWindow(commandLine))
+        return *answered;
     if (!displayAvailable()) {
         std::fputs("minibrevik: brak ekranu (DISPLAY) – okno nie może się otworzyć / no display (DISPLAY): "
                    "the window cannot open\n",
@@ -51,13 +62,21 @@ int main(int argc, char *argv[])
     // Message boxes of the Custom kind take their caption from here.
     QApplication::setApplicationName(u"mini Brevik"_s);
     InstallQtPolishTranslations(app);
+    SetDesktopIdentity();
     if (const QString problem = cp1250::codecProblem(); !problem.isEmpty()) {
         PolMessageBox(problem, MessageKind::Error, MessageButtonSet::OK, 0);
         return 1;
     }
 
+    // The documents' folder; an installed copy keeps them apart from the programs.
+    const QString appDir = AppDir();
+    if (const QString problem = AppDirProblem(appDir); !problem.isEmpty()) {
+        PolMessageBox(problem, MessageKind::Error, MessageButtonSet::OK, 0);
+        return 1;
+    }
+
     // Every help request by context number (the menu, F1, the boxes' "Pomoc") goes here.
-    AppHelp help(AppDir() + HelpBook::kFolderName.toString());
+    AppHelp help(ProgramDir() + HelpBook::kFolderName.toString());
     help.watchHelpKey(app);
     SetPolHelpHandler([&help](int helpContext) { help.HelpContext(helpContext); });
     // The application's hint timing; the settings dialog reads and stores it.
@@ -69,13 +88,20 @@ int main(int argc, char *argv[])
                                       int width, QWidget *mainWindow) {
         ShowMaterialBase(elements, exportFiles, left, top, width, mainWindow, OpenProgramSettings);
     };
-    TFormMain form(*desktop, AppDir(), showMaterialBase);
+    TFormMain form(*desktop, appDir, showMaterialBase);
+    form.documentLink().setProgramDir(ProgramDir());
     // Made after the main window, in this order; the settings dialog stores the timing
     // when it is destroyed at the end of the process.
     TUstawieniaForm ustawieniaForm(hints);
     TAboutBox aboutBox;
     form.setShellDialogs({ &ustawieniaForm, &aboutBox, &help });
+    // Only the main window's closing ends the program.
+    const ProgramEnd programEnd(app, form);
     form.show();
+    if (!commandLine.archive.isEmpty()) {
+        QTimer::singleShot(
+            0, &form, [&form, archive = commandLine.archive] { form.offerArchiveRestore(archive); });
+    }
     const int result = app.exec();
     SetPolHelpHandler({});
     return result;

@@ -1,13 +1,17 @@
 #include "archive/document_archive.h"
 
+#include "archive/document_entries.h"
+#include "archive/document_folder.h"
 #include "archive/durable_file.h"
 #include "archive/file_error.h"
+#include "archive/regular_file.h"
 #include "archive/tzip.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <cerrno>
@@ -24,6 +28,7 @@ namespace {
 const QString kProgramName = u"mini Brevik"_s;
 const QString kProgramVersion = QStringLiteral(MB_PROGRAM_VERSION);
 const QString kSafetyCopyName = u"kopia_bezpieczeństwa.rga"_s;
+const QString kBeforeRestorePrefix = u"przed_odtworzeniem_kopii_"_s;
 // How many names of skipped entries the closing box lists.
 constexpr int kListedEntries = 20;
 
@@ -35,9 +40,7 @@ struct FileDigest
 
 FileDigest digestOf(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw ArchiveFileError(u"Nie można odczytać pliku"_s, path, errno);
+    const int fd = openRegularFileForReading(path);
     const auto closeFd = qScopeGuard([fd] { ::close(fd); });
     FileDigest digest;
     uLong crc = crc32(0, nullptr, 0);
@@ -64,17 +67,34 @@ QString joinTitles(const QStringList &titles)
     return titles.mid(0, titles.size() - 1).join(u", "_s) + u" i "_s + titles.last();
 }
 
-QString bareName(const QString &name)
+// Names listed one to a line under a heading of the closing box, at most kListedEntries.
+QString listed(const QString &heading, const QStringList &names)
 {
-    const qsizetype cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
-    return name.mid(cut + 1);
+    if (names.isEmpty())
+        return QString();
+    QString text = u"\r\n\r\n"_s + heading;
+    for (qsizetype i = 0; i < std::min<qsizetype>(names.size(), kListedEntries); ++i)
+        text += u"\r\n "_s + names[i];
+    if (names.size() > kListedEntries)
+        text += u"\r\n i %1 innych."_s.arg(names.size() - kListedEntries);
+    return text;
 }
 
-// The cancel button ends an operation without a change; the command ends with it.
-void stopIfCancelled(const TZip &zip, const QString &text)
+// Two commands on one set of documents would mix them; the second waits for no one.
+void stopIfBusy(const DocumentFolderLock &lock)
 {
-    if (zip.Cancelled)
-        throw UserError(text);
+    if (lock.busy())
+        throw UserError(
+            u"Inne polecenie archiwum pracuje właśnie na tych dokumentach. Spróbuj ponownie, gdy się "
+            "zakończy.\nDokumenty nie zostały zmienione."_s);
+}
+
+bool isRegularFile(const QString &path)
+{
+    struct stat status
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 } // namespace
@@ -95,9 +115,14 @@ DocumentArchive::DocumentArchive(TZip &zip, const QString &appDir, DocumentArchi
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 { }
 
+QString DocumentArchive::archiveFolderOf(const QString &appDir)
+{
+    return appDir + u"Archiwum"_s;
+}
+
 QString DocumentArchive::archiveFolder() const
 {
-    return m_appDir + u"Archiwum"_s;
+    return archiveFolderOf(m_appDir);
 }
 
 QString DocumentArchive::proposedArchiveName() const
@@ -162,6 +187,37 @@ bool DocumentArchive::isSafetyCopy(const QString &path) const
         == QDir::cleanPath(QFileInfo(safetyCopyPath()).absoluteFilePath());
 }
 
+QString DocumentArchive::beforeRestorePath() const
+{
+    const QString stem
+        = archiveFolder() + u'/' + kBeforeRestorePrefix + m_clock().toString(u"yyyy-MM-dd_HH-mm-ss"_s);
+    QString path = stem + u".rga"_s;
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = stem + u"-%1.rga"_s.arg(n);
+    return path;
+}
+
+void DocumentArchive::removeOldGenerations(const QString &newest) const
+{
+    // Only names this program gives; ordered by their date and time, then their number.
+    static const QRegularExpression pattern(
+        u"^%1(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)(?:-(\\d{1,6}))?\\.rga$"_s.arg(kBeforeRestorePrefix));
+    std::vector<std::pair<std::pair<QString, int>, QString>> generations;
+    const QStringList names = QDir(archiveFolder()).entryList(QDir::Files);
+    for (const QString &name : names) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (match.hasMatch())
+            generations.push_back({ { match.captured(1), match.captured(2).toInt() }, name });
+    }
+    std::sort(generations.begin(), generations.end());
+    const qsizetype surplus = qsizetype(generations.size()) - kKeptGenerations;
+    for (qsizetype i = 0; i < surplus; ++i) {
+        const QString path = archiveFolder() + u'/' + generations[std::size_t(i)].second;
+        if (QFileInfo(path).absoluteFilePath() != QFileInfo(newest).absoluteFilePath())
+            ::unlink(QFile::encodeName(path).constData());
+    }
+}
+
 void DocumentArchive::closeDocumentPrograms()
 {
     const QStringList open = m_ui.closeDocumentPrograms();
@@ -174,58 +230,132 @@ void DocumentArchive::closeDocumentPrograms()
                     "Dokumenty nie zostały zmienione."_s.arg(joinTitles(open)));
 }
 
-void DocumentArchive::WriteDocumentsArchive(const QString &path, const QString &commentFormat)
+bool DocumentArchive::anyDocumentExists() const
 {
-    const bool existed = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    for (const QString &name : DocumentFiles()) {
+        if (isRegularFile(documentPath(name)))
+            return true;
+    }
+    return false;
+}
+
+void DocumentArchive::requireReplaceableDocuments(const QString &consequence) const
+{
+    const QString folder = QDir(m_appDir).absolutePath();
+    if (const QString problem = folderChangeProblem(folder); !problem.isEmpty())
+        throw UserError(
+            u"Nie można zmieniać plików w folderze „%1”: %2.\n%3"_s.arg(folder, problem, consequence));
+    for (const QString &name : DocumentFiles()) {
+        if (const QString problem = documentReplacementProblem(documentPath(name)); !problem.isEmpty())
+            throw UserError(u"Nie można zastąpić ani usunąć pliku „%1”: %2.\n%3"_s.arg(
+                documentPath(name), problem, consequence));
+    }
+}
+
+bool DocumentArchive::WriteDocumentsArchive(const QString &path, const QString &commentFormat)
+{
+    // A link (a scheduled copy to a disk mounted elsewhere) is written through.
+    const QString target = followLinks(path);
+    const bool existed = QFileInfo::exists(target);
+    const auto removeBegun = [&] {
+        // An archive that this call began, still empty, is not left behind.
+        if (!existed)
+            ::unlink(QFile::encodeName(target).constData());
+    };
+    bool added = false;
     try {
         m_zip.OpenArchive(path);
-        m_zip.SetComment(commentText(commentFormat));
         m_zip.AddOptions = 2;
         m_zip.FileSpecs.clear();
         for (const QString &name : DocumentFiles())
             m_zip.FileSpecs.append(documentPath(name));
+        m_zip.ReplacedNames = DocumentFiles();
+        added = true;
         m_zip.Add();
-        stopIfCancelled(m_zip,
-            u"Zapisywanie archiwum „%1” przerwano. Archiwum i dokumenty nie zostały zmienione."_s.arg(path));
+        if (m_zip.Cancelled && !m_zip.archiveRewritten()) {
+            removeBegun();
+            return false;
+        }
+        // After the entries, so that a cancel leaves the archive whole as it was; the
+        // archive keeps its new entries if only this step fails.
+        const bool cancelled = m_zip.Cancelled;
+        m_zip.SetComment(commentText(commentFormat));
+        m_zip.Cancelled = cancelled;
     } catch (...) {
-        // An archive that this call began, still empty, is not left behind.
-        if (!existed)
-            ::unlink(QFile::encodeName(path).constData());
+        if (!added || !m_zip.archiveRewritten())
+            removeBegun();
         throw;
     }
+    return true;
 }
 
 void DocumentArchive::verifyDocumentsArchive(const QString &path)
 {
+    const auto failed = [&path](const QString &problem) {
+        throw UserError(
+            u"Sprawdzenie archiwum „%1” nie powiodło się: %2.\nŻaden dokument nie został usunięty."_s.arg(
+                path, problem));
+    };
     std::map<QString, FileDigest> existing;
     for (const QString &name : DocumentFiles()) {
-        if (QFileInfo(documentPath(name)).isFile())
+        if (isRegularFile(documentPath(name)))
             existing[name] = digestOf(documentPath(name));
     }
     m_zip.OpenArchive(path);
-    std::map<QString, TZip::TestedEntry> stored;
-    for (TZip::TestedEntry &entry : m_zip.TestEntries(DocumentFiles()))
-        stored[entry.name] = entry;
-    for (const auto &[name, digest] : existing) {
-        const auto found = stored.find(name);
-        QString problem;
-        if (found == stored.end())
-            problem = u"brak w nim pliku „%1”"_s.arg(name);
-        else if (found->second.size != digest.size || found->second.crc != digest.crc)
-            problem = u"plik „%1” różni się od dokumentu na dysku"_s.arg(name);
-        if (!problem.isEmpty())
-            throw UserError(
-                u"Sprawdzenie archiwum „%1” nie powiodło się: %2.\nŻaden dokument nie został usunięty."_s.arg(
-                    path, problem));
+    const DocumentEntries entries(m_zip.Directory, DocumentFiles());
+    std::vector<std::size_t> toTest;
+    for (const QString &name : DocumentFiles()) {
+        const std::vector<std::size_t> &stored = entries.entriesOf(name);
+        if (!existing.count(name)) {
+            if (!stored.empty())
+                failed(u"zawiera plik „%1”, którego nie ma wśród dokumentów"_s.arg(
+                    m_zip.Directory[stored.front()].FileName));
+            continue;
+        }
+        if (stored.empty())
+            failed(u"brak w nim pliku „%1”"_s.arg(name));
+        if (stored.size() > 1)
+            failed(u"plik „%1” występuje w nim więcej niż raz"_s.arg(name));
+        if (const QString reason = TZip::UnextractableReason(m_zip.Directory[stored.front()]);
+            !reason.isEmpty())
+            failed(u"pliku „%1” nie da się z niego odtworzyć (%2)"_s.arg(name, reason));
+        toTest.push_back(stored.front());
+    }
+    const std::vector<TZip::TestedEntry> tested = m_zip.TestEntries(toTest);
+    if (m_zip.Cancelled)
+        return;
+    for (const TZip::TestedEntry &entry : tested) {
+        const QString name = TZip::BareName(m_zip.Directory[entry.index].FileName).toLower();
+        const FileDigest &digest = existing[name];
+        if (entry.size != digest.size || entry.crc != digest.crc)
+            failed(u"plik „%1” różni się od dokumentu na dysku"_s.arg(name));
     }
 }
 
-void DocumentArchive::deleteDocuments()
+void DocumentArchive::keepCopy(const QString &path, const QString &commentFormat,
+    const QString &cancelledBefore, const QString &cancelledAfter)
 {
+    if (!WriteDocumentsArchive(path, commentFormat))
+        throw ArchiveCancelled(cancelledBefore);
+    if (!m_zip.Cancelled)
+        verifyDocumentsArchive(path);
+    if (m_zip.Cancelled)
+        throw ArchiveCancelled(cancelledAfter);
+}
+
+void DocumentArchive::deleteDocuments(const QString &keptIn)
+{
+    QStringList deleted;
     for (const QString &name : DocumentFiles()) {
         const QString path = documentPath(name);
-        if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-            throw ArchiveFileError(u"Nie można usunąć pliku"_s, path, errno);
+        if (::unlink(QFile::encodeName(path).constData()) == 0) {
+            deleted << name;
+        } else if (errno != ENOENT) {
+            const ArchiveFileError error(u"Nie można usunąć pliku"_s, path, errno);
+            throw UserError(error.message()
+                + u"\nUsunięto już: %1. Wszystkie dotychczasowe dokumenty są zachowane w pliku „%2”."_s.arg(
+                    deleted.isEmpty() ? u"żadnego"_s : deleted.join(u", "_s), keptIn));
+        }
     }
     syncFolder(QDir(m_appDir).absolutePath());
 }
@@ -233,62 +363,145 @@ void DocumentArchive::deleteDocuments()
 void DocumentArchive::createArchive(const QString &path)
 {
     makeArchiveFolder();
+    // A folder that is not there is said before any program is asked to close.
+    const QFileInfo target(followLinks(path));
+    if (!QFileInfo(target.absolutePath()).isDir())
+        throw UserError(
+            u"Folder „%1” nie istnieje. Archiwum nie zostało zapisane."_s.arg(target.absolutePath()));
+    if (target.exists())
+        requireRegularFile(u"Nie można zapisać archiwum do pliku"_s, path);
+    const DocumentFolderLock lock(QDir(m_appDir).absolutePath());
+    stopIfBusy(lock);
     closeDocumentPrograms();
-    WriteDocumentsArchive(path, QString::fromUtf16(kUserArchiveComment));
+    const QString written
+        = u"Zapisywanie archiwum „%1” przerwano, gdy archiwum było już zapisane; nie zostało "
+          "sprawdzone. Dokumenty nie zostały zmienione."_s.arg(path);
+    keepCopy(path, QString::fromUtf16(kUserArchiveComment),
+        u"Zapisywanie archiwum „%1” przerwano. Archiwum i dokumenty nie zostały zmienione."_s.arg(path),
+        written);
 }
 
-QStringList DocumentArchive::restoreArchive(const QString &path)
+DocumentArchive::RestoreOutcome DocumentArchive::restoreArchive(const QString &path)
 {
-    const QFileInfo chosen(path);
-    if (!chosen.isFile())
-        throw ArchiveFileError(u"Nie można odczytać pliku"_s, path, chosen.exists() ? EISDIR : ENOENT);
+    const QString unchanged = u"Dokumenty nie zostały zmienione."_s;
+    requireRegularFile(u"Nie można odczytać pliku"_s, path);
+    const DocumentFolderLock lock(QDir(m_appDir).absolutePath());
+    stopIfBusy(lock);
     closeDocumentPrograms();
-    if (!isSafetyCopy(path)) {
+    requireReplaceableDocuments(unchanged);
+
+    RestoreOutcome outcome;
+    if (anyDocumentExists()) {
         makeArchiveFolder();
-        WriteDocumentsArchive(safetyCopyPath(), QString::fromUtf16(kSafetyCopyComment));
-        verifyDocumentsArchive(safetyCopyPath());
+        const bool fromSafety = isSafetyCopy(path);
+        outcome.keptIn = fromSafety ? beforeRestorePath() : safetyCopyPath();
+        keepCopy(outcome.keptIn, QString::fromUtf16(fromSafety ? kBeforeRestoreComment : kSafetyCopyComment),
+            fromSafety ? u"Odtwarzanie przerwano. Dokumenty nie zostały zmienione."_s
+                       : u"Odtwarzanie przerwano. Dokumenty i kopia bezpieczeństwa nie zostały zmienione."_s,
+            u"Odtwarzanie przerwano. Dokumenty nie zostały zmienione, a ich kopię zapisano w pliku „%1”."_s
+                .arg(outcome.keptIn));
+        if (fromSafety)
+            removeOldGenerations(outcome.keptIn);
     }
-    // A file that is not a readable archive stops here, before anything is deleted.
+    const QString cancelled = outcome.keptIn.isEmpty()
+        ? u"Odtwarzanie przerwano. "_s + unchanged
+        : u"Odtwarzanie przerwano. Dokumenty nie zostały zmienione, a ich kopię zapisano w pliku „%1”."_s.arg(
+            outcome.keptIn);
+
+    // A file that is not a readable archive stops here, before anything is replaced.
     m_zip.OpenArchive(path);
-
-    QStringList others;
-    bool anyDocument = false;
-    for (const TFileInfo &entry : m_zip.Directory) {
-        if (DocumentFiles().contains(bareName(entry.FileName)))
-            anyDocument = true;
-        else if (!entry.FileName.endsWith(u'/'))
-            others.append(entry.FileName);
-    }
-    if (!anyDocument)
+    if (m_zip.EndOfDirectory.ThisDiskNo > 0)
         throw UserError(
-            u"Archiwum „%1” nie zawiera żadnego pliku dokumentów.\nDokumenty nie zostały zmienione."_s.arg(
-                path));
+            u"Archiwum „%1” jest jedną z części archiwum wieloczęściowego; z takiego archiwum nie "
+            "można odtworzyć dokumentów.\n"_s.arg(path)
+            + unchanged);
+    const DocumentEntries entries(m_zip.Directory, DocumentFiles());
+    outcome.others = entries.others();
+    outcome.notRestored = entries.notRestorable();
+    if (entries.chosen().empty() && entries.notRestorable().isEmpty())
+        throw UserError(u"Archiwum „%1” nie zawiera żadnego pliku dokumentów.\n"_s.arg(path) + unchanged);
+    if (entries.chosen().empty())
+        throw UserError(u"Z archiwum „%1” nie można odtworzyć żadnego dokumentu: %2.\n"_s.arg(
+                            path, entries.notRestorable().join(u", "_s))
+            + unchanged);
 
-    m_zip.ExtrBaseDir = QDir(m_appDir).absolutePath();
-    m_zip.ExtrOptions = 3;
-    m_zip.FileSpecs = DocumentFiles();
-    // The set is deleted once every document of the archive has been read and checked,
-    // so that a damaged archive changes nothing; files the archive lacks stay deleted.
-    m_zip.OnBeforeReplacing = [this](TZip &) { deleteDocuments(); };
-    const auto forget = qScopeGuard([this] { m_zip.OnBeforeReplacing = nullptr; });
-    m_zip.Extract();
-    stopIfCancelled(m_zip, u"Odtwarzanie przerwano. Dokumenty nie zostały zmienione."_s);
-    return others;
+    std::vector<TZip::EntryTarget> targets;
+    for (const DocumentEntries::Chosen &chosen : entries.chosen())
+        targets.push_back({ chosen.index, chosen.document });
+    std::vector<TZip::StagedEntry> staged
+        = m_zip.ExtractToTemporaryFiles(targets, QDir(m_appDir).absolutePath());
+    if (m_zip.Cancelled)
+        throw ArchiveCancelled(cancelled);
+    if (staged.size() != targets.size())
+        throw UserError(u"Z archiwum „%1” nie odtworzono żadnego dokumentu.\n"_s.arg(path) + unchanged);
+
+    // Each document is renamed over: at every moment it is the old one or the restored
+    // one. Those the archive does not hold go last, once every other one is in place.
+    const QString where = outcome.keptIn.isEmpty()
+        ? QString()
+        : u" Dotychczasowe dokumenty są zachowane w pliku „%1”."_s.arg(outcome.keptIn);
+    QStringList restored;
+    for (TZip::StagedEntry &item : staged) {
+        try {
+            item.file->rename();
+        } catch (const ArchiveFileError &error) {
+            throw UserError(error.message()
+                + u"\nOdtworzono już: %1; pozostałe dokumenty są dotychczasowe."_s.arg(
+                    restored.isEmpty() ? u"żadnego"_s : restored.join(u", "_s))
+                + where);
+        }
+        restored << QFileInfo(item.file->target()).fileName();
+    }
+    syncFolder(QDir(m_appDir).absolutePath());
+    for (const QString &name : DocumentFiles()) {
+        if (restored.contains(name))
+            continue;
+        const QString document = documentPath(name);
+        if (::unlink(QFile::encodeName(document).constData()) != 0 && errno != ENOENT) {
+            const ArchiveFileError error(u"Nie można usunąć pliku"_s, document, errno);
+            throw UserError(error.message()
+                + u"\nDokumenty archiwum zostały odtworzone, ale ten dokument, którego archiwum nie zawiera, "
+                  "został."_s
+                + where);
+        }
+    }
+    syncFolder(QDir(m_appDir).absolutePath());
+    return outcome;
 }
 
 void DocumentArchive::newDocuments(const std::optional<QString> &namedArchive)
 {
+    const DocumentFolderLock lock(QDir(m_appDir).absolutePath());
+    stopIfBusy(lock);
     makeArchiveFolder();
     closeDocumentPrograms();
-    if (!namedArchive)
-        WriteDocumentsArchive(safetyCopyPath(), QString::fromUtf16(kSafetyCopyComment));
-    verifyDocumentsArchive(namedArchive.value_or(safetyCopyPath()));
-    deleteDocuments();
+    requireReplaceableDocuments(u"Żaden dokument nie został usunięty."_s);
+    if (!anyDocumentExists())
+        return;
+    const QString keptIn = namedArchive.value_or(safetyCopyPath());
+    const QString cancelledAfter
+        = u"Tworzenie nowych dokumentów przerwano. Dokumenty nie zostały usunięte, a ich kopia jest w pliku „%1”."_s
+              .arg(keptIn);
+    if (namedArchive) {
+        verifyDocumentsArchive(*namedArchive);
+        if (m_zip.Cancelled)
+            throw ArchiveCancelled(cancelledAfter);
+    } else {
+        keepCopy(keptIn, QString::fromUtf16(kSafetyCopyComment),
+            u"Tworzenie nowych dokumentów przerwano. Dokumenty i kopia bezpieczeństwa nie zostały zmienione."_s,
+            cancelledAfter);
+    }
+    deleteDocuments(keptIn);
 }
 
 bool DocumentArchive::menuArchiwizujClick()
 {
-    return archiveWithDialog().has_value();
+    try {
+        return archiveWithDialog().has_value();
+    } catch (const ArchiveCancelled &cancelled) {
+        m_ui.information(cancelled.message());
+        return false;
+    }
 }
 
 std::optional<QString> DocumentArchive::archiveWithDialog()
@@ -306,23 +519,37 @@ void DocumentArchive::menuOdtworzZArchiwumClick()
 {
     makeArchiveFolder();
     const std::optional<QString> chosen = m_ui.chooseArchiveToOpen(archiveFolder());
-    if (!chosen)
-        return;
-    const QString question = isSafetyCopy(*chosen)
+    if (chosen)
+        offerRestore(*chosen);
+}
+
+void DocumentArchive::offerRestore(const QString &path)
+{
+    // A file that cannot be restored is named before the question about replacing.
+    requireRegularFile(u"Nie można odczytać pliku"_s, path);
+    const bool fromSafety = isSafetyCopy(path);
+    const QString question = fromSafety
         ? u"Czy na pewno chcesz zastąpić aktualne dokumenty danymi z kopii bezpieczeństwa ?"_s
         : u"Czy na pewno chcesz zastąpić aktualne dokumenty danymi z archiwizacji ?\r\n\r\n"
           "Dotychczasowe dokumenty zostaną zachowane\r\nw pliku 'kopia_bezpieczeństwa'."_s;
     if (!m_ui.askYesNo(question))
         return;
-    const QStringList others = restoreArchive(*chosen);
-    QString text = u"Dokumenty zostały odtworzone."_s;
-    if (!others.isEmpty()) {
-        text += u"\r\n\r\nPliki archiwum, które nie są plikami dokumentów, nie zostały odtworzone:"_s;
-        for (qsizetype i = 0; i < std::min<qsizetype>(others.size(), kListedEntries); ++i)
-            text += u"\r\n "_s + others[i];
-        if (others.size() > kListedEntries)
-            text += u"\r\n i %1 innych."_s.arg(others.size() - kListedEntries);
+    RestoreOutcome outcome;
+    try {
+        outcome = restoreArchive(path);
+    } catch (const ArchiveCancelled &cancelled) {
+        m_ui.information(cancelled.message());
+        return;
     }
+    QString text = u"Dokumenty zostały odtworzone."_s;
+    // The question named the safety copy; a restore of the safety copy itself names where
+    // the set it replaced went.
+    if (fromSafety && !outcome.keptIn.isEmpty())
+        text += u"\r\n\r\nDotychczasowe dokumenty zostały zachowane w pliku:\r\n "_s + outcome.keptIn;
+    text += listed(u"Tych dokumentów nie odtworzono, bo ich plików w archiwum nie można odczytać:"_s,
+        outcome.notRestored);
+    text += listed(
+        u"Pliki archiwum, które nie są plikami dokumentów, nie zostały odtworzone:"_s, outcome.others);
     m_ui.information(text);
 }
 
@@ -332,16 +559,21 @@ void DocumentArchive::menuNoweDokumentyClick()
         return;
     const bool named = m_ui.askYesNo(
         u"Czy dokonać archiwizacji istniejących dokumentów do osobnego pliku\r\no podanej przez Ciebie nazwie ?"_s);
-    std::optional<QString> namedArchive;
-    if (named) {
-        namedArchive = archiveWithDialog();
-        // Without the named archive there is no copy: nothing is deleted.
-        if (!namedArchive)
-            return;
-    } else {
-        m_ui.information(
-            u"Istniejące dokumenty zostaną automatycznie zapisane do pliku:\r\n\r\n kopia_bezpieczeństwa.rga"_s);
+    try {
+        std::optional<QString> namedArchive;
+        if (named) {
+            namedArchive = archiveWithDialog();
+            // Without the named archive there is no copy: nothing is deleted.
+            if (!namedArchive)
+                return;
+        } else {
+            m_ui.information(
+                u"Istniejące dokumenty zostaną automatycznie zapisane do pliku:\r\n\r\n kopia_bezpieczeństwa.rga"_s);
+        }
+        newDocuments(namedArchive);
+    } catch (const ArchiveCancelled &cancelled) {
+        m_ui.information(cancelled.message());
+        return;
     }
-    newDocuments(namedArchive);
     m_ui.information(u"Nowe dokumenty zostały utworzone."_s);
 }

@@ -1,6 +1,7 @@
 #include "archive/durable_file.h"
 
 #include "archive/file_error.h"
+#include "archive/regular_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,14 +21,14 @@ const QString kCannotWrite = u"Nie można zapisać pliku"_s;
 
 } // namespace
 
-DurableFile::DurableFile(const QString &target)
-    : m_target(target)
+DurableFile::DurableFile(const QString &target, Links links)
+    : m_target(links == Links::WriteThrough ? followLinks(target) : target)
 {
-    const QFileInfo info(target);
+    const QFileInfo info(m_target);
     QByteArray pattern = QFile::encodeName(info.absolutePath() + u"/."_s + info.fileName() + u".XXXXXX"_s);
     m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (m_fd < 0)
-        throw ArchiveFileError(u"Nie można utworzyć pliku"_s, target, errno);
+        throw ArchiveFileError(u"Nie można utworzyć pliku"_s, m_target, errno);
     m_temporary = QFile::decodeName(pattern);
     // mkostemp makes the file private; an archive or a document is as readable as any
     // other file the user makes.

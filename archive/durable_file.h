@@ -10,8 +10,19 @@
 class DurableFile final
 {
 public:
+    // What a symbolic link at the target's name stands for.
+    enum class Links
+    {
+        // The link is replaced by the new file (documents: a link never leads a restore
+        // out of the application folder).
+        ReplaceLink,
+        // The file the link leads to is replaced and the link stays (an archive kept on a
+        // disk mounted elsewhere, reached through a link).
+        WriteThrough,
+    };
+
     // Creates the temporary file in the target's folder.
-    explicit DurableFile(const QString &target);
+    explicit DurableFile(const QString &target, Links links = Links::ReplaceLink);
     // Removes the temporary file unless it was committed.
     ~DurableFile();
     DurableFile(const DurableFile &) = delete;

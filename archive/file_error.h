@@ -1,11 +1,12 @@
 #pragma once
 
 #include "data/errors.h"
+#include "data/file_errors.h"
 
 #include <QString>
 
 // A file-system operation on a file of the archive failed: the message names the file
-// and the reason in Polish, so the user knows what to free, unlock or fix.
+// and the reason in Polish (fileErrorReason), so the user knows what to free, unlock or fix.
 class ArchiveFileError final : public UserError
 {
 public:
@@ -19,6 +20,3 @@ private:
     QString m_path;
     int m_errorNumber = 0;
 };
-
-// The reason behind an errno value, in Polish ("brak miejsca na dysku").
-QString fileErrorReason(int errorNumber);

@@ -3,6 +3,7 @@
 #include "archive/durable_file.h"
 #include "archive/file_error.h"
 #include "archive/oem_codepage.h"
+#include "archive/regular_file.h"
 #include "archive/zip_exception.h"
 #include "archive/zip_sources.h"
 #include "data/codepage.h"
@@ -64,22 +65,13 @@ QByteArray endRecordBytes(const TEOCHInfo &info, quint16 commentLength)
     return bytes;
 }
 
-// An open file of ours, with the errno of a failed open at hand.
+// An archive open for reading: a regular file only, opened without waiting on it.
 class ReadOnlyFile final
 {
 public:
     explicit ReadOnlyFile(const QString &path)
     {
-        struct stat status
-        {
-        };
-        const QByteArray name = QFile::encodeName(path);
-        if (::stat(name.constData(), &status) == 0 && S_ISDIR(status.st_mode))
-            throw ArchiveFileError(u"Nie można odczytać pliku"_s, path, EISDIR);
-        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw ArchiveFileError(u"Nie można odczytać pliku"_s, path, errno);
-        m_file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+        m_file.open(openRegularFileForReading(path), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     }
     QFile &file() { return m_file; }
 
@@ -98,13 +90,40 @@ struct ZipHandle
     }
 };
 
+// Why libzip's reading of the archive is not the directory we read ourselves, or an
+// empty text. Compared entry by entry: the two are paired by index when extracting.
+QString directoryDisagreement(zip_t *zip, const std::vector<TFileInfo> &directory)
+{
+    const QString reason = u"archiwum ma dwa różne spisy zawartości"_s;
+    if (zip_get_num_entries(zip, 0) != zip_int64_t(directory.size()))
+        return reason;
+    for (std::size_t i = 0; i < directory.size(); ++i) {
+        const TFileInfo &entry = directory[i];
+        const char *name = zip_get_name(zip, i, ZIP_FL_ENC_RAW);
+        zip_stat_t status;
+        zip_stat_init(&status);
+        if (!name || zip_stat_index(zip, i, 0, &status) != 0)
+            return reason;
+        // A size of all ones stands for one in the ZIP64 extra field, which libzip reads.
+        constexpr quint32 kInExtraField = 0xFFFFFFFF;
+        const bool same = QByteArray(name) == entry.RawFileName && (status.valid & ZIP_STAT_CRC)
+            && status.crc == entry.CRC32
+            && (entry.UncompressedSize == kInExtraField || status.size == entry.UncompressedSize)
+            && (entry.CompressedSize == kInExtraField || status.comp_size == entry.CompressedSize);
+        if (!same)
+            return reason;
+    }
+    return QString();
+}
+
 // The open archive read through libzip, over its real extent in the file, for testing and
 // extracting entries. A failure names the file and the system's reason where the file
 // could not be read, else the archive and libzip's reason.
 class ArchiveForReading final
 {
 public:
-    ArchiveForReading(const QString &path, qint64 start, qint64 length, std::size_t expectedEntries)
+    ArchiveForReading(
+        const QString &path, qint64 start, qint64 length, const std::vector<TFileInfo> &directory)
         : m_path(path)
     {
         zip_error_init(&m_error);
@@ -116,8 +135,8 @@ public:
             zip_source_free(source);
             failed(zipErrorReason(&m_error));
         }
-        if (zip_get_num_entries(m_handle.zip, 0) != zip_int64_t(expectedEntries))
-            failed(u"archiwum jest uszkodzone"_s);
+        if (const QString problem = directoryDisagreement(m_handle.zip, directory); !problem.isEmpty())
+            failed(problem);
     }
     ~ArchiveForReading() { zip_error_fini(&m_error); }
     Q_DISABLE_COPY_MOVE(ArchiveForReading)
@@ -146,18 +165,28 @@ private:
     ZipHandle m_handle;
 };
 
-bool isSymbolicLink(const TFileInfo &entry)
+constexpr quint8 kUnixHost = 3;
+constexpr quint32 kUnixTypeMask = 0170000;
+
+quint32 unixType(const TFileInfo &entry)
 {
-    constexpr quint8 kUnixHost = 3;
-    constexpr quint32 kTypeMask = 0170000;
-    constexpr quint32 kLinkType = 0120000;
-    return entry.HostVersionNo == kUnixHost && ((entry.ExternalAttributes >> 16) & kTypeMask) == kLinkType;
+    return entry.HostVersionNo == kUnixHost ? (entry.ExternalAttributes >> 16) & kUnixTypeMask : 0;
 }
 
-QString bareName(const QString &name)
+bool isSeparator(QChar c)
 {
-    const qsizetype cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
-    return name.mid(cut + 1);
+    return c == u'/' || c == u'\\';
+}
+
+// Cuts UTF-8 bytes to at most `limit` without splitting a character.
+QByteArray cutUtf8(const QByteArray &bytes, qsizetype limit)
+{
+    if (bytes.size() <= limit)
+        return bytes;
+    qsizetype cut = limit;
+    while (cut > 0 && (quint8(bytes[cut]) & 0xC0) == 0x80)
+        --cut;
+    return bytes.left(cut);
 }
 
 } // namespace
@@ -186,7 +215,7 @@ void TZip::OpenArchive(const QString &fileName)
                 u"Folder „%1”: %2."_s.arg(folder, fileErrorReason(errno)));
         if (!QFileInfo::exists(fileName)) {
             try {
-                DurableFile created(fileName);
+                DurableFile created(fileName, DurableFile::Links::WriteThrough);
                 created.write(endRecordBytes(TEOCHInfo(), 0).constData(), TEOCHInfo::kSize);
                 created.commit();
             } catch (const ArchiveFileError &error) {
@@ -351,6 +380,7 @@ bool TZip::ReadCentralDirectory(QFile &file)
             || comment.size() != entry.FileCommentLength)
             return false;
         const bool utf8 = (entry.Flags & (1u << 11)) != 0;
+        entry.RawFileName = name;
         entry.FileName = decodeText(name, utf8);
         entry.FileComment = decodeText(comment, utf8);
         m_firstLocalHeader = std::min<qint64>(m_firstLocalHeader, entry.RelativeOffsetOfLocalHeader);
@@ -376,13 +406,14 @@ void TZip::SetComment(const QString &text)
     if (ZipFileName.isEmpty() || EndOfDirectory.ThisDiskNo != 0 || text == EndOfDirectory.ZipComment
         || EndOfDirectory.EndOfDirectoryPos < 0)
         return;
-    QByteArray bytes = OemNames ? oem852::fromUnicode(text) : text.toUtf8();
-    bytes.truncate(0xFFFF);
+    // ZIP allows 65,535 bytes of comment; code page 852 has one byte per character.
+    const QByteArray bytes
+        = OemNames ? oem852::fromUnicode(text).left(0xFFFF) : cutUtf8(text.toUtf8(), 0xFFFF);
 
     // The archive up to its end record, then the new record and comment, as a new file:
     // the old archive stays whole until the new one is on the disk.
     ReadOnlyFile old(ZipFileName);
-    DurableFile rewritten(ZipFileName);
+    DurableFile rewritten(ZipFileName, DurableFile::Links::WriteThrough);
     rewritten.keepPermissionsOf(ZipFileName);
     rewritten.copyFrom(old.file().handle(), 0, EndOfDirectory.EndOfDirectoryPos, ZipFileName);
     const QByteArray record = endRecordBytes(EndOfDirectory, quint16(bytes.size()));
@@ -390,7 +421,7 @@ void TZip::SetComment(const QString &text)
     rewritten.write(bytes.constData(), bytes.size());
     rewritten.commit();
 
-    EndOfDirectory.ZipComment = text;
+    EndOfDirectory.ZipComment = decodeText(bytes, false);
     EndOfDirectory.CommentLength = quint16(bytes.size());
     m_archiveEnd = EndOfDirectory.EndOfDirectoryPos + TEOCHInfo::kSize + bytes.size();
     fireContentsChanged();
@@ -399,7 +430,7 @@ void TZip::SetComment(const QString &text)
 void TZip::information(const QString &text)
 {
     if (m_ui)
-        m_ui->information(text);
+        m_ui->componentInformation(text);
 }
 
 void TZip::fireContentsChanged()
@@ -440,7 +471,8 @@ void TZip::bytesDone(qint64 bytes)
 
 bool TZip::keepGoing()
 {
-    if (m_ui && (!m_pumpClock.isValid() || m_pumpClock.elapsed() >= kPumpIntervalMs)) {
+    if (m_ui && m_progressShowing && !Cancelled
+        && (!m_pumpClock.isValid() || m_pumpClock.elapsed() >= kPumpIntervalMs)) {
         m_ui->processEvents();
         m_pumpClock.start();
     }
@@ -458,13 +490,13 @@ void TZip::beginBatch(int count, qint64 bytes)
     if (ShowProgressDialog && m_ui) {
         m_progress = m_ui->createProgressWindow([this] {
             Cancelled = true;
-            if (ProgressForm)
-                ProgressForm->hideWindow();
+            hideProgress();
         });
         ProgressForm = m_progress.get();
         ProgressForm->setMaximum(bytes);
         ProgressForm->setPosition(0);
         ProgressForm->showWindow();
+        m_progressShowing = true;
     }
     keepGoing();
 }
@@ -473,20 +505,66 @@ void TZip::endBatch()
 {
     if (OnZEDEndBatchEvent)
         OnZEDEndBatchEvent(*this, m_skipped, m_batchCount, m_batchBytes);
+    hideProgress();
+}
+
+void TZip::hideProgress()
+{
+    m_progressShowing = false;
     if (ProgressForm)
         ProgressForm->hideWindow();
 }
 
 void TZip::closeProgress()
 {
+    m_progressShowing = false;
     ProgressForm = nullptr;
     m_progress.reset();
 }
 
+QString TZip::BareName(const QString &entryName)
+{
+    qsizetype end = entryName.size();
+    while (end > 0 && isSeparator(entryName[end - 1]))
+        --end;
+    qsizetype begin = end;
+    while (begin > 0 && !isSeparator(entryName[begin - 1]))
+        --begin;
+    return entryName.mid(begin, end - begin);
+}
+
+QString TZip::UnextractableReason(const TFileInfo &entry)
+{
+    constexpr quint32 kDosFolder = 0x10;
+    constexpr quint32 kUnixFolder = 0040000;
+    constexpr quint32 kUnixLink = 0120000;
+    const QString bare = BareName(entry.FileName);
+    const quint32 type = unixType(entry);
+    if ((!entry.FileName.isEmpty() && isSeparator(entry.FileName.back())) || type == kUnixFolder
+        || (type == 0 && (entry.ExternalAttributes & kDosFolder)))
+        return u"folder"_s;
+    if (type == kUnixLink)
+        return u"dowiązanie symboliczne"_s;
+    if (entry.Encrypted)
+        return u"plik zaszyfrowany"_s;
+    if (bare.isEmpty() || bare == u"."_s || bare == u".."_s)
+        return u"nazwa, która nie jest nazwą pliku"_s;
+    return QString();
+}
+
+void TZip::CheckDirectoryAgreement()
+{
+    if (!Directory.empty())
+        ArchiveForReading(ZipFileName, archiveStart(), archiveLength(), Directory);
+}
+
 int TZip::Add()
 {
+    m_archiveRewritten = false;
+    const QStringList replaced = ReplacedNames;
     const auto consumed = qScopeGuard([this] {
         FileSpecs.clear();
+        ReplacedNames.clear();
         RootDir.clear();
     });
     if (ZipFileName.isEmpty()) {
@@ -519,21 +597,26 @@ int TZip::Add()
         items.push_back({ file.absoluteFilePath(), storedName(file.absoluteFilePath()), file.size() });
         total += file.size();
     }
-    if (items.empty())
+    std::vector<zip_uint64_t> removed;
+    for (std::size_t i = 0; i < Directory.size(); ++i) {
+        if (replaced.contains(BareName(Directory[i].FileName), Qt::CaseInsensitive))
+            removed.push_back(i);
+    }
+    if (items.empty() && removed.empty())
         return 0;
 
     SourceFailure failure;
     zip_error_t error;
     zip_error_init(&error);
     const auto freeError = qScopeGuard([&error] { zip_error_fini(&error); });
-    const auto fail = [&](zip_error_t *libzipError) {
+    const auto fail = [&](zip_error_t *libzipError, const QString &reason = QString()) {
         if (failure.set) {
             if (!failure.reason.isEmpty())
                 throw UserError(failure.reason);
             throw ArchiveFileError(failure.action, failure.path, failure.errorNumber);
         }
-        throw UserError(
-            u"Nie można zapisać archiwum „%1”: %2."_s.arg(ZipFileName, zipErrorReason(libzipError)));
+        throw UserError(u"Nie można zapisać archiwum „%1”: %2."_s.arg(
+            ZipFileName, reason.isEmpty() ? zipErrorReason(libzipError) : reason));
     };
 
     zip_source_t *archive = createArchiveSource(
@@ -544,6 +627,13 @@ int TZip::Add()
     if (!handle.zip) {
         zip_source_free(archive);
         fail(&error);
+    }
+    // Removals and additions go by index and name into the directory libzip read.
+    if (const QString problem = directoryDisagreement(handle.zip, Directory); !problem.isEmpty())
+        fail(nullptr, problem);
+    for (const zip_uint64_t index : removed) {
+        if (zip_delete(handle.zip, index) != 0)
+            fail(zip_get_error(handle.zip));
     }
     for (const Item &item : items) {
         zip_source_t *input = createInputSource(item.path, item.name, *this, failure, &error);
@@ -574,37 +664,44 @@ int TZip::Add()
         fail(zip_get_error(handle.zip));
     }
     handle.zip = nullptr;
+    // From here the new archive is in place, whatever the cancel button says.
+    m_archiveRewritten = true;
     endBatch();
     ReadDirectory();
     fireContentsChanged();
     return int(items.size());
 }
 
-std::vector<TZip::TestedEntry> TZip::TestEntries(const QStringList &names)
+std::vector<TZip::TestedEntry> TZip::TestEntries(const std::vector<std::size_t> &indices)
 {
+    Cancelled = false;
     std::vector<TestedEntry> tested;
-    if (Directory.empty())
+    if (indices.empty())
         return tested;
-    const ArchiveForReading archive(ZipFileName, archiveStart(), archiveLength(), Directory.size());
+    const ArchiveForReading archive(ZipFileName, archiveStart(), archiveLength(), Directory);
     const auto damaged = [&archive](const QString &reason) { archive.damaged(reason); };
     const ZipHandle &handle = archive.handle();
-    std::set<QString> seen;
+    qint64 total = 0;
+    for (const std::size_t i : indices)
+        total += Directory.at(i).UncompressedSize;
+
+    beginBatch(int(indices.size()), total);
+    const auto progressClosed = qScopeGuard([this] { closeProgress(); });
     std::vector<char> buffer(kCopyChunk);
-    for (std::size_t i = 0; i < Directory.size(); ++i) {
-        const TFileInfo &entry = Directory[i];
-        const QString bare = bareName(entry.FileName);
-        if (!names.contains(entry.FileName) && !names.contains(bare))
-            continue;
-        if (!seen.insert(bare).second)
-            continue;
+    for (const std::size_t i : indices) {
+        const TFileInfo &entry = Directory.at(i);
+        beginFile(BareName(entry.FileName), entry.UncompressedSize);
         zip_file_t *in = zip_fopen_index(handle.zip, i, 0);
         if (!in)
             damaged(u"plik „%1”: %2"_s.arg(entry.FileName, zipErrorReason(zip_get_error(handle.zip))));
         const auto closeIn = qScopeGuard([in] { zip_fclose(in); });
-        TestedEntry result { bare };
+        TestedEntry result { i };
         uLong crc = crc32(0, nullptr, 0);
         for (;;) {
-            keepGoing();
+            if (!keepGoing()) {
+                endBatch();
+                return tested;
+            }
             const zip_int64_t got = zip_fread(in, buffer.data(), buffer.size());
             if (got < 0)
                 damaged(u"plik „%1”: %2"_s.arg(entry.FileName, zipErrorReason(zip_file_get_error(in))));
@@ -612,11 +709,77 @@ std::vector<TZip::TestedEntry> TZip::TestEntries(const QStringList &names)
                 break;
             crc = crc32(crc, reinterpret_cast<const Bytef *>(buffer.data()), uInt(got));
             result.size += got;
+            bytesDone(got);
         }
         result.crc = quint32(crc);
         tested.push_back(result);
     }
+    endBatch();
     return tested;
+}
+
+std::vector<TZip::StagedEntry> TZip::ExtractToTemporaryFiles(
+    const std::vector<EntryTarget> &targets, const QString &folder)
+{
+    Cancelled = false;
+    if (targets.empty())
+        return {};
+    if (EndOfDirectory.ThisDiskNo > 0) {
+        information(kMultiDisk);
+        return {};
+    }
+    beginBatch(int(targets.size()), uncompressedSize(targets));
+    const auto progressClosed = qScopeGuard([this] { closeProgress(); });
+    std::vector<StagedEntry> staged = stageEntries(targets, folder);
+    endBatch();
+    return staged;
+}
+
+qint64 TZip::uncompressedSize(const std::vector<EntryTarget> &targets) const
+{
+    qint64 total = 0;
+    for (const EntryTarget &target : targets)
+        total += Directory.at(target.index).UncompressedSize;
+    return total;
+}
+
+std::vector<TZip::StagedEntry> TZip::stageEntries(
+    const std::vector<EntryTarget> &targets, const QString &folder)
+{
+    const ArchiveForReading archive(ZipFileName, archiveStart(), archiveLength(), Directory);
+    const auto damaged = [&archive](const QString &reason) { archive.damaged(reason); };
+    const ZipHandle &handle = archive.handle();
+    std::vector<StagedEntry> staged;
+    std::vector<char> buffer(kCopyChunk);
+    for (const EntryTarget &target : targets) {
+        const TFileInfo &entry = Directory.at(target.index);
+        beginFile(target.name, entry.UncompressedSize);
+        zip_stat_t status;
+        zip_stat_init(&status);
+        zip_stat_index(handle.zip, target.index, 0, &status);
+        zip_file_t *in = zip_fopen_index(handle.zip, target.index, 0);
+        if (!in)
+            damaged(u"plik „%1”: %2"_s.arg(entry.FileName, zipErrorReason(zip_get_error(handle.zip))));
+        const auto closeIn = qScopeGuard([in] { zip_fclose(in); });
+        auto out = std::make_unique<DurableFile>(folder + u'/' + target.name);
+        for (;;) {
+            if (!keepGoing())
+                return {}; // nothing replaced; the temporary files go with `staged`
+            const zip_int64_t got = zip_fread(in, buffer.data(), buffer.size());
+            if (got < 0)
+                damaged(u"plik „%1”: %2"_s.arg(entry.FileName, zipErrorReason(zip_file_get_error(in))));
+            if (got == 0)
+                break;
+            out->write(buffer.data(), got);
+            bytesDone(got);
+        }
+        const QDateTime modified
+            = (status.valid & ZIP_STAT_MTIME) ? QDateTime::fromSecsSinceEpoch(status.mtime) : QDateTime();
+        out->setModificationTime(modified);
+        out->sync();
+        staged.push_back({ target.index, std::move(out), modified });
+    }
+    return staged;
 }
 
 int TZip::Extract()
@@ -635,74 +798,33 @@ int TZip::Extract()
     }
     const QString baseDir = ExtrBaseDir.isEmpty() ? QFileInfo(ZipFileName).absolutePath() : ExtrBaseDir;
 
-    const ArchiveForReading archive(ZipFileName, archiveStart(), archiveLength(), Directory.size());
-    const auto damaged = [&archive](const QString &reason) { archive.damaged(reason); };
-    const ZipHandle &handle = archive.handle();
-
     // Which entries to write: each under its bare name, the first of equal names only;
     // folders, links, encrypted entries and names that are no file name are skipped.
-    std::vector<std::size_t> chosen;
+    std::vector<EntryTarget> chosen;
     std::set<QString> names;
-    qint64 total = 0;
     int skipped = 0;
     for (std::size_t i = 0; i < Directory.size(); ++i) {
         const TFileInfo &entry = Directory[i];
-        const QString bare = bareName(entry.FileName);
+        const QString bare = BareName(entry.FileName);
         const bool wanted
             = FileSpecs.isEmpty() || FileSpecs.contains(entry.FileName) || FileSpecs.contains(bare);
         if (!wanted)
             continue;
-        if (bare.isEmpty() || bare == u"."_s || bare == u".."_s || isSymbolicLink(entry) || entry.Encrypted
-            || names.count(bare) > 0) {
+        if (!UnextractableReason(entry).isEmpty() || names.count(bare) > 0) {
             ++skipped;
             continue;
         }
         names.insert(bare);
-        chosen.push_back(i);
-        total += entry.UncompressedSize;
+        chosen.push_back({ i, bare });
     }
 
-    beginBatch(int(chosen.size()), total);
+    beginBatch(int(chosen.size()), uncompressedSize(chosen));
     m_skipped = skipped;
     const auto progressClosed = qScopeGuard([this] { closeProgress(); });
-
-    struct Staged
-    {
-        std::unique_ptr<DurableFile> file;
-        QDateTime modified;
-    };
-    std::vector<Staged> staged;
-    std::vector<char> buffer(kCopyChunk);
-    for (const std::size_t i : chosen) {
-        const TFileInfo &entry = Directory[i];
-        const QString bare = bareName(entry.FileName);
-        beginFile(bare, entry.UncompressedSize);
-        zip_stat_t status;
-        zip_stat_init(&status);
-        zip_stat_index(handle.zip, i, 0, &status);
-        zip_file_t *in = zip_fopen_index(handle.zip, i, 0);
-        if (!in)
-            damaged(u"plik „%1”: %2"_s.arg(entry.FileName, zipErrorReason(zip_get_error(handle.zip))));
-        const auto closeIn = qScopeGuard([in] { zip_fclose(in); });
-        auto out = std::make_unique<DurableFile>(baseDir + u'/' + bare);
-        for (;;) {
-            if (!keepGoing()) {
-                endBatch();
-                return 0; // nothing replaced; the staged files go with `staged`
-            }
-            const zip_int64_t got = zip_fread(in, buffer.data(), buffer.size());
-            if (got < 0)
-                damaged(u"plik „%1”: %2"_s.arg(entry.FileName, zipErrorReason(zip_file_get_error(in))));
-            if (got == 0)
-                break;
-            out->write(buffer.data(), got);
-            bytesDone(got);
-        }
-        const QDateTime modified
-            = (status.valid & ZIP_STAT_MTIME) ? QDateTime::fromSecsSinceEpoch(status.mtime) : QDateTime();
-        out->setModificationTime(modified);
-        out->sync();
-        staged.push_back({ std::move(out), modified });
+    std::vector<StagedEntry> staged = stageEntries(chosen, baseDir);
+    if (staged.size() != chosen.size()) {
+        endBatch();
+        return 0; // cancelled: nothing replaced
     }
 
     if (OnBeforeReplacing)
@@ -710,7 +832,7 @@ int TZip::Extract()
 
     int written = 0;
     const bool onlyOlder = (ExtrOptions & 3) != 0;
-    for (Staged &item : staged) {
+    for (StagedEntry &item : staged) {
         const QFileInfo existing(item.file->target());
         if (existing.exists() || existing.isSymLink()) {
             const bool older = existing.lastModified() < item.modified;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class DurableFile;
 class QFile;
 class QIODevice;
 
@@ -62,6 +63,7 @@ struct TFileInfo
     quint32 RelativeOffsetOfLocalHeader = 0;
     bool Encrypted = false;
     QString FileName; // as stored, '/' between folders
+    QByteArray RawFileName; // the stored bytes, before decoding
     QByteArray ExtraField;
     QString FileComment;
 };
@@ -92,7 +94,8 @@ public:
 
     static constexpr int kMaxDisk = 1000;
     static constexpr qint64 kMaxCentralDirSize = 1024000;
-    static constexpr qint64 kEndSearchSize = 65535;
+    // The largest comment ZIP allows and the end record before it.
+    static constexpr qint64 kEndSearchSize = 0xFFFF + TEOCHInfo::kSize;
 
     TZip();
     ~TZip();
@@ -116,6 +119,10 @@ public:
     quint8 AddOptions = 2;
     QString ExtrBaseDir;
     quint8 ExtrOptions = 1;
+    // Names (bare, in any letter case) whose entries the next Add removes, whatever
+    // folder they are stored under, before it adds FileSpecs: a set of files stored as a
+    // whole leaves no entry of a member that no longer exists. Consumed like FileSpecs.
+    QStringList ReplacedNames;
     BeginFileEvent OnZEDBeginFileEvent;
     ProgressEvent OnZEDProgressEvent;
     EndBatchEvent OnZEDEndBatchEvent;
@@ -126,27 +133,65 @@ public:
     // Opens the archive, or creates it as an empty archive when no file is there, and
     // reads its directory.
     void OpenArchive(const QString &fileName);
-    // Rewrites the archive comment (the archive is replaced as a whole).
+    // Rewrites the archive comment (the archive is replaced as a whole). A comment longer
+    // than ZIP allows is cut at a character boundary.
     void SetComment(const QString &text);
     // Adds each existing file named in FileSpecs, replacing entries of the same name;
-    // entries of other names stay. Returns the number of files added.
+    // entries of other names stay (but see ReplacedNames). Returns the number of files
+    // added. A cancel stops it with the archive as it was, unless the new archive was
+    // already in place (archiveRewritten()).
     int Add();
+    // Whether the last Add replaced the archive file (also when a cancel came too late to
+    // stop it, or when it only removed entries).
+    bool archiveRewritten() const { return m_archiveRewritten; }
     // Extracts each entry named in FileSpecs (by its name or its bare name; all entries
     // when empty) into ExtrBaseDir. Returns the number of files written.
     int Extract();
 
-    // One entry as read back: its bare name, and the size and CRC-32 of what it
+    // One entry as read back: its index in Directory, and the size and CRC-32 of what it
     // decompresses to (libzip also checks it against the stored CRC).
     struct TestedEntry
     {
-        QString name;
+        std::size_t index = 0;
         qint64 size = 0;
         quint32 crc = 0;
     };
-    // Reads back, in directory order, each entry of the open archive whose name or bare
-    // name is in `names`, and the first entry of each bare name only. A damaged entry
-    // raises an error.
-    std::vector<TestedEntry> TestEntries(const QStringList &names);
+    // Reads back the entries of the open archive at the given indices of Directory, with
+    // the progress window. A damaged entry raises an error; a cancel returns those read so
+    // far, with Cancelled set.
+    std::vector<TestedEntry> TestEntries(const std::vector<std::size_t> &indices);
+
+    // An entry to extract and the file name it is written under.
+    struct EntryTarget
+    {
+        std::size_t index = 0;
+        QString name;
+    };
+    // An entry extracted into a temporary file beside its target, flushed to the disk
+    // but not in its place: the caller renames it (DurableFile::rename) or lets it go,
+    // which removes it.
+    struct StagedEntry
+    {
+        std::size_t index = 0;
+        std::unique_ptr<DurableFile> file;
+        QDateTime modified;
+    };
+    // Extracts the given entries of the open archive into `folder`, with the progress
+    // window, replacing nothing. A damaged entry raises an error and leaves nothing; a
+    // cancel (Cancelled set) or an archive that cannot be extracted returns none.
+    std::vector<StagedEntry> ExtractToTemporaryFiles(
+        const std::vector<EntryTarget> &targets, const QString &folder);
+
+    // The name after the last folder ('/' or '\\'); a folder entry's own name without the
+    // separator at its end.
+    static QString BareName(const QString &entryName);
+    // Why an entry is never extracted (a folder, a symbolic link, encrypted, a name that
+    // is no file name), or an empty text when it can be.
+    static QString UnextractableReason(const TFileInfo &entry);
+    // Raises an error unless libzip, which extracts and adds, reads the same directory as
+    // Directory: a file with two end records could otherwise be listed from one directory
+    // and extracted from another.
+    void CheckDirectoryAgreement();
 
     void ReadDirectory();
     // Where the end record starts, or -1.
@@ -164,7 +209,8 @@ public:
     // Progress of the running add or extract; used by the libzip callbacks.
     void beginFile(const QString &name, qint64 size);
     void bytesDone(qint64 bytes);
-    // Lets the user interface run; true when the operation is to stop.
+    // Lets the user interface run while the progress window shows; false when the
+    // operation is to stop.
     bool keepGoing();
 
 private:
@@ -176,6 +222,9 @@ private:
     void beginBatch(int count, qint64 bytes);
     void endBatch();
     void closeProgress();
+    void hideProgress();
+    qint64 uncompressedSize(const std::vector<EntryTarget> &targets) const;
+    std::vector<StagedEntry> stageEntries(const std::vector<EntryTarget> &targets, const QString &folder);
 
     ZipUserInterface *m_ui = nullptr;
     // The running batch.
@@ -188,4 +237,9 @@ private:
     qint64 m_archiveEnd = 0; // past the end record and the comment bytes present
     QElapsedTimer m_pumpClock;
     std::unique_ptr<ZipProgressWindow> m_progress;
+    // Events are let through only while the modal progress window shows: between two
+    // operations, or after a cancel hid it, a click could reach the main window and
+    // start another command on the files being worked on.
+    bool m_progressShowing = false;
+    bool m_archiveRewritten = false;
 };

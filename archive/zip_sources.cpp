@@ -2,6 +2,7 @@
 
 #include "archive/durable_file.h"
 #include "archive/file_error.h"
+#include "archive/regular_file.h"
 #include "archive/tzip.h"
 
 #include <QFile>
@@ -16,9 +17,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int openForReading(const QString &path)
+void noteFailure(SourceFailure &failure, const ArchiveFileError &error);
+
+// A regular file opened without waiting on it (a pipe put in its place meanwhile must
+// not hold the command); -1 with the failure noted otherwise.
+int openForReading(const QString &path, SourceFailure &failure, zip_error_t &error)
 {
-    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    try {
+        return openRegularFileForReading(path);
+    } catch (const ArchiveFileError &e) {
+        noteFailure(failure, e);
+        zip_error_set(&error, ZIP_ER_OPEN, e.errorNumber());
+        return -1;
+    }
 }
 
 // The size and modification time a source tells libzip when asked.
@@ -73,13 +84,8 @@ struct ArchiveSource
     {
         if (fd >= 0)
             return true;
-        fd = openForReading(path);
-        if (fd < 0) {
-            noteFailure(failure, u"Nie można odczytać pliku"_s, path, errno);
-            zip_error_set(&error, ZIP_ER_OPEN, errno);
-            return false;
-        }
-        return true;
+        fd = openForReading(path, failure, error);
+        return fd >= 0;
     }
 
     zip_int64_t handle(void *data, zip_uint64_t len, zip_source_cmd_t command)
@@ -137,7 +143,7 @@ struct ArchiveSource
         case ZIP_SOURCE_TELL:
             return position;
         case ZIP_SOURCE_BEGIN_WRITE:
-            out = std::make_unique<DurableFile>(path);
+            out = std::make_unique<DurableFile>(path, DurableFile::Links::WriteThrough);
             out->keepPermissionsOf(path);
             if (prefixLength > 0) {
                 if (!ensureOpen())
@@ -227,9 +233,9 @@ struct InputSource
         switch (command) {
         case ZIP_SOURCE_OPEN:
             if (fd < 0)
-                fd = openForReading(path);
+                fd = openForReading(path, failure, error);
             if (fd < 0)
-                return fail(errno);
+                return -1;
             if (::lseek(fd, 0, SEEK_SET) < 0)
                 return fail(errno);
             if (!begun) {

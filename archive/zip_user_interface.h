@@ -35,9 +35,11 @@ public:
 
     // A new progress window, not yet shown; `cancel` is what its cancel button calls.
     virtual std::unique_ptr<ZipProgressWindow> createProgressWindow(std::function<void()> cancel) = 0;
-    // An information box captioned with the application title.
-    virtual void information(const QString &text) = 0;
-    // A box with OK and Cancel: true for OK.
+    // The component's own information box: the application title as its caption and the
+    // information icon.
+    virtual void componentInformation(const QString &text) = 0;
+    // The component's question with OK and Cancel, captioned and marked the same way:
+    // true for OK.
     virtual bool askOkCancel(const QString &text) = 0;
     // Lets the application handle pending events (painting, the cancel button).
     virtual void processEvents() = 0;

@@ -24,7 +24,8 @@ DateEdit::DateEdit(QWidget *parent)
 
     m_edit->setText(TypedDateText(m_date));
     m_edit->setMaxLength(20);
-    m_edit->setToolTip(QStringLiteral("Data w postaci d.m.rrrr, np. 25.3.2024"));
+    m_edit->setToolTip(QStringLiteral("Data w postaci d.m.rrrr, np. 25.3.2024; także 25.3.24 lub 25.3 "
+                                      "(bieżący rok). Alt+strzałka w dół lub F4: kalendarz"));
     // Room for the longest date of the font, whatever the style adds around it.
     m_edit->setMinimumWidth(m_edit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
     m_edit->installEventFilter(this);
@@ -50,13 +51,13 @@ void DateEdit::setDate(QDate date)
 
 bool DateEdit::hasAcceptableText() const
 {
-    return ParseTypedDate(m_edit->text()).has_value();
+    return ParseFinishedDate(m_edit->text(), QDate::currentDate()).has_value();
 }
 
 void DateEdit::textChanged(const QString &text)
 {
     const std::optional<QDate> typed = ParseTypedDate(text);
-    showValidity(typed.has_value());
+    showValidity(typed.has_value() || hasAcceptableText());
     if (!typed || *typed == m_date)
         return;
     m_date = *typed;
@@ -65,8 +66,12 @@ void DateEdit::textChanged(const QString &text)
 
 void DateEdit::editingFinished()
 {
-    if (!hasAcceptableText())
-        setDate(QDate::currentDate());
+    // A short date is whole now; a text that is no date gives way to the date in force,
+    // never to some other date the table would suddenly be filtered by.
+    const std::optional<QDate> finished = ParseFinishedDate(m_edit->text(), QDate::currentDate());
+    const QString shown = TypedDateText(finished.value_or(m_date));
+    if (!ParseTypedDate(m_edit->text()) && m_edit->text() != shown)
+        m_edit->setText(shown); // textChanged takes the date over
 }
 
 void DateEdit::showValidity(bool valid)
@@ -80,12 +85,14 @@ bool DateEdit::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-            stepPart(key->key() == Qt::Key_Up ? 1 : -1);
-            return true;
-        }
+        // Alt+Down is the calendar's key before Down is the stepping key.
         if (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier)) {
             showCalendar();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)
+            && !(key->modifiers() & Qt::AltModifier)) {
+            stepPart(key->key() == Qt::Key_Up ? 1 : -1);
             return true;
         }
     }

@@ -17,6 +17,25 @@ std::optional<QDate> ParseTypedDate(const QString &text)
     return date;
 }
 
+std::optional<QDate> ParseFinishedDate(const QString &text, QDate today)
+{
+    if (const std::optional<QDate> whole = ParseTypedDate(text))
+        return whole;
+    static const QRegularExpression shortYear(
+        QStringLiteral("^\\s*(\\d{1,2})([./-])(\\d{1,2})\\2(\\d{2})\\s*$"));
+    static const QRegularExpression noYear(QStringLiteral("^\\s*(\\d{1,2})([./-])(\\d{1,2})\\2?\\s*$"));
+    QDate date;
+    if (const QRegularExpressionMatch m = shortYear.match(text); m.hasMatch()) {
+        const int yy = m.captured(4).toInt();
+        date = QDate(yy >= 30 ? 1900 + yy : 2000 + yy, m.captured(3).toInt(), m.captured(1).toInt());
+    } else if (const QRegularExpressionMatch d = noYear.match(text); d.hasMatch()) {
+        date = QDate(today.year(), d.captured(3).toInt(), d.captured(1).toInt());
+    }
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
 QString TypedDateText(QDate date)
 {
     return date.toString(QStringLiteral("d.M.yyyy"));

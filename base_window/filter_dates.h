@@ -13,6 +13,12 @@
 // impossible date included, is no date.
 std::optional<QDate> ParseTypedDate(const QString &text);
 
+// A date as the user may leave it in the field: whole as above, or short: "d.m.yy" (a
+// year 30-99 is 19yy, 00-29 is 20yy) or "d.m", also "d.m.", for that day of `today`'s
+// year. A short form is complete only when the field is left: while the user types,
+// "1.3.20" may still become "1.3.2024".
+std::optional<QDate> ParseFinishedDate(const QString &text, QDate today);
+
 // The text a date edit shows for a date: "d.m.yyyy", as the table writes dates.
 QString TypedDateText(QDate date);
 

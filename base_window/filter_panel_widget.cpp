@@ -27,13 +27,18 @@ QCheckBox *leftTextCheck(const QString &text, const QString &name, QWidget *pare
     return box;
 }
 
-QComboBox *typingCombo(const QString &name, QWidget *parent)
+// A combo box to type a filter text into. What is typed is the filter, a part of a name
+// as much as a whole one: no completion replaces it with the first item that starts with
+// it. The drop-down list still offers the values.
+QComboBox *typingCombo(const QString &name, QWidget *parent, int droppedRows = 0)
 {
     auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setMaxVisibleItems(20);
+    combo->setCompleter(nullptr);
+    if (droppedRows > 0)
+        combo->setMaxVisibleItems(droppedRows);
     combo->setMinimumWidth(160);
     return combo;
 }
@@ -74,12 +79,12 @@ FilterPanelWidget::FilterPanelWidget(QWidget *parent)
         = leftTextCheck(QStringLiteral("bez"), QStringLiteral("checkFiltrNieDlaDostawcy"), this);
     checkFiltrDlaDostawcy
         = leftTextCheck(QStringLiteral("dostaw./odbior."), QStringLiteral("checkFiltrDlaDostawcy"), this);
-    editFiltrDlaDostawcy = typingCombo(QStringLiteral("editFiltrDlaDostawcy"), this);
+    editFiltrDlaDostawcy = typingCombo(QStringLiteral("editFiltrDlaDostawcy"), this, 20);
     checkFiltrNieDlaOdbiorcy
         = leftTextCheck(QStringLiteral("bez"), QStringLiteral("checkFiltrNieDlaOdbiorcy"), this);
     checkFiltrDlaOdbiorcy
         = leftTextCheck(QStringLiteral("pobrał/zwrócił"), QStringLiteral("checkFiltrDlaOdbiorcy"), this);
-    EditFiltrDlaOdbiorcy = typingCombo(QStringLiteral("EditFiltrDlaOdbiorcy"), this);
+    EditFiltrDlaOdbiorcy = typingCombo(QStringLiteral("EditFiltrDlaOdbiorcy"), this, 20);
     checkFiltrNieOdDoDaty
         = leftTextCheck(QStringLiteral("nie"), QStringLiteral("checkFiltrNieOdDoDaty"), this);
     checkFiltrOdDaty = leftTextCheck(QStringLiteral("od daty:"), QStringLiteral("checkFiltrOdDaty"), this);

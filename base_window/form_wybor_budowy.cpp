@@ -1,6 +1,7 @@
 #include "base_window/form_wybor_budowy.h"
 
 #include "base_window/column_dialog.h"
+#include "base_window/column_width_scale.h"
 #include "base_window/exported_file_opener.h"
 #include "base_window/filter_panel_widget.h"
 #include "base_window/material_base_table.h"
@@ -52,7 +53,8 @@ constexpr int kTotalsHelp = 20300;
 constexpr int kFilterHelp = 20400;
 constexpr int kSortHelp = 20500;
 
-const QColor kTitleBlue(0, 0, 128);
+// The titles' blue: pure blue, as the window was designed, not navy.
+const QColor kTitleBlue(0, 0, 255);
 
 QLabel *blueBoldLabel(const QString &text, QWidget *parent, int pointSize = 0)
 {
@@ -78,13 +80,14 @@ TAlignment gridAlignment(Qt::Alignment a)
 }
 
 // A view's columns as the user arranged them: the grid's visible columns, their order
-// and widths.
-QList<MaterialTableColumn> columnsAsShown(const TSortGrid &grid)
+// and their widths as design widths, so that an export or a report comes out as the
+// tool's whatever font the grid shows.
+QList<MaterialTableColumn> columnsAsShown(const TSortGrid &grid, const ColumnWidthScale &scale)
 {
     QList<MaterialTableColumn> columns;
     for (int col = 0; col < grid.ColCount(); ++col) {
         const int colAbs = grid.VisibleToAbs(col);
-        columns.append({ colAbs, grid.ColWidthsAbs(colAbs) });
+        columns.append({ colAbs, scale.design(grid.ColWidthsAbs(colAbs)) });
     }
     return columns;
 }
@@ -112,14 +115,14 @@ void setUpViewGrid(TSortGrid &g, int columns, int fixedCols, QMenu *menu)
     g.SetDefaultPopupMenu(menu);
 }
 
-void setUpColumn(TSortGrid &g, int colAbs, const ColumnDef &def)
+void setUpColumn(TSortGrid &g, int colAbs, const ColumnDef &def, const ColumnWidthScale &scale)
 {
     TColumnProperties &p = g.ColumnProps(colAbs);
     p.ContentByEvents = true;
     p.Alignment = gridAlignment(def.alignment);
     if (def.background == ColumnBackground::Lime)
         p.Color = QColor(0, 255, 0);
-    g.SetColWidthsAbs(colAbs, def.width);
+    g.SetColWidthsAbs(colAbs, scale.shown(def.width));
 }
 
 // Wide enough for the longest of its captions in the button's own font, never narrower
@@ -240,9 +243,15 @@ void TFormWyborBudowy::buildLayout()
     // shows plainly that the keys go to the list.
     ListaKodow->setStyleSheet(
         QStringLiteral("QListWidget#ListaKodow:focus { border: 2px solid palette(highlight); }"));
-    // A click and a key both change the current item; both choose the site.
+    // A click and a key both change the current item; both choose the site. A click on
+    // the site already chosen changes nothing, and chooses it again all the same.
     connect(ListaKodow, &QListWidget::currentRowChanged, this,
         Guarded([this] { siteChosen(QGuiApplication::mouseButtons() != Qt::NoButton); }));
+    ListaKodow->viewport()->installEventFilter(this);
+    connect(ListaKodow, &QListWidget::pressed, this, [this](const QModelIndex &index) {
+        if (index.row() == m_siteRowAtPress)
+            RunGuarded([this] { ListaKodowClick(); });
+    });
 
     auto *panelGlowny = new QWidget(dfsSplitter1);
     panelGlowny->setObjectName(QStringLiteral("PanelGlowny"));
@@ -464,10 +473,11 @@ void TFormWyborBudowy::buildLayout()
 void TFormWyborBudowy::setUpGrid()
 {
     TSortGrid &g = *m_grid;
+    m_widthScale = ColumnWidthScale::forFont(g.font());
     g.SetUpdateState(true);
     setUpViewGrid(g, MaterialColumnCount, 1, GridPopupMenu);
     for (int c = 0; c < MaterialColumnCount; ++c)
-        setUpColumn(g, c, columnDef(c));
+        setUpColumn(g, c, columnDef(c), m_widthScale);
     g.SetUpdateState(false);
 
     g.OnGetCellContent = [this](const TVisGrid &, int colAbs, int row, QString &content, bool &handled) {
@@ -502,7 +512,7 @@ void TFormWyborBudowy::setUpSummaryGrid()
     g.SetUpdateState(true);
     setUpViewGrid(g, SummaryColumnCount, 0, GridPopupMenu);
     for (int c = 0; c < SummaryColumnCount; ++c)
-        setUpColumn(g, c, summaryColumnDef(c));
+        setUpColumn(g, c, summaryColumnDef(c), m_widthScale);
     g.SetUpdateState(false);
 
     g.OnGetCellContent = [this](const TVisGrid &, int colAbs, int row, QString &content, bool &handled) {
@@ -548,8 +558,9 @@ std::unique_ptr<TableSource> TFormWyborBudowy::tableShown() const
 {
     if (m_model.summaryShown())
         return std::make_unique<MaterialSummaryTable>(
-            m_model.summary(), columnsAsShown(*m_summaryGrid), fontOf(*m_summaryGrid));
-    return std::make_unique<MaterialBaseTable>(m_model, columnsAsShown(*m_grid), fontOf(*m_grid));
+            m_model.summary(), columnsAsShown(*m_summaryGrid, m_widthScale), fontOf(*m_summaryGrid));
+    return std::make_unique<MaterialBaseTable>(
+        m_model, columnsAsShown(*m_grid, m_widthScale), fontOf(*m_grid));
 }
 
 CellValue TFormWyborBudowy::shownCellValue(int colAbs, int row) const
@@ -601,7 +612,9 @@ void TFormWyborBudowy::finishOpening(MaterialBaseLoader *loader)
     setWindowTitle(m_model.caption());
     // The window sets the dates itself: nothing is ticked, nothing rebuilt.
     const QDate today = QDate::currentDate();
-    const QDate from = QDateFromDate(m_model.dataMin());
+    // The caption says "?" for the undated; the edit starts from the earliest real date,
+    // so that ticking "od daty" alone hides nothing dated.
+    const QDate from = QDateFromDate(m_model.earliestDate());
     const QDate to = QDateFromDate(m_model.dataMaks());
     PanelFiltr->setDates(from.isValid() ? from : today, to.isValid() ? to : today);
     {
@@ -615,6 +628,11 @@ void TFormWyborBudowy::finishOpening(MaterialBaseLoader *loader)
         applyColumnsAndOrder(*m_rememberedLayout);
     ListaKodowClick();
     if (m_rememberedLayout) {
+        // The opening's column reset shows the document columns again; the columns the
+        // user left hidden are hidden again after it.
+        for (int c = 0; c < MaterialColumnCount; ++c)
+            m_model.setColumnVisible(c, m_rememberedLayout->columnVisible[size_t(c)]);
+        showGridColumns();
         showFilterPanel(m_rememberedLayout->filterPanelShown);
         if (m_rememberedLayout->summaryShown)
             showSummary(true);
@@ -628,7 +646,7 @@ void TFormWyborBudowy::applyColumnsAndOrder(const WindowLayout &layout)
     TSortGrid &g = *m_grid;
     g.SetUpdateState(true);
     for (int c = 0; c < MaterialColumnCount; ++c) {
-        g.SetColWidthsAbs(c, layout.columnWidths[size_t(c)]);
+        g.SetColWidthsAbs(c, m_widthScale.shown(layout.columnWidths[size_t(c)]));
         m_model.setColumnVisible(c, layout.columnVisible[size_t(c)]);
     }
     g.SetUpdateState(false);
@@ -637,7 +655,7 @@ void TFormWyborBudowy::applyColumnsAndOrder(const WindowLayout &layout)
     // Shown first: the last shown column refuses to hide.
     for (int c = 0; c < SummaryColumnCount; ++c) {
         s.SetColVisible(c, true);
-        s.SetColWidthsAbs(c, layout.summaryColumnWidths[size_t(c)]);
+        s.SetColWidthsAbs(c, m_widthScale.shown(layout.summaryColumnWidths[size_t(c)]));
     }
     for (int c = 0; c < SummaryColumnCount; ++c)
         s.SetColVisible(c, layout.summaryColumnVisible[size_t(c)]);
@@ -656,13 +674,14 @@ WindowLayout TFormWyborBudowy::currentLayout() const
 {
     WindowLayout layout;
     for (int c = 0; c < MaterialColumnCount; ++c) {
-        layout.columnWidths[size_t(c)] = m_grid->ColWidthsAbs(c);
-        layout.columnVisible[size_t(c)] = m_model.isColumnVisible(c);
+        layout.columnWidths[size_t(c)] = m_widthScale.design(m_grid->ColWidthsAbs(c));
+        // The user's choice: "Budowa" hidden while one site is chosen is not hidden by the user.
+        layout.columnVisible[size_t(c)] = !m_model.isColumnHiddenByUser(c);
     }
     layout.sortOrder = m_model.sortOrder();
     layout.filterPanelShown = btnFiltr->isChecked();
     for (int c = 0; c < SummaryColumnCount; ++c) {
-        layout.summaryColumnWidths[size_t(c)] = m_summaryGrid->ColWidthsAbs(c);
+        layout.summaryColumnWidths[size_t(c)] = m_widthScale.design(m_summaryGrid->ColWidthsAbs(c));
         layout.summaryColumnVisible[size_t(c)] = m_summaryGrid->ColVisible(c);
     }
     layout.summaryShown = m_model.summaryShown();
@@ -801,6 +820,13 @@ void TFormWyborBudowy::applyOuterGeometry()
         m_geometryPending = false;
 }
 
+bool TFormWyborBudowy::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListaKodow->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_siteRowAtPress = ListaKodow->currentRow();
+    return QDialog::eventFilter(watched, event);
+}
+
 void TFormWyborBudowy::ListaKodowClick()
 {
     siteChosen(true);
@@ -849,17 +875,22 @@ void TFormWyborBudowy::btnFiltrClick()
     }
 }
 
+void TFormWyborBudowy::showGridColumns()
+{
+    TSortGrid &g = *m_grid;
+    for (int c = 0; c < MaterialColumnCount; ++c) {
+        g.SetColVisible(c, m_model.isColumnVisible(c));
+        g.ColumnProps(c).InColumnList = m_model.isInColumnList(c);
+    }
+}
+
 void TFormWyborBudowy::showView(bool reset)
 {
     TSortGrid &g = *m_grid;
     g.SetUpdateState(true);
     g.SetRowCountEx(m_model.rowCount());
-    if (reset) {
-        for (int c = 0; c < MaterialColumnCount; ++c) {
-            g.SetColVisible(c, m_model.isColumnVisible(c));
-            g.ColumnProps(c).InColumnList = m_model.isInColumnList(c);
-        }
-    }
+    if (reset)
+        showGridColumns();
     g.SetTopRow(1);
     keepCurrentCellOnData(g, m_model.ShownRows().Count() > 0, m_model.totalsRow());
     g.SetUpdateState(false);
@@ -899,9 +930,12 @@ void TFormWyborBudowy::Widocznekolumny1Click()
     ShowColumnDialog(shownGrid(), this);
     if (m_model.summaryShown())
         return;
-    // The dialog changed the grid; the model keeps the same visibility for its resets.
-    for (int c = 0; c < MaterialColumnCount; ++c)
-        m_model.setColumnVisible(c, m_grid->ColVisible(c));
+    // The dialog changed the grid; the model keeps the user's choice for its resets. A
+    // column the dialog did not offer was not the user's to hide.
+    for (int c = 0; c < MaterialColumnCount; ++c) {
+        if (m_grid->ColumnProps(c).InColumnList)
+            m_model.setColumnVisible(c, m_grid->ColVisible(c));
+    }
 }
 
 QString TFormWyborBudowy::suggestedFileName(const QString &extension) const

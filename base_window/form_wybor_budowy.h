@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base_window/column_width_scale.h"
 #include "base_window/material_base_loader.h"
 #include "base_window/material_base_model.h"
 #include "base_window/window_layout.h"
@@ -80,8 +81,10 @@ public:
     void copySelection();
 
     // The layout the user left the last time, applied by open(); and the layout now.
+    // Its widths are design widths, whatever font the grids show.
     void setRememberedLayout(const WindowLayout &layout) { m_rememberedLayout = layout; }
     WindowLayout currentLayout() const;
+    const ColumnWidthScale &widthScale() const { return m_widthScale; }
     // Whether the files were loaded and shown; not so after a load cancelled by closing.
     bool hasOpened() const { return m_opened; }
     // "Przywróć układ domyślny": the column widths and columns of the first opening,
@@ -128,6 +131,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildLayout();
@@ -146,6 +150,8 @@ private:
     void setSitePanelCollapsed(bool collapsed);
     // Widths, shown columns and the sort order of a layout; the rows are not rebuilt.
     void applyColumnsAndOrder(const WindowLayout &layout);
+    // The model's column visibility and the dialog's offer, onto the grid.
+    void showGridColumns();
     void showFilterPanel(bool shown);
     // The geometry given at opening is the outer one, frame included; the frame is known
     // only once a window manager has framed the shown window.
@@ -167,6 +173,8 @@ private:
     QRect m_geometry;
     bool m_geometryPending = false;
     QElapsedTimer m_shownAt;
+    // The grids' widths against the design widths, for the grids' font.
+    ColumnWidthScale m_widthScale;
     // The width the site list opens to; the user's last width while it was open.
     int m_sitePanelWidth = WindowLayout::kStandardSitePanelWidth;
     std::optional<WindowLayout> m_rememberedLayout;
@@ -174,4 +182,7 @@ private:
     std::unique_ptr<MaterialBaseLoader> m_loader;
     std::exception_ptr m_loadError;
     QTimer *m_progressTimer = nullptr;
+    // The site list's row when a mouse button went down on it: a press on the site
+    // already chosen changes no row, and is a click on that site all the same.
+    int m_siteRowAtPress = -1;
 };

@@ -42,6 +42,7 @@ MaterialBaseModel::MaterialBaseModel(TElementy &elements)
     , m_summary(elements)
 {
     m_visible.fill(true);
+    m_shownByUser.fill(true);
     m_inColumnList.fill(true);
     m_inColumnList[ColId] = false;
     setDecimalPoint(m_decimalPoint);
@@ -123,6 +124,16 @@ void MaterialBaseModel::elementsChanged()
     m_comparer.invalidate();
     m_filter.reset();
     std::tie(m_dataMin, m_dataMaks) = m_elements.DataMinMaks();
+    m_earliestDate = m_dataMin;
+    // Only with dated and undated elements mixed does the earliest date need a look.
+    if (m_dataMin <= 0 && m_dataMaks > 0) {
+        m_earliestDate = m_dataMaks;
+        for (int32_t i = 1; i <= m_elements.Count(); ++i) {
+            const double date = m_elements.at(i).DataDokumentu;
+            if (date > 0 && date < m_earliestDate)
+                m_earliestDate = date;
+        }
+    }
 
     // The opening needs the sites and the units (the totals' common unit) first.
     m_elements.makeTextColumns({ TextField::Budowa, TextField::Jm });
@@ -314,15 +325,28 @@ void MaterialBaseModel::RebuildView(bool reset)
         resetColumns();
 }
 
+void MaterialBaseModel::setColumnVisible(int column, bool visible)
+{
+    m_shownByUser[size_t(column)] = visible;
+    m_visible[size_t(column)] = visible && (column != ColBudowa || m_inColumnList[ColBudowa]);
+}
+
 void MaterialBaseModel::resetColumns()
 {
+    // "Budowa" is shown, and offered, only while no single site is chosen; the columns of
+    // the document and its partners are shown again; the descriptive columns keep the
+    // user's choice.
     m_visible[ColBudowa] = allSitesShown();
+    m_inColumnList[ColBudowa] = allSitesShown();
+    if (allSitesShown())
+        m_shownByUser[ColBudowa] = true;
     for (int c : { ColDokument, ColNrDokumentu, ColPozycja, ColNrDokZewn, ColDataDokZewn, ColDataDokumentu,
-             ColDostawca, ColPobral, ColMinusWartosc })
+             ColDostawca, ColPobral, ColMinusWartosc }) {
         m_visible[size_t(c)] = true;
-    for (int c : { ColBudowa, ColPrzeznaczenie, ColDokument, ColNrDokumentu, ColPozycja, ColNrDokZewn,
-             ColDataDokZewn, ColDataDokumentu, ColDostawca, ColPobral, ColMinusWartosc })
-        m_inColumnList[size_t(c)] = m_visible[size_t(c)];
+        m_shownByUser[size_t(c)] = true;
+    }
+    // Every other column stays offered in the column dialog, also once the user hid it:
+    // otherwise a hidden "Przezn." could not be shown again.
 }
 
 int32_t MaterialBaseModel::elementAt(int row) const

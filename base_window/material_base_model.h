@@ -49,6 +49,9 @@ public:
     QString caption() const;
     double dataMin() const { return m_dataMin; }
     double dataMaks() const { return m_dataMaks; }
+    // The earliest date an element has (0 when none has one). dataMin() is 0 as soon as
+    // one element has no date; the "od daty" edit starts from a real date all the same.
+    double earliestDate() const { return m_earliestDate; }
 
     // Site list: item 0 "<wszystkie>", then the distinct sites.
     const QStringList &siteItems() const { return m_siteItems; }
@@ -130,9 +133,13 @@ public:
     void setSummaryShown(bool shown);
     const MaterialSummary &summary() const { return m_summary; }
 
-    // Column visibility and whether the column dialog offers a column.
+    // Column visibility and whether the column dialog offers a column. The rebuild with
+    // column reset (at opening and at every site change) shows "Budowa" only while no
+    // single site is chosen and shows the document and partner columns again; the other
+    // columns keep the user's choice (the column dialog, a remembered layout).
     bool isColumnVisible(int column) const { return m_visible[size_t(column)]; }
-    void setColumnVisible(int column, bool visible) { m_visible[size_t(column)] = visible; }
+    void setColumnVisible(int column, bool visible);
+    bool isColumnHiddenByUser(int column) const { return !m_shownByUser[size_t(column)]; }
     bool isInColumnList(int column) const { return m_inColumnList[size_t(column)]; }
 
     // Tests and the command-line tool choose the decimal separator; the window uses the
@@ -165,6 +172,7 @@ private:
     std::thread m_preparation;
     double m_dataMin = 0;
     double m_dataMaks = 0;
+    double m_earliestDate = 0;
 
     QList<QByteArray> m_sites; // as stored, index i is list item i + 1
     QStringList m_siteItems;
@@ -185,6 +193,7 @@ private:
     QByteArray m_commonUnit;
 
     std::array<bool, MaterialColumnCount> m_visible;
+    std::array<bool, MaterialColumnCount> m_shownByUser;
     std::array<bool, MaterialColumnCount> m_inColumnList;
 
     bool m_preparesInBackground = true;

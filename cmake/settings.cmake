@@ -12,6 +12,12 @@ target_compile_definitions(mb_settings INTERFACE
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_USE_QSTRINGBUILDER)
 set(CMAKE_CXX_EXTENSIONS OFF)
+# gold (binutils) links the many test programs about twice as fast as the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=gold MB_HAVE_GOLD_LINKER)
+if(MB_HAVE_GOLD_LINKER)
+  target_link_options(mb_settings INTERFACE -fuse-ld=gold)
+endif()
 
 # Adds a GoogleTest program that CTest runs; widget tests get the offscreen platform.
 # WIDGETS: the program's main makes a QApplication first (tests/common/widget_test_main.cpp).

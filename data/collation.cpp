@@ -7,15 +7,11 @@
 #include <algorithm>
 #include <numeric>
 
-namespace {
-
 QLocale collationLocale()
 {
     const QLocale system = QLocale::system();
     return system.language() == QLocale::C ? QLocale(QLocale::Polish, QLocale::Poland) : system;
 }
-
-} // namespace
 
 TextCollator::TextCollator()
     : m_collator(collationLocale())

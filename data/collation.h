@@ -4,9 +4,14 @@
 #include <QByteArrayView>
 #include <QCollator>
 #include <QList>
+#include <QLocale>
 
 #include <cstdint>
 #include <vector>
+
+// The locale whose collation orders texts: the user's; the bare "C" locale, which has no
+// real collation, falls back to Polish, the language of every text this program shows.
+QLocale collationLocale();
 
 // The locale's comparison of texts with letter case ignored, for Windows-1250 bytes.
 // The user's locale decides; the bare "C" locale, which has no real collation,

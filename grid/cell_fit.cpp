@@ -54,7 +54,7 @@ CellLineFit FitCellLine(
         const QString fill(std::max(1, room / hash), u'#');
         return { fill, alignedX(width, metrics.horizontalAdvance(fill), alignment), true };
     }
-    if (alignment == taLeftJustify)
-        return { line, x, true };
+    // Whatever the alignment, a cut text keeps its start and says it goes on: "FV 336/02/2"
+    // must not pass for a whole invoice number.
     return { metrics.elidedText(line, Qt::ElideRight, std::max(0, room)), kLeftMargin, true };
 }

@@ -9,8 +9,7 @@ class QFontMetrics;
 // How one line of a cell is drawn in the room it has. A line that fits is drawn as it is,
 // aligned as asked. One that does not must never read as something else: a number cut at
 // either end is another number, so it becomes "###" filling the room, as spreadsheets
-// show it; other text aligned right or centred keeps its start and ends in an ellipsis;
-// left-aligned text is cut at the right edge as before.
+// show it; other text keeps its start and ends in an ellipsis.
 struct CellLineFit
 {
     QString text;

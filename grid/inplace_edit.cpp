@@ -36,6 +36,8 @@ TInplaceEdit::~TInplaceEdit() = default;
 
 QString TInplaceEdit::Text() const
 {
+    if (!m_mask.isEmpty())
+        return m_mask.cellText(toPlainText());
     QString text = toPlainText();
     text.replace(u'\n', kLineBreak);
     return text;
@@ -53,7 +55,9 @@ void TInplaceEdit::SetText(const QString &text)
 void TInplaceEdit::UpdateContents()
 {
     const QScopedValueRollback guard(m_settingText, true);
-    SetText(m_grid.GetEditText(m_grid.Col(), m_grid.Row()));
+    const QString text = m_grid.GetEditText(m_grid.Col(), m_grid.Row());
+    m_mask = EditMask(m_grid.GetEditMask(m_grid.Col(), m_grid.Row()), locale());
+    SetText(m_mask.isEmpty() ? text : m_mask.shownText(text));
 }
 
 void TInplaceEdit::Move(const QRect &cellRect)
@@ -72,6 +76,13 @@ void TInplaceEdit::BoundsChanged() { }
 
 void TInplaceEdit::TypeChar(QChar key)
 {
+    if (!m_mask.isEmpty()) {
+        if (key.unicode() == TextEntry::kBackspace)
+            eraseMasked(true);
+        else
+            typeMasked(key);
+        return;
+    }
     QTextCursor cursor = textCursor();
     if (key.unicode() == TextEntry::kBackspace) {
         if (cursor.hasSelection())
@@ -100,6 +111,36 @@ int TInplaceEdit::CaretLineLengthOutsideSelection() const
     const int selectedHere = std::max(
         0, std::min(cursor.selectionEnd(), blockEnd) - std::max(cursor.selectionStart(), blockStart));
     return block.length() - 1 - selectedHere;
+}
+
+void TInplaceEdit::showMasked(const EditMask::Edit &edit)
+{
+    if (edit.text != toPlainText()) {
+        QTextCursor all(document());
+        all.select(QTextCursor::Document);
+        all.insertText(edit.text);
+    }
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::min(edit.caret, int(edit.text.size())));
+    setTextCursor(cursor);
+}
+
+void TInplaceEdit::typeMasked(QChar key)
+{
+    const QTextCursor cursor = textCursor();
+    const std::optional<EditMask::Edit> edit
+        = m_mask.type(toPlainText(), cursor.selectionStart(), cursor.selectionEnd(), key);
+    if (!edit) {
+        QApplication::beep();
+        return;
+    }
+    showMasked(*edit);
+}
+
+void TInplaceEdit::eraseMasked(bool backwards)
+{
+    const QTextCursor cursor = textCursor();
+    showMasked(m_mask.erase(toPlainText(), cursor.selectionStart(), cursor.selectionEnd(), backwards));
 }
 
 void TInplaceEdit::SendToGrid(QKeyEvent *event)
@@ -147,8 +188,9 @@ void TInplaceEdit::keyPressEvent(QKeyEvent *event)
         QChar key((modifiers & Qt::ControlModifier) ? TextEntry::kLineFeed : TextEntry::kEnter);
         if (!gridKeyPress(key))
             return;
-        // Left to the editor: a new line within the cell.
-        if (!isReadOnly() && m_grid.CanEditModify())
+        // An Enter left to the editor: a new line within the cell. A line feed the grid
+        // did not take (Ctrl+Enter in a cell of one line) does nothing.
+        if (key.unicode() == TextEntry::kEnter && m_mask.isEmpty() && !isReadOnly() && m_grid.CanEditModify())
             textCursor().insertText(QStringLiteral("\n"));
         return;
     }
@@ -165,7 +207,22 @@ void TInplaceEdit::keyPressEvent(QKeyEvent *event)
             QApplication::beep();
             return;
         }
+        if (!m_mask.isEmpty()) {
+            TypeChar(key);
+            return;
+        }
     } else if (isModifying(*event) && (isReadOnly() || !m_grid.CanEditModify())) {
+        return;
+    } else if (isModifying(*event) && !m_mask.isEmpty()) {
+        // Places are blanked, never removed: the literals stay where the mask has them.
+        if (event->matches(QKeySequence::Cut)) {
+            copy();
+            eraseMasked(false);
+        } else if (event->matches(QKeySequence::Paste)) {
+            paste();
+        } else if (event->key() == Qt::Key_Delete || event->matches(QKeySequence::Delete)) {
+            eraseMasked(false);
+        }
         return;
     }
     QPlainTextEdit::keyPressEvent(event);

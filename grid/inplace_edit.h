@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grid/edit_mask.h"
+
 #include <QPlainTextEdit>
 
 class TMyCustomGrid;
@@ -7,7 +9,8 @@ class TMyCustomGrid;
 // The edit window a grid lays over its current cell. It holds several lines (the cell's
 // CR LF breaks), writes every change into the cell as it is typed, and hands the keys
 // that move between cells back to the grid. Typed characters pass the grid's KeyPress
-// first, so the grid's entry rules apply inside the editor too.
+// first, so the grid's entry rules apply inside the editor too. A cell with an edit mask
+// (the grid's GetEditMask) is edited through it: one line, typed over place by place.
 class TInplaceEdit : public QPlainTextEdit
 {
     Q_OBJECT
@@ -22,8 +25,11 @@ public:
     // still move the focus out of the editor while the grid's base parts are destroyed).
     void GridDestroyed() { m_gridAlive = false; }
     bool GridAlive() const { return m_gridAlive; }
-    // The text with the cell's CR LF line breaks.
+    // The text with the cell's CR LF line breaks; with a mask, the cell's text the mask
+    // makes of what is shown.
     QString Text() const;
+    // The mask of the cell being edited (empty: none), taken when the contents are.
+    const EditMask &Mask() const { return m_mask; }
     void SetText(const QString &text);
     // Puts the editor over a cell rectangle (after AdjustRect).
     void Move(const QRect &cellRect);
@@ -53,8 +59,13 @@ private:
     // The grid's KeyPress for a character typed here; false when it was used up.
     bool gridKeyPress(QChar &key);
     bool isModifying(const QKeyEvent &event) const;
+    // A key typed, Backspace or Delete through the mask.
+    void typeMasked(QChar key);
+    void eraseMasked(bool backwards);
+    void showMasked(const EditMask::Edit &edit);
 
     TMyCustomGrid &m_grid;
+    EditMask m_mask;
     bool m_settingText = false;
     bool m_gridAlive = true;
 };

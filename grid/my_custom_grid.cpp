@@ -1055,6 +1055,11 @@ QString TMyCustomGrid::GetEditText(int, int)
     return {};
 }
 
+QString TMyCustomGrid::GetEditMask(int, int)
+{
+    return {};
+}
+
 void TMyCustomGrid::SetEditText(int, int, const QString &) { }
 
 void TMyCustomGrid::ShowEditor()

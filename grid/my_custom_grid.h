@@ -121,6 +121,8 @@ protected:
     // True: the editor opens with its text selected; false: the caret at the end.
     virtual bool SelectAllOnEditHook() const;
     virtual QString GetEditText(int col, int row);
+    // The edit mask of a cell (EditMask's notation); the base has none.
+    virtual QString GetEditMask(int col, int row);
     virtual void SetEditText(int col, int row, const QString &value);
     // A key pressed down, before the character it types; setting `key` to 0 drops the key
     // and its character.

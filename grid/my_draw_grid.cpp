@@ -58,3 +58,11 @@ void TMyDrawGrid::SetEditText(int col, int row, const QString &value)
     if (OnSetEditText)
         OnSetEditText(*this, col, row, value);
 }
+
+QString TMyDrawGrid::GetEditMask(int col, int row)
+{
+    QString mask;
+    if (OnGetEditMask)
+        OnGetEditMask(*this, col, row, mask);
+    return mask;
+}

@@ -23,6 +23,9 @@ public:
     std::function<void(TMyDrawGrid &Sender, int FromIndex, int ToIndex)> OnRowMoved;
     std::function<void(TMyDrawGrid &Sender, int Col, int Row, QString &Value)> OnGetEditText;
     std::function<void(TMyDrawGrid &Sender, int Col, int Row, const QString &Value)> OnSetEditText;
+    // The edit mask of a cell for its editor, asked each time the editor takes a cell
+    // (EditMask's notation; empty: none).
+    std::function<void(TMyDrawGrid &Sender, int Col, int Row, QString &Value)> OnGetEditMask;
 
 protected:
     void DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state) override;
@@ -32,6 +35,7 @@ protected:
     void RowMoved(int fromIndex, int toIndex) override;
     QString GetEditText(int col, int row) override;
     void SetEditText(int col, int row, const QString &value) override;
+    QString GetEditMask(int col, int row) override;
     // The editor's text for a cell as OnGetEditText leaves it.
     QString OfferEditText(int col, int row, QString value);
 };

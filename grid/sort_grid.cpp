@@ -144,7 +144,8 @@ TGridDrawState TSortGrid::CellDrawState(int col, int row) const
 
 void TSortGrid::applySelectionColors(int col, int row, TGridDrawState state)
 {
-    const bool current = col == Col() && row == Row();
+    // The current cell under a shown editor is the editor's; it keeps its own colours.
+    const bool current = col == Col() && row == Row() && !EditorMode();
     if ((current && (Options() & goDrawFocusSelected))
         || ((state & gdSelected) && (Options() & (goRowSelect | goRangeSelect)))) {
         setSolid(m_canvas.Brush, palette().color(QPalette::Highlight));
@@ -787,9 +788,13 @@ void TSortGrid::KeyPress(QChar &key)
     m_enterOpenedEdit = false;
 
     const TTextOptions options = CurrentTextOptions();
+    // A cell to look at leaves every character alone, Enter, Tab and Escape included:
+    // none of them opens, ends or closes anything here.
+    if (options.ViewOnly)
+        return;
     const bool typing = k == TextEntry::kBackspace || k >= 32;
-    if (typing && (options.ViewOnly || options.ReadOnly)) {
-        // Looking is all such a cell allows; the keys that move and close still work.
+    if (typing && options.ReadOnly) {
+        // Nothing can be typed into such a cell; the keys that move and close still work.
         KeyUsed();
         return;
     }
@@ -810,15 +815,16 @@ void TSortGrid::KeyPress(QChar &key)
             return;
         }
     }
-    if (k == TextEntry::kEnter || k == TextEntry::kLineFeed) {
-        if (k == TextEntry::kEnter && EditorMode()
-            && TextEntry::AllowsAnotherLine(options, currentLineCount()))
-            return; // a new line in the editor
+    // In a cell of several lines Enter is a new line while there is room for one, and
+    // Ctrl+Enter does what Enter does elsewhere; in a cell of one line Ctrl+Enter is
+    // nothing.
+    if (k == TextEntry::kEnter && EditorMode() && TextEntry::AllowsAnotherLine(options, currentLineCount()))
+        return; // a new line in the editor
+    if (k == TextEntry::kLineFeed && options.MaxLines != 1)
         key = QChar(TextEntry::kEnter);
-    }
+    const bool enter = key.unicode() == TextEntry::kEnter;
     TVisGrid::KeyPress(key);
-    if (m_editing
-        && (k == TextEntry::kTab || (k == TextEntry::kEnter && !noEnd) || k == TextEntry::kLineFeed)) {
+    if (m_editing && (k == TextEntry::kTab || (enter && !noEnd))) {
         EndEditing();
         if (!(Options() & goAlwaysShowEditor))
             HideEditor();
@@ -833,14 +839,6 @@ void TSortGrid::DoExit()
 }
 
 // ---- rows --------------------------------------------------------------------------------
-
-template <typename Action> void TSortGrid::withoutAlwaysShowEditor(Action action)
-{
-    const TGridOptions options = Options();
-    SetOptions(options & ~TGridOptions(goAlwaysShowEditor));
-    action();
-    SetOptions(options);
-}
 
 void TSortGrid::clearRow(int row)
 {

@@ -169,8 +169,6 @@ private:
     int textWidthNeeded(int col, int row, TFormatOptions &format);
     // The widest text of the rows firstRow..endRow-1 of a visible column, in the grid's font.
     int widestText(int col, int firstRow, int endRow);
-    // Runs a row move or delete with goAlwaysShowEditor out of the options.
-    template <typename Action> void withoutAlwaysShowEditor(Action action);
     void readIndexColumn(int col, int row, QString &text, int &typ);
     void applySelectionColors(int col, int row, TGridDrawState state);
     void updateHint(const QPoint &pos);

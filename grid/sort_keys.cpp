@@ -1,5 +1,8 @@
 #include "grid/sort_keys.h"
 
+#include "data/collation.h"
+
+#include <QCollator>
 #include <QDate>
 #include <QLocale>
 #include <QTime>
@@ -77,20 +80,33 @@ Key makeKey(const QString &text, const TSortOptions &options)
     return key;
 }
 
+// Numbers, dates and times by value; the custom comparison by its own rule.
 int compareKeys(const Key &a, const Key &b, const TSortOptions &options)
 {
-    switch (options.SortStyle) {
-    case sortNumber:
-    case sortDateTime:
-    case sortTime:
-        if (a.valid != b.valid)
-            return a.valid ? -1 : 1;
-        return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
-    case sortCustom:
+    if (options.SortStyle == sortCustom)
         return options.Compare ? options.Compare(a.text, b.text) : 0;
-    default:
-        return QString::compare(a.text, b.text, Qt::CaseSensitive);
-    }
+    if (a.valid != b.valid)
+        return a.valid ? -1 : 1;
+    return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+}
+
+bool isCollated(const TSortOptions &options)
+{
+    return options.SortStyle != sortNumber && options.SortStyle != sortDateTime
+        && options.SortStyle != sortTime && options.SortStyle != sortCustom;
+}
+
+// Texts in the order of the user's language, as the material base's own sorts have them
+// ("Kątownik" before "Klej"), letter case ignored unless asked for.
+std::vector<QCollatorSortKey> collationKeys(const TSortedList &entries, const TSortOptions &options)
+{
+    QCollator collator(collationLocale());
+    collator.setCaseSensitivity(options.CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(entries.size());
+    for (const TSortedListEntry &entry : entries)
+        keys.push_back(collator.sortKey(entry.Text));
+    return keys;
 }
 
 } // namespace
@@ -184,14 +200,20 @@ TSortStyle DetectStyle(const std::vector<QString> &texts)
 void SortEntries(TSortedList &entries, const TSortOptions &options)
 {
     std::vector<Key> keys;
-    keys.reserve(entries.size());
-    for (const TSortedListEntry &entry : entries)
-        keys.push_back(makeKey(entry.Text, options));
+    std::vector<QCollatorSortKey> collated;
+    if (isCollated(options)) {
+        collated = collationKeys(entries, options);
+    } else {
+        keys.reserve(entries.size());
+        for (const TSortedListEntry &entry : entries)
+            keys.push_back(makeKey(entry.Text, options));
+    }
     std::vector<size_t> order(entries.size());
     std::iota(order.begin(), order.end(), size_t(0));
     // A total order: the former row decides between equal keys, whatever the direction.
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        int result = compareKeys(keys[a], keys[b], options);
+        int result
+            = collated.empty() ? compareKeys(keys[a], keys[b], options) : collated[a].compare(collated[b]);
         if (options.Descending)
             result = -result;
         if (result != 0)

@@ -51,8 +51,10 @@ std::optional<double> ParseTime(const QString &text);
 // is none of them.
 TSortStyle DetectStyle(const std::vector<QString> &texts);
 
-// Sorts the entries by the options (style 0 must have been resolved). Equal keys keep
-// their former row order in both directions. For the number, date and time styles a
+// Sorts the entries by the options (style 0 must have been resolved). Texts follow the
+// collation of the user's language (letter case ignored unless the options ask for it),
+// as the material base's own sorts do. Equal keys keep their former row order in both
+// directions. For the number, date and time styles a
 // text that does not convert sorts after every one that does (before them when
 // descending), among its like in former row order.
 void SortEntries(TSortedList &entries, const TSortOptions &options);

@@ -179,8 +179,10 @@ void TVisGrid::DeleteColumn(int at)
         return;
     {
         const QScopedValueRollback shifting(m_shiftingColumns, true);
-        ShiftColumn(at, ColCount() - 1);
-        SetColCount(ColCount() - 1);
+        withoutAlwaysShowEditor([&] {
+            ShiftColumn(at, ColCount() - 1);
+            SetColCount(ColCount() - 1);
+        });
     }
     if (OnColumnDelete)
         OnColumnDelete(*this, at);

@@ -7,6 +7,7 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <functional>
@@ -125,6 +126,16 @@ protected:
 
     // True while SetAbsColCount changes the column count (the size event stays quiet).
     bool SettingAbsColCount() const { return m_settingAbsColCount; }
+
+    // Runs a move or delete of rows or columns with goAlwaysShowEditor out of the options,
+    // so that no editor is shown on the cells it passes over.
+    template <typename Action> void withoutAlwaysShowEditor(Action action)
+    {
+        const TGridOptions options = Options();
+        SetOptions(options & ~TGridOptions(goAlwaysShowEditor));
+        const auto restore = qScopeGuard([this, options] { SetOptions(options); });
+        action();
+    }
 
 private:
     struct HiddenColumn

@@ -11,9 +11,14 @@ packages=(
   libxcb1-dev libx11-xcb-dev libxcb-xtest0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox x11-utils imagemagick poppler-utils
-  zip unzip python3
+  zip unzip python3 strace e2fsprogs
   libxlsxwriter-dev libreoffice-calc
   fonts-dejavu-core locales
+  # The compiler cache of every preset.
+  ccache
+  # The icon's sizes, and the install and package tests: the validators of the desktop
+  # files, the manual pages and the .deb.
+  librsvg2-bin desktop-file-utils appstream shared-mime-info libxml2-utils man-db lintian
 )
 
 missing=()

@@ -4,14 +4,47 @@
 #include "shell/progress_form.h"
 #include "widgets/pol_dialogs.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QStringList kArchiveFilters { u"pliki archiwum (*.rga)"_s, u"wszystkie pliki (*)"_s };
+
+// The save dialog requires an existing folder: a name typed into one that is not there
+// keeps the user in the dialog, before any document program is closed.
+class ArchiveSaveDialog final : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty()) {
+            const QFileInfo chosen(files.first());
+            if (!chosen.isDir() && !QFileInfo(chosen.absolutePath()).isDir()) {
+                PolMessageBox(u"Folder „%1” nie istnieje.\nWybierz istniejący folder."_s.arg(
+                                  QDir::toNativeSeparators(chosen.absolutePath())),
+                    MessageKind::Warning, MessageButtonSet::OK, 0);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
+// The ZIP component's boxes: the application title as caption, the information icon.
+int componentBox(const QString &text, MessageButtons buttons)
+{
+    const std::unique_ptr<TMessageForm> form = CreatePolMessageForm(text, MessageKind::Information, buttons);
+    form->setWindowTitle(QApplication::applicationName());
+    return form->exec();
+}
 
 std::optional<QString> runFileDialog(QFileDialog &dialog)
 {
@@ -32,15 +65,19 @@ std::unique_ptr<ZipProgressWindow> ArchiveWindows::createProgressWindow(std::fun
     return std::make_unique<TProgressForm>(m_mainWindow, std::move(cancel));
 }
 
-void ArchiveWindows::information(const QString &text)
+void ArchiveWindows::componentInformation(const QString &text)
 {
-    PolInfoBox(text);
+    componentBox(text, MessageButtonSet::OK);
 }
 
 bool ArchiveWindows::askOkCancel(const QString &text)
 {
-    return PolMessageBox(text, MessageKind::Custom, MessageButton::OK | MessageButton::Cancel, 0)
-        == ModalResult::OK;
+    return componentBox(text, MessageButton::OK | MessageButton::Cancel) == ModalResult::OK;
+}
+
+void ArchiveWindows::information(const QString &text)
+{
+    PolInfoBox(text);
 }
 
 void ArchiveWindows::processEvents()
@@ -56,8 +93,8 @@ bool ArchiveWindows::askYesNo(const QString &question)
 std::optional<QString> ArchiveWindows::chooseArchiveToSave(const QString &folder, const QString &proposedPath)
 {
     // Qt's own dialog, so that it speaks Polish with Qt's translations and tests can
-    // answer it. It asks before overwriting and needs an existing folder.
-    QFileDialog dialog(m_mainWindow, QString(), folder);
+    // answer it. It asks before overwriting, and ours needs an existing folder.
+    ArchiveSaveDialog dialog(m_mainWindow, QString(), folder);
     dialog.setObjectName(u"SaveArchiwumDialog"_s);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -18,12 +18,14 @@ public:
 
     // ZipUserInterface
     std::unique_ptr<ZipProgressWindow> createProgressWindow(std::function<void()> cancel) override;
-    void information(const QString &text) override;
+    void componentInformation(const QString &text) override;
     bool askOkCancel(const QString &text) override;
     void processEvents() override;
 
     // DocumentArchiveUi
     bool askYesNo(const QString &question) override;
+    // The Polish notice (PolInfoBox); a cancel is told here too, not as an error.
+    void information(const QString &text) override;
     std::optional<QString> chooseArchiveToSave(const QString &folder, const QString &proposedPath) override;
     std::optional<QString> chooseArchiveToOpen(const QString &folder) override;
     QStringList closeDocumentPrograms() override;

@@ -19,7 +19,7 @@ DocumentLink::DocumentLink(Desktop &desktop, const QString &appDir)
 
 QString DocumentLink::programPath(DocumentKind kind) const
 {
-    return m_appDir + documentProgram(kind);
+    return (m_programDir.isEmpty() ? m_appDir : m_programDir) + documentProgram(kind);
 }
 
 bool DocumentLink::IsDocumentOpen(DocumentKind kind) const

@@ -12,8 +12,9 @@ class QWidget;
 // their windows by title, and asking them by message to place their window or to close.
 // It keeps no state about the programs: every decision looks at the desktop anew.
 //
-// The programs are started by absolute path from the application folder, so no other
-// folder's program of the same name can stand in for them.
+// The programs are started by absolute path from the application folder (or the folder
+// of the programs, where that is another), so no other folder's program of the same name
+// can stand in for them.
 class DocumentLink final
 {
 public:
@@ -30,6 +31,9 @@ public:
 
     Desktop &desktop() const { return m_desktop; }
     const QString &appDir() const { return m_appDir; }
+    // Where the programs lie when not in the application folder (an installed copy keeps
+    // the documents apart from the programs); ends with a separator.
+    void setProgramDir(const QString &programDir) { m_programDir = programDir; }
     // The application's main window, disabled during the waits; none until it exists.
     void setMainWindow(QWidget *mainWindow) { m_mainWindow = mainWindow; }
     QWidget *mainWindow() const { return m_mainWindow; }
@@ -60,5 +64,6 @@ private:
 
     Desktop &m_desktop;
     QString m_appDir;
+    QString m_programDir;
     QPointer<QWidget> m_mainWindow;
 };

@@ -1,5 +1,6 @@
 #include "shell/form_main.h"
 
+#include "archive/document_folder.h"
 #include "data/errors.h"
 #include "shell/app_help.h"
 #include "shell/display_settings.h"
@@ -59,6 +60,7 @@ TFormMain::TFormMain(
     , m_documentArchive(m_zipArchiwum, appDir, m_archiveWindows)
 {
     m_zipArchiwum.setUserInterface(&m_archiveWindows);
+    RemoveArchiveLeftovers(appDir);
     setObjectName(u"FormMain"_s);
     setWindowTitle(u"mini Brevik"_s);
     SetHelpContext(this, HelpContexts::MainWindow);
@@ -311,6 +313,11 @@ void TFormMain::menuOdtworzZArchiwumClick()
 void TFormMain::menuNoweDokumentyClick()
 {
     m_documentArchive.menuNoweDokumentyClick();
+}
+
+void TFormMain::offerArchiveRestore(const QString &path)
+{
+    runCommand([this, path] { m_documentArchive.offerRestore(path); });
 }
 
 void TFormMain::TimerPrzyciskiTimer()

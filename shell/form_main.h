@@ -101,6 +101,8 @@ public:
     void menuArchiwizujClick();
     void menuOdtworzZArchiwumClick();
     void menuNoweDokumentyClick();
+    // "Odtwórz" for an archive opened with the program (a double click on an .rga file).
+    void offerArchiveRestore(const QString &path);
     TZip &ZipArchiwum() { return m_zipArchiwum; }
 
     // Runs a command as every button and menu item does: an error that leaves it ends it

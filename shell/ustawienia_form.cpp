@@ -15,10 +15,44 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QValidator>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Seconds typed with either decimal sign: "1.5" and "1,5" are both one and a half
+// seconds, whichever of the two the locale writes. (Under a Polish locale the spin box
+// would otherwise drop the "." and read 15.)
+class SecondsSpinBox final : public QDoubleSpinBox
+{
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+
+protected:
+    QValidator::State validate(QString &text, int &pos) const override
+    {
+        text = withLocaleDecimal(text);
+        return QDoubleSpinBox::validate(text, pos);
+    }
+    void fixup(QString &text) const override
+    {
+        text = withLocaleDecimal(text);
+        QDoubleSpinBox::fixup(text);
+    }
+    double valueFromText(const QString &text) const override
+    {
+        return QDoubleSpinBox::valueFromText(withLocaleDecimal(text));
+    }
+
+private:
+    QString withLocaleDecimal(QString text) const
+    {
+        const QString point = locale().decimalPoint();
+        text.replace(point == u"," ? u'.' : u',', point.at(0));
+        return text;
+    }
+};
 
 double secondsOf(int milliseconds)
 {
@@ -92,7 +126,7 @@ QDoubleSpinBox *TUstawieniaForm::addRow(
     QGridLayout *grid, int row, const QString &caption, const QString &name)
 {
     auto *label = new QLabel(caption);
-    auto *edit = new QDoubleSpinBox;
+    auto *edit = new SecondsSpinBox;
     edit->setObjectName(name);
     edit->setDecimals(1);
     edit->setSingleStep(0.1);

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -145,6 +146,26 @@ protected:
 private:
     QString m_lines;
 };
+
+} // namespace
+
+namespace {
+
+// The window a box is shown for: the window modal at the moment, else the active one,
+// else a window the user sees.
+QWidget *boxOwner()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && !window->isMinimized() && window->windowType() != Qt::ToolTip
+            && window->windowType() != Qt::Popup)
+            return window;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -303,7 +324,7 @@ std::unique_ptr<TMessageForm> CreatePolMessageForm(
 int PolMessageBoxAtHelp(const QString &text, MessageKind kind, MessageButtons buttons, int helpContext, int x,
     int y, const QString &helpFile)
 {
-    const std::unique_ptr<TMessageForm> form = CreatePolMessageForm(text, kind, buttons);
+    std::unique_ptr<TMessageForm> form = CreatePolMessageForm(text, kind, buttons);
     form->setHelpContext(helpContext);
     form->setHelpFile(helpFile);
     if (x >= 0)
@@ -311,13 +332,19 @@ int PolMessageBoxAtHelp(const QString &text, MessageKind kind, MessageButtons bu
     if (y >= 0)
         form->move(form->x(), y);
 
-    // Keeps the box above the active window, so that it cannot be lost behind it.
-    if (const QWidget *owner = QApplication::activeWindow()) {
-        form->winId();
-        if (QWindow *window = form->windowHandle(); window && owner->windowHandle())
-            window->setTransientParent(owner->windowHandle());
+    // The box belongs to the window it speaks for: it stays above it and is no window of
+    // its own, so closing it is never taken for closing the program's last window.
+    if (QWidget *owner = boxOwner()) {
+        const QPoint at = form->pos();
+        form->setParent(owner, form->windowFlags());
+        form->move(at);
     }
-    return form->exec();
+    // The owner may go while the box is shown, and take the box with it.
+    const QPointer<TMessageForm> shown(form.get());
+    const int result = form->exec();
+    if (!shown)
+        static_cast<void>(form.release());
+    return result;
 }
 
 int PolMessageBoxAt(

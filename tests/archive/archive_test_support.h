@@ -56,6 +56,22 @@ inline ProcessResult runProgram(
         QString::fromUtf8(process.readAllStandardError()) };
 }
 
+// Runs a Python script, for archives that only Python's zipfile makes easily.
+inline ProcessResult runPython(const QString &script, const QStringList &arguments)
+{
+    return runProgram(QStringLiteral("python3"), QStringList { QStringLiteral("-c"), script } + arguments);
+}
+
+// An archive written by Python's zipfile: `body` runs with the archive open as `z`, one
+// statement per line.
+inline ProcessResult zipWithPython(const QString &archive, const QString &body)
+{
+    QString script = QStringLiteral("import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w') as z:\n");
+    for (const QString &line : body.split(u'\n', Qt::SkipEmptyParts))
+        script += QStringLiteral("    ") + line + u'\n';
+    return runPython(script, { archive });
+}
+
 // A second reader besides Info-ZIP: Python's zipfile checks every CRC and prints the
 // comment, then "name size crc" per entry.
 inline ProcessResult readWithPython(const QString &archive)
@@ -85,8 +101,10 @@ struct RawEntry
     quint32 externalAttributes = 0100644u << 16;
 };
 
-// A whole archive: local headers, central directory and end record.
-inline QByteArray buildArchive(const std::vector<RawEntry> &entries, const QByteArray &comment = {})
+// A whole archive: local headers, central directory and end record. `offsetBase` is added
+// to every stored offset, as if the archive stood that far into a file.
+inline QByteArray buildArchive(
+    const std::vector<RawEntry> &entries, const QByteArray &comment = {}, quint32 offsetBase = 0)
 {
     QByteArray body;
     QByteArray directory;
@@ -134,7 +152,7 @@ inline QByteArray buildArchive(const std::vector<RawEntry> &entries, const QByte
         le16(directory, 0);
         le16(directory, 0);
         le32(directory, e.externalAttributes);
-        le32(directory, offset);
+        le32(directory, offsetBase + offset);
         directory += e.name;
     }
     QByteArray archive = body + directory;
@@ -144,7 +162,7 @@ inline QByteArray buildArchive(const std::vector<RawEntry> &entries, const QByte
     le16(archive, quint16(entries.size()));
     le16(archive, quint16(entries.size()));
     le32(archive, quint32(directory.size()));
-    le32(archive, quint32(body.size()));
+    le32(archive, offsetBase + quint32(body.size()));
     le16(archive, quint16(comment.size()));
     archive += comment;
     return archive;

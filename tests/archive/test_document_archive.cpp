@@ -6,9 +6,11 @@
 #include "data/errors.h"
 #include "tests/archive/archive_test_support.h"
 #include "tests/archive/recording_zip_ui.h"
+#include "tests/common/qt_print.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -367,7 +369,7 @@ TEST_P(HostileRestores, shouldWriteOnlyDocumentsInsideTheApplicationFolder)
 
     QString outcome;
     try {
-        outcome = archive.restoreArchive(appDir + u"Archiwum/zly.rga"_s).join(u", "_s);
+        outcome = archive.restoreArchive(appDir + u"Archiwum/zly.rga"_s).others.join(u", "_s);
     } catch (const UserError &e) {
         outcome = u"error: "_s + e.message();
         EXPECT_EQ(documents(), documentsTagged("current")) << "an error changes no document";
@@ -417,7 +419,7 @@ TEST_F(DocumentArchiveTest, shouldRestoreAnArchiveOfInfoZipWithAStubAndFolders)
     writeFile(appDir + u"Archiwum/sfx.rga"_s, QByteArray(4096, 'M') + readFile(dir.path() + u"/p.zip"_s));
     ASSERT_EQ(runProgram(u"zip"_s, { u"-q"_s, u"-A"_s, appDir + u"Archiwum/sfx.rga"_s }).exitCode, 0);
 
-    const QStringList others = archive.restoreArchive(appDir + u"Archiwum/sfx.rga"_s);
+    const QStringList others = archive.restoreArchive(appDir + u"Archiwum/sfx.rga"_s).others;
 
     EXPECT_EQ(others, QStringList({ u"czytaj.txt"_s }));
     QStringList expected;
@@ -489,6 +491,108 @@ TEST_F(DocumentArchiveTest, shouldLeaveNoNewArchiveAndNoChangeWhenCancelled)
     EXPECT_EQ(QDir(appDir + u"Archiwum"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(documents(), documentsTagged("current"));
     EXPECT_EQ(zipUi.windowsCreated, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentArchiveTest, shouldNameTheArchiveThatKeepsTheSetReplacedByTheSafetyCopy)
+{
+    writeDocuments("safe");
+    archive.newDocuments();
+    writeDocuments("later", 4);
+    ui.openChoice = safety();
+    ui.answers = { true };
+
+    archive.menuOdtworzZArchiwumClick();
+
+    const QString kept = appDir + u"Archiwum/przed_odtworzeniem_kopii_2003-02-04_14-05-33.rga"_s;
+    EXPECT_EQ(ui.log.last(),
+        u"info Dokumenty zostały odtworzone.\r\n\r\nDotychczasowe dokumenty zostały zachowane w pliku:\r\n "_s
+            + kept);
+    EXPECT_EQ(documents(), documentsTagged("safe"));
+    EXPECT_EQ(zipNames(kept), DocumentArchive::DocumentFiles().mid(0, 4));
+    EXPECT_EQ(runProgram(u"unzip"_s, { u"-p"_s, kept, u"dane_zw.tbl"_s }).out, u"dane_zw.tbl later\n"_s);
+}
+
+TEST_F(DocumentArchiveTest, shouldCheckTheWholeSetAgainstTheArchive)
+{
+    writeDocuments("current", 2);
+    const QString stale = appDir + u"Archiwum/stare.rga"_s;
+    writeFile(stale,
+        buildArchive({ { "dane_pz.tbl", "dane_pz.tbl current\n" }, { "dane_rw.tbl", "dane_rw.tbl current\n" },
+            { "ZW.TBL", "zw.tbl of an older set\n" } }));
+
+    EXPECT_EQ(errorOf([&] { archive.verifyDocumentsArchive(stale); }),
+        u"Sprawdzenie archiwum „%1” nie powiodło się: zawiera plik „ZW.TBL”, którego nie ma wśród "
+        u"dokumentów.\n"
+        "Żaden dokument nie został usunięty."_s.arg(stale));
+}
+
+// A cancel that comes once the archive is already in place (the click is handled in the
+// last moment of the add) leaves the archive written and says so.
+TEST_F(DocumentArchiveTest, shouldKeepAnArchiveWrittenBeforeTheCancelAndSaySo)
+{
+    writeDocuments("current");
+    zip.OnContentsChanged = [](TZip &z) {
+        if (z.Directory.size() == 15)
+            z.Cancelled = true;
+    };
+    ui.saveChoice = appDir + u"Archiwum/nowe.rga"_s;
+
+    EXPECT_FALSE(archive.menuArchiwizujClick());
+
+    EXPECT_EQ(ui.log.last(),
+        u"info Zapisywanie archiwum „%1Archiwum/nowe.rga” przerwano, gdy archiwum było już zapisane; nie "
+        u"zostało "
+        "sprawdzone. Dokumenty nie zostały zmienione."_s.arg(appDir));
+    EXPECT_EQ(zipNames(appDir + u"Archiwum/nowe.rga"_s), DocumentArchive::DocumentFiles());
+    EXPECT_EQ(documents(), documentsTagged("current"));
+}
+
+TEST_F(DocumentArchiveTest, shouldSayACancelAfterTheSafetyCopyWasWritten)
+{
+    writeDocuments("archived");
+    archive.createArchive(appDir + u"Archiwum/a.rga"_s);
+    writeDocuments("current");
+    zip.OnContentsChanged = [this](TZip &z) {
+        if (z.ZipFileName == safety() && z.Directory.size() == 15)
+            z.Cancelled = true;
+    };
+    ui.openChoice = appDir + u"Archiwum/a.rga"_s;
+    ui.answers = { true };
+    ui.log.clear();
+
+    archive.menuOdtworzZArchiwumClick();
+
+    EXPECT_EQ(ui.log.last(),
+        u"info Odtwarzanie przerwano. Dokumenty nie zostały zmienione, a ich kopię zapisano w pliku „%1”."_s
+            .arg(safety()));
+    EXPECT_EQ(documents(), documentsTagged("current"));
+    EXPECT_EQ(runProgram(u"unzip"_s, { u"-p"_s, safety(), u"pz.tbl"_s }).out, u"pz.tbl current\n"_s);
+}
+
+// Between writing the copy and deleting the documents no event reaches the program
+// unless the modal progress window shows: a click could otherwise start a document
+// program or another command on the same files.
+TEST_F(DocumentArchiveTest, shouldLetEventsThroughOnlyWhileTheProgressWindowShows)
+{
+    RecordingZipUi zipUi;
+    zip.setUserInterface(&zipUi);
+    // Large enough that reading them back takes several of the component's pump intervals.
+    QByteArray noise(2 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(20).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    for (const QString &name : DocumentArchive::DocumentFiles())
+        writeFile(appDir + name, name.toUtf8() + noise);
+    archive.createArchive(appDir + u"Archiwum/a.rga"_s);
+    writeDocuments("current");
+    archive.restoreArchive(appDir + u"Archiwum/a.rga"_s);
+    archive.newDocuments();
+
+    EXPECT_GT(zipUi.pumped, 0);
+    EXPECT_EQ(zipUi.pumpedWithoutWindow, 0);
+    EXPECT_EQ(documents(), QStringList());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "archive/zip_exception.h"
 #include "tests/archive/archive_test_support.h"
 #include "tests/archive/recording_zip_ui.h"
+#include "tests/common/qt_print.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -500,6 +501,75 @@ TEST_F(TZipTest, shouldRefuseADamagedEntryWithoutWritingAnything)
     }
     EXPECT_FALSE(replacing);
     EXPECT_EQ(filesIn(path(u"out"_s)), QStringList());
+}
+
+TEST_F(TZipTest, shouldReadAndWriteTheLongestComments)
+{
+    // 65,535 bytes of comment, as ZIP allows and Python writes.
+    ASSERT_EQ(zipWithPython(path(u"long.rga"_s), u"z.comment = b'k' * 65535\nz.writestr('pz.tbl', b'PZ')"_s)
+                  .exitCode,
+        0);
+    TZip zip;
+    zip.OpenArchive(path(u"long.rga"_s));
+    EXPECT_EQ(zip.EndOfDirectory.ZipComment, QString(65535, u'k'));
+    EXPECT_EQ(entries(zip), QStringList({ u"pz.tbl 2"_s }));
+
+    // 40,000 two-byte characters: cut to the whole characters that fit.
+    zip.SetComment(QString(40000, u'ą'));
+
+    EXPECT_EQ(zip.EndOfDirectory.ZipComment, QString(32767, u'ą'));
+    TZip again;
+    again.OpenArchive(path(u"long.rga"_s));
+    EXPECT_EQ(again.EndOfDirectory.ZipComment, QString(32767, u'ą'));
+    EXPECT_EQ(entries(again), QStringList({ u"pz.tbl 2"_s }));
+    const ProcessResult python = readWithPython(path(u"long.rga"_s));
+    EXPECT_EQ(python.exitCode, 0) << python.err.toStdString();
+    EXPECT_TRUE(python.out.startsWith(QString(32767, u'ą') + u"\npz.tbl 2 "_s));
+}
+
+TEST_F(TZipTest, shouldRemoveEveryEntryOfTheReplacedNamesWhateverItsFolderOrLetterCase)
+{
+    writeFile(path(u"src/dane/PZ.TBL"_s), "old PZ");
+    writeFile(path(u"src/notatki.txt"_s), "keep");
+    writeFile(path(u"src/rw.tbl"_s), "old RW");
+    ASSERT_EQ(
+        runProgram(u"zip"_s, { u"-q"_s, u"-r"_s, path(u"a.rga"_s), u"dane"_s, u"notatki.txt"_s, u"rw.tbl"_s },
+            path(u"src"_s))
+            .exitCode,
+        0);
+    writeFile(path(u"in/pz.tbl"_s), "new PZ");
+    TZip zip;
+    zip.OpenArchive(path(u"a.rga"_s));
+    zip.FileSpecs = { path(u"in/pz.tbl"_s), path(u"in/rw.tbl"_s) };
+    zip.ReplacedNames = { u"pz.tbl"_s, u"rw.tbl"_s };
+
+    EXPECT_EQ(zip.Add(), 1);
+
+    EXPECT_TRUE(zip.archiveRewritten());
+    EXPECT_TRUE(zip.ReplacedNames.isEmpty()) << "consumed";
+    EXPECT_EQ(entries(zip), QStringList({ u"dane/ 0"_s, u"notatki.txt 4"_s, u"pz.tbl 6"_s }));
+    EXPECT_EQ(runProgram(u"unzip"_s, { u"-tqq"_s, path(u"a.rga"_s) }).exitCode, 0);
+
+    // Nothing left to add, entries left to remove: the archive is still rewritten.
+    zip.FileSpecs = { path(u"in/rw.tbl"_s) };
+    zip.ReplacedNames = { u"pz.tbl"_s };
+    EXPECT_EQ(zip.Add(), 0);
+    EXPECT_TRUE(zip.archiveRewritten());
+    EXPECT_EQ(entries(zip), QStringList({ u"dane/ 0"_s, u"notatki.txt 4"_s }));
+}
+
+TEST_F(TZipTest, shouldRefuseAPipeWithoutOpeningItForGood)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(u"potok.rga"_s)).constData(), 0600), 0);
+    TZip zip;
+    try {
+        zip.OpenArchive(path(u"potok.rga"_s));
+        FAIL() << "no error";
+    } catch (const UserError &e) {
+        EXPECT_EQ(e.message(),
+            u"Nie można odczytać pliku „%1”: to nie jest zwykły plik (potok, urządzenie lub gniazdo)."_s.arg(
+                path(u"potok.rga"_s)));
+    }
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +21,20 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The window on positions dated 1.3, 31.3, none and 2.4.2003, active, its filter panel
+// shown.
+class DateFilterTest : public WindowTest
+{
+protected:
+    TFormWyborBudowy &openWithDateFilter()
+    {
+        TFormWyborBudowy &w = open(kTwoSites);
+        activate();
+        QTest::mouseClick(w.btnFiltr, Qt::LeftButton);
+        return w;
+    }
+};
 
 // Arrow keys in the site list choose the site as a click does, and the keys stay in the
 // list so that the next arrow goes on to the next site.
@@ -48,6 +64,35 @@ TEST_F(WindowTest, siteListActsOnTheKeyboardAsOnAClick)
     QTest::mouseClick(w.ListaKodow->viewport(), Qt::LeftButton, {}, droga.center());
     EXPECT_EQ(ids(), lps({ 2, 4 }));
     EXPECT_EQ(QApplication::focusWidget(), &w.grid());
+}
+
+// A click on the site already chosen chooses it again, as the first click did: the
+// columns are set anew, the table starts at its first row and the grid takes the keys.
+TEST_F(WindowTest, clickingTheChosenSiteAgainRebuildsTheView)
+{
+    TFormWyborBudowy &w = open(kTwoSites); // <wszystkie>, Droga, Most
+    activate();
+    TSortGrid &g = w.grid();
+    const auto clickSite = [&w](int row) {
+        const QRect item = w.ListaKodow->visualItemRect(w.ListaKodow->item(row));
+        QTest::mouseClick(w.ListaKodow->viewport(), Qt::LeftButton, {}, item.center());
+    };
+    for (const int site : { 0, 1 }) {
+        SCOPED_TRACE(site);
+        clickSite(site);
+        ASSERT_EQ(w.ListaKodow->currentRow(), site);
+        g.FocusCell(4, 2, true);
+        g.SetColVisible(ColDokument, false); // the view now differs from what a rebuild makes
+        w.ListaKodow->setFocus();
+
+        clickSite(site);
+        EXPECT_EQ(w.ListaKodow->currentRow(), site);
+        EXPECT_TRUE(g.ColVisible(ColDokument)) << "the columns were set anew";
+        EXPECT_EQ(g.Row(), 1);
+        EXPECT_EQ(g.TopRow(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), &g);
+    }
+    EXPECT_EQ(ids(), lps({ 2, 4 }));
 }
 
 // With one site the keyboard cannot leave it, as a click cannot.
@@ -111,11 +156,9 @@ TEST_F(WindowTest, currentCellStaysOnADataRowAfterFiltering)
 
 // A date can be typed over as a whole, pasted, or changed one part at a time; the
 // filter follows each complete date and ignores the text while it is being typed.
-TEST_F(WindowTest, datesCanBeTypedPastedAndEditedByPart)
+TEST_F(DateFilterTest, datesCanBeTypedPastedAndEditedByPart)
 {
-    TFormWyborBudowy &w = open(kTwoSites); // dated 1.3, 31.3, undated, 2.4.2003
-    activate();
-    QTest::mouseClick(w.btnFiltr, Qt::LeftButton);
+    TFormWyborBudowy &w = openWithDateFilter();
     DateEdit *from = w.PanelFiltr->editFiltrOdDaty;
     QLineEdit *text = from->lineEdit();
     text->setFocus();
@@ -150,15 +193,82 @@ TEST_F(WindowTest, datesCanBeTypedPastedAndEditedByPart)
     EXPECT_EQ(from->date(), QDate(2003, 3, 31));
     EXPECT_EQ(ids(), lps({ 2, 3, 4 }));
 
-    // An impossible date changes nothing; leaving the field makes it today's date.
+    // An impossible date changes nothing; leaving the field shows the date in force again.
     QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(text, QStringLiteral("31.2.2003"));
     EXPECT_FALSE(from->hasAcceptableText());
     EXPECT_EQ(from->date(), QDate(2003, 3, 31));
     QTest::keyClick(text, Qt::Key_Return);
-    EXPECT_EQ(from->date(), QDate::currentDate());
-    EXPECT_EQ(text->text(), QDate::currentDate().toString(QStringLiteral("d.M.yyyy")));
+    EXPECT_EQ(from->date(), QDate(2003, 3, 31));
+    EXPECT_EQ(text->text(), QStringLiteral("31.3.2003"));
+    EXPECT_EQ(ids(), lps({ 2, 3, 4 }));
     EXPECT_TRUE(w.isVisible());
+}
+
+// A date may be left short: "1.3.03" and "1.3" count when the field is left, and the field
+// then shows them whole. A text that is no date goes back to the date in force, with the
+// table as it was, on Tab as on a click elsewhere. Alt+Down and F4 open the calendar.
+TEST_F(DateFilterTest, shortDatesCountWhenTheFieldIsLeftAndNonsenseGivesWay)
+{
+    TFormWyborBudowy &w = openWithDateFilter();
+    DateEdit *from = w.PanelFiltr->editFiltrOdDaty;
+    QLineEdit *text = from->lineEdit();
+    const auto typeAndLeave = [&](const QString &typed, Qt::Key leaveBy) {
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(text, typed);
+        QTest::keyClick(text, leaveBy);
+    };
+
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(text, QStringLiteral("31.3.03"));
+    EXPECT_TRUE(from->hasAcceptableText()) << "no red: it is a date";
+    EXPECT_FALSE(w.PanelFiltr->checkFiltrOdDaty->isChecked()) << "the year may still be typed whole";
+    QTest::keyClick(text, Qt::Key_Tab);
+    EXPECT_EQ(from->date(), QDate(2003, 3, 31));
+    EXPECT_EQ(text->text(), QStringLiteral("31.3.2003"));
+    EXPECT_TRUE(w.PanelFiltr->checkFiltrOdDaty->isChecked());
+    EXPECT_EQ(ids(), lps({ 2, 3, 4 }));
+
+    typeAndLeave(QStringLiteral("1.3.99"), Qt::Key_Return);
+    EXPECT_EQ(from->date(), QDate(1999, 3, 1));
+    EXPECT_EQ(ids(), lps({ 1, 2, 3, 4 }));
+
+    const QDate thisYears(QDate::currentDate().year(), 3, 1);
+    typeAndLeave(QStringLiteral("1.3"), Qt::Key_Tab);
+    EXPECT_EQ(from->date(), thisYears);
+    EXPECT_EQ(text->text(), QStringLiteral("1.3.%1").arg(thisYears.year()));
+
+    typeAndLeave(QStringLiteral("2.4.2003"), Qt::Key_Return);
+    ASSERT_EQ(ids(), lps({ 3, 4 }));
+    for (const Qt::Key leaveBy : { Qt::Key_Tab, Qt::Key_Return }) {
+        typeAndLeave(QStringLiteral("1.3.2"), leaveBy);
+        EXPECT_EQ(from->date(), QDate(2003, 4, 2)) << "never today";
+        EXPECT_EQ(text->text(), QStringLiteral("2.4.2003"));
+        EXPECT_TRUE(from->hasAcceptableText());
+        EXPECT_EQ(ids(), lps({ 3, 4 }));
+    }
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(text, QStringLiteral("abc"));
+    EXPECT_FALSE(from->hasAcceptableText());
+    w.grid().setFocus(); // a click elsewhere
+    EXPECT_EQ(text->text(), QStringLiteral("2.4.2003"));
+    EXPECT_EQ(ids(), lps({ 3, 4 }));
+
+    for (const auto &[key, modifiers] :
+        { std::pair { Qt::Key_Down, Qt::AltModifier }, { Qt::Key_F4, Qt::NoModifier } }) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        text->setFocus();
+        QTest::keyClick(text, key, modifiers);
+        auto *calendar = from->findChild<QWidget *>(QStringLiteral("DateEditCalendar"));
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_TRUE(calendar->isVisible());
+        EXPECT_EQ(from->date(), QDate(2003, 4, 2)) << "the date is not stepped";
+        calendar->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // A range whose start is after its end says so, instead of leaving the table empty
@@ -202,6 +312,41 @@ TEST_F(WindowTest, focusedSiteListIsMarked)
     w.ListaKodow->setFocus();
     ASSERT_TRUE(w.ListaKodow->hasFocus());
     EXPECT_EQ(edgeColour(), highlight);
+}
+
+// What a clerk types into a combo is the filter, a part of a value as much as a whole
+// one: nothing completes it into the first value that starts with it. The lists still
+// offer the values; the supplier and taker lists drop twenty rows, the document list
+// as many as a combo box does.
+TEST_F(WindowTest, typingInAComboFiltersByExactlyWhatWasTyped)
+{
+    TFormWyborBudowy &w = open(kTwoSites);
+    activate();
+    QTest::mouseClick(w.btnFiltr, Qt::LeftButton);
+    FilterPanelWidget &p = *w.PanelFiltr;
+    const struct
+    {
+        QComboBox *combo;
+        const char *typed;
+        QStringList shown;
+    } cases[] = {
+        { p.editFiltrDlaDostawcy, "Hurtownia", lps({ 1, 3 }) },
+        { p.EditFiltrDlaOdbiorcy, "J", lps({ 1, 2, 3, 4 }) },
+        { p.editFiltrDlaNrFaktury, "fv/", lps({ 1, 2, 3, 4 }) }, // not "FV/1"
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.combo->objectName().toStdString());
+        c.combo->setFocus();
+        QTest::keyClicks(c.combo->lineEdit(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(c.combo->currentText(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(c.combo->lineEdit()->selectedText(), QString());
+        EXPECT_EQ(ids(), c.shown);
+        EXPECT_GT(c.combo->count(), 0) << "the list offers the values";
+        c.combo->setEditText(QString());
+    }
+    EXPECT_EQ(p.editFiltrDlaDostawcy->maxVisibleItems(), 20);
+    EXPECT_EQ(p.EditFiltrDlaOdbiorcy->maxVisibleItems(), 20);
+    EXPECT_EQ(p.editFiltrDlaNrFaktury->maxVisibleItems(), QComboBox().maxVisibleItems());
 }
 
 } // namespace

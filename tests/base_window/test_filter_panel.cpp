@@ -81,6 +81,45 @@ TEST(ParseTypedDate, shouldReadWhatAClerkTypesOrPastes)
         EXPECT_EQ(ParseTypedDate(QString::fromUtf8(c.text)), c.date) << c.text;
 }
 
+// Left in the field, a date may be short: a two-digit year in the usual window, or no
+// year at all for this year.
+TEST(ParseFinishedDate, shouldTakeShortDatesAsWellAsWholeOnes)
+{
+    const QDate today(2024, 5, 10);
+    struct Case
+    {
+        const char *text;
+        std::optional<QDate> date;
+    };
+    const Case cases[] = {
+        { "1.3.2024", QDate(2024, 3, 1) },
+        { "2024-03-25", QDate(2024, 3, 25) },
+        { "1.3.24", QDate(2024, 3, 1) },
+        { "1.3.00", QDate(2000, 3, 1) },
+        { "31.12.29", QDate(2029, 12, 31) },
+        { "1.1.30", QDate(1930, 1, 1) },
+        { "22.10.99", QDate(1999, 10, 22) },
+        { "1/3/24", QDate(2024, 3, 1) },
+        { " 1-3-24 ", QDate(2024, 3, 1) },
+        { "1.3", QDate(2024, 3, 1) },
+        { "1.3.", QDate(2024, 3, 1) },
+        { "25.12", QDate(2024, 12, 25) },
+        { "29.2", QDate(2024, 2, 29) },
+        { "29.2.23", std::nullopt },
+        { "31.4", std::nullopt },
+        { "1.3.2", std::nullopt },
+        { "1.3.202", std::nullopt },
+        { "1.3/24", std::nullopt },
+        { "1.", std::nullopt },
+        { "13", std::nullopt },
+        { "", std::nullopt },
+        { "abc", std::nullopt },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ParseFinishedDate(QString::fromUtf8(c.text), today), c.date) << c.text;
+    EXPECT_EQ(ParseFinishedDate(QStringLiteral("29.2"), QDate(2023, 1, 1)), std::nullopt) << "not in 2023";
+}
+
 TEST(TypedDateText, shouldWriteDatesAsTheTableDoesAndReadBack)
 {
     EXPECT_EQ(TypedDateText(QDate(2003, 3, 1)), QStringLiteral("1.3.2003"));

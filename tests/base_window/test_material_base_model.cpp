@@ -145,7 +145,10 @@ TEST_F(ModelTest, boldWhenTheNumberHasMoreDecimalsThanShown)
     EXPECT_FALSE(m.isCellBold(ColIlosc, 2)) << "within the tolerance";
     EXPECT_TRUE(m.isCellBold(ColWartosc, 2)) << "tested also when the cell is empty";
     EXPECT_EQ(m.cellText(ColWartosc, 2), QString());
-    EXPECT_FALSE(m.isCellBold(ColCena, m.totalsRow()));
+    // The totals row is never bold: its quantity shows two decimals of a sum of three.
+    ASSERT_NE(m.cellText(ColIlosc, m.totalsRow()), QString());
+    for (const int c : { ColIlosc, ColCena, ColWartosc, ColMinusWartosc })
+        EXPECT_FALSE(m.isCellBold(c, m.totalsRow())) << c;
     EXPECT_FALSE(m.isCellBold(ColCena, 0));
 }
 
@@ -226,11 +229,29 @@ TEST_F(ModelTest, columnResetRules)
     m.setColumnVisible(ColNazwa, false);
     m.ListaKodowClick(1);
     EXPECT_TRUE(m.isColumnVisible(ColDokument)) << "a site change shows Dok. again";
-    EXPECT_FALSE(m.isColumnVisible(ColPrzeznaczenie)) << "kept as the user left it";
-    EXPECT_FALSE(m.isInColumnList(ColPrzeznaczenie)) << "no longer offered once hidden";
-    EXPECT_FALSE(m.isColumnVisible(ColNazwa));
-    EXPECT_TRUE(m.isInColumnList(ColNazwa)) << "always offered";
+    EXPECT_FALSE(m.isColumnHiddenByUser(ColDokument));
+    for (const int c : { ColPrzeznaczenie, ColNazwa }) {
+        EXPECT_FALSE(m.isColumnVisible(c)) << c << ": kept as the user left it";
+        EXPECT_TRUE(m.isColumnHiddenByUser(c)) << c;
+        EXPECT_TRUE(m.isInColumnList(c)) << c << ": offered, to be shown again";
+    }
+    EXPECT_TRUE(m.isColumnVisible(ColDataDokumentu));
     EXPECT_FALSE(m.isInColumnList(ColId));
+
+    // "Budowa" follows the site list; with one site it is not the user's to hide.
+    EXPECT_FALSE(m.isColumnVisible(ColBudowa)) << "one site";
+    EXPECT_FALSE(m.isInColumnList(ColBudowa));
+    EXPECT_FALSE(m.isColumnHiddenByUser(ColBudowa));
+    m.setColumnVisible(ColBudowa, true);
+    EXPECT_FALSE(m.isColumnVisible(ColBudowa)) << "not with one site, whatever is asked";
+    m.ListaKodowClick(0);
+    EXPECT_TRUE(m.isColumnVisible(ColBudowa));
+    EXPECT_TRUE(m.isInColumnList(ColBudowa));
+    m.setColumnVisible(ColBudowa, false);
+    m.ListaKodowClick(2);
+    m.ListaKodowClick(0);
+    EXPECT_TRUE(m.isColumnVisible(ColBudowa)) << "all sites show it again";
+
     m.setColumnVisible(ColDokument, false);
     m.filterTextChanged(FilterText::Word, QStringLiteral("x"));
     EXPECT_FALSE(m.isColumnVisible(ColDokument)) << "a filter change resets nothing";

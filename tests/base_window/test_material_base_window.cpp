@@ -1,9 +1,11 @@
 #include "base_window/column_dialog.h"
+#include "base_window/column_width_scale.h"
 #include "base_window/date_edit.h"
 #include "base_window/filter_panel_widget.h"
 #include "base_window/form_wybor_budowy.h"
 #include "base_window/material_base_table.h"
 #include "base_window/material_base_window.h"
+#include "base_window/window_layout.h"
 #include "common/qt_print.h"
 #include "data/codepage.h"
 #include "data/elementy.h"
@@ -64,8 +66,8 @@ TEST_F(WindowTest, twoSitesOpenOnAllAndClickingASiteNarrowsTheRows)
             QStringLiteral("1."), QStringLiteral("2."), QStringLiteral("3."), QStringLiteral("4.") }));
     EXPECT_EQ(w.lblRazem->text(), QStringLiteral("1 060,00"));
     EXPECT_EQ(w.PanelNaklady->text(), QStringLiteral("Materiały: "));
-    EXPECT_TRUE(w.PanelFiltr->editFiltrOdDaty->date() == QDate::currentDate())
-        << "one undated element: the minimum is 0";
+    EXPECT_EQ(w.PanelFiltr->editFiltrOdDaty->date(), QDate(2003, 3, 1))
+        << "one undated element: the caption's minimum is 0, the edit's the earliest date";
     EXPECT_EQ(w.PanelFiltr->editFiltrDoDaty->date(), QDate(2003, 4, 2));
     EXPECT_FALSE(w.PanelFiltr->checkFiltrOdDaty->isChecked());
 
@@ -74,6 +76,45 @@ TEST_F(WindowTest, twoSitesOpenOnAllAndClickingASiteNarrowsTheRows)
     EXPECT_EQ(ids(), (QStringList { QStringLiteral("2."), QStringLiteral("4.") }));
     EXPECT_FALSE(w.grid().ColVisible(1));
     EXPECT_EQ(w.grid().CellsAbs(3, w.grid().RowCount() - 1), QStringLiteral("SUMA:"));
+}
+
+// The site list's title, the table's title and the net total are written in blue.
+TEST_F(WindowTest, titlesAreBlue)
+{
+    TFormWyborBudowy &w = open(kTwoSites);
+    const auto *budowy = w.findChild<QLabel *>(QStringLiteral("PanelBudowy"));
+    ASSERT_NE(budowy, nullptr);
+    for (const QLabel *title :
+        { budowy, static_cast<const QLabel *>(w.PanelNaklady), static_cast<const QLabel *>(w.lblRazem) }) {
+        SCOPED_TRACE(title->objectName().toStdString());
+        EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        EXPECT_TRUE(title->font().bold());
+    }
+}
+
+// An undated element among dated ones: the caption starts with "?", as ever, but "od daty"
+// starts from the earliest real date, so that ticking it alone hides nothing. With no
+// dated element at all both edits show today.
+TEST_F(WindowTest, odDatyStartsFromTheEarliestRealDate)
+{
+    TFormWyborBudowy &w = open(kTwoSites); // dated 1.3, 31.3, undated, 2.4.2003
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("(od ? do 2.4.2003)")))
+        << w.windowTitle().toStdString();
+    QTest::mouseClick(w.btnFiltr, Qt::LeftButton);
+    EXPECT_EQ(w.PanelFiltr->editFiltrOdDaty->date(), QDate(2003, 3, 1));
+    EXPECT_EQ(w.PanelFiltr->editFiltrDoDaty->date(), QDate(2003, 4, 2));
+    QTest::mouseClick(w.PanelFiltr->checkFiltrOdDaty, Qt::LeftButton);
+    EXPECT_EQ(ids(), lps({ 1, 2, 3, 4 }));
+    QTest::mouseClick(w.PanelFiltr->checkFiltrDoDaty, Qt::LeftButton);
+    EXPECT_EQ(ids(), lps({ 1, 2, 3, 4 }));
+
+    QList<Line> undated = kTwoSites;
+    for (Line &line : undated)
+        line.date = "";
+    TFormWyborBudowy &none = open(undated);
+    EXPECT_TRUE(none.windowTitle().endsWith(QStringLiteral("(od ? do ?)")));
+    EXPECT_EQ(none.PanelFiltr->editFiltrOdDaty->date(), QDate::currentDate());
+    EXPECT_EQ(none.PanelFiltr->editFiltrDoDaty->date(), QDate::currentDate());
 }
 
 TEST_F(WindowTest, typingInTheFilterFieldsTicksAndFilters)
@@ -115,6 +156,7 @@ TEST_F(WindowTest, dateFiltersOnEitherDate)
 {
     TFormWyborBudowy &w = open(kTwoSites);
     QTest::mouseClick(w.btnFiltr, Qt::LeftButton);
+    w.PanelFiltr->editFiltrOdDaty->setDate(QDate(2003, 3, 2));
     w.PanelFiltr->editFiltrOdDaty->setDate(QDate(2003, 3, 1));
     EXPECT_TRUE(w.PanelFiltr->checkFiltrOdDaty->isChecked());
     w.PanelFiltr->editFiltrDoDaty->setDate(QDate(2003, 3, 31));
@@ -265,22 +307,26 @@ TEST_F(WindowTest, columnDialogAndSortButtonFitTheirTexts)
     QApplication::setFont(original);
 }
 
+// The user's choice stands: "Dok." hidden in the dialog stays hidden when another site is
+// chosen, and the dialog still offers it.
 TEST_F(WindowTest, hiddenDokumentComesBackAfterASiteChange)
 {
     TFormWyborBudowy &w = open(kTwoSites);
-    {
-        TFormWidocznoscKolumn dialog(w.grid(), &w);
-        dialog.show();
-        for (int i = 0; i < dialog.list()->count(); ++i) {
-            if (dialog.list()->item(i)->text() == QStringLiteral("Dok."))
-                dialog.list()->item(i)->setCheckState(Qt::Unchecked);
+    QTimer::singleShot(0, &w, [] {
+        auto *dialog = qobject_cast<TFormWidocznoscKolumn *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        for (int i = 0; i < dialog->list()->count(); ++i) {
+            if (dialog->list()->item(i)->text() == QStringLiteral("Dok."))
+                dialog->list()->item(i)->setCheckState(Qt::Unchecked);
         }
-        dialog.accept();
-    }
+        dialog->okButton()->click();
+    });
+    w.Widocznekolumny1Click();
     EXPECT_FALSE(w.grid().ColVisible(4));
     w.ListaKodow->setCurrentRow(1);
     w.ListaKodowClick();
     EXPECT_TRUE(w.grid().ColVisible(4));
+    EXPECT_TRUE(w.grid().ColumnProps(4).InColumnList);
 }
 
 TEST_F(WindowTest, exportWritesTheShownColumnsAndOpensTheFile)
@@ -364,6 +410,41 @@ TEST_F(WindowTest, failingCommandsEndInAnErrorBoxAndTheWindowStaysUsable)
     EXPECT_EQ(ids(), lps({ 2 }));
 }
 
+// The design widths were made for a font narrower than the grid's: the grid shows them
+// scaled by the ratio of the average character widths, so that a date fits "Data dok."
+// whole, in the grid's font and in a larger one. The layout keeps design widths.
+TEST_F(WindowTest, columnWidthsFollowTheGridsFont)
+{
+    QList<Line> lines = kTwoSites;
+    lines[0].date = "2004-10-22";
+    TFormWyborBudowy &w = open(lines);
+    TSortGrid &g = w.grid();
+    const ColumnWidthScale scale = ColumnWidthScale::forFont(g.font());
+    for (int c = 0; c < MaterialColumnCount; ++c)
+        EXPECT_EQ(g.ColWidthsAbs(c), scale.shown(columnDef(c).width)) << c;
+    ASSERT_EQ(g.CellsAbs(ColDataDokumentu, 1), QStringLiteral("22.10.2004"));
+    EXPECT_FALSE(g.IsCellTextCut(g.AbsToVisible(ColDataDokumentu), 1)) << "a date is shown whole";
+    EXPECT_TRUE(w.currentLayout() == WindowLayout::standard()) << "the layout holds design widths";
+    w.showSummary(true);
+    for (int c = 0; c < SummaryColumnCount; ++c)
+        EXPECT_EQ(w.summaryGrid().ColWidthsAbs(c), scale.shown(summaryColumnDef(c).width)) << c;
+
+    for (const int pointSize : { 8, 14 }) {
+        QFont font = g.font();
+        font.setPointSize(pointSize);
+        const ColumnWidthScale larger = ColumnWidthScale::forFont(font);
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(QStringLiteral("22.10.2004")) + 2,
+            larger.shown(columnDef(ColDataDokumentu).width))
+            << pointSize << " pt";
+        for (const int width : { 35, 56, 150, 2000 })
+            EXPECT_EQ(larger.design(larger.shown(width)), width) << pointSize << " pt";
+    }
+    // A font narrower than the design font keeps the design widths.
+    EXPECT_EQ(ColumnWidthScale(0.8).shown(56), 56);
+    EXPECT_EQ(ColumnWidthScale(1.2).shown(35), 42);
+    EXPECT_EQ(ColumnWidthScale(1.2).design(42), 35);
+}
+
 TEST_F(WindowTest, exportFollowsTheGridsColumnOrderAndWidthsAndMatchesTheTool)
 {
     TFormWyborBudowy &w = open(kTwoSites);
@@ -371,7 +452,7 @@ TEST_F(WindowTest, exportFollowsTheGridsColumnOrderAndWidthsAndMatchesTheTool)
     // The user moves "Nazwa" to the front of the data columns and widens it.
     const int nazwa = g.AbsToVisible(ColNazwa);
     g.ExchangeColumns(1, nazwa);
-    g.SetColWidthsAbs(ColNazwa, 40 * g.font().pointSize());
+    g.SetColWidthsAbs(ColNazwa, w.widthScale().shown(40 * g.font().pointSize()));
     const QString target = m_dir.filePath(QStringLiteral("eksport.slk"));
     w.askExportFile = [&](const QString &) { return target; };
     w.openExportedFile = [](const QString &) {};
@@ -382,7 +463,8 @@ TEST_F(WindowTest, exportFollowsTheGridsColumnOrderAndWidthsAndMatchesTheTool)
     EXPECT_TRUE(window.contains("F;W2 2 40\r")) << "the width the user gave";
     EXPECT_TRUE(window.contains("C;X2;Y1;K\"Nazwa\"\r")) << "in the place the user gave";
 
-    // The same files through the tool's path: the same rows and texts, cell by cell.
+    // The same files through the tool's path, which knows only design widths: the same
+    // rows, texts and widths, cell by cell.
     TElementy elements;
     MaterialBaseModel model(elements);
     model.setDecimalPoint(QLatin1Char(','));
@@ -390,7 +472,9 @@ TEST_F(WindowTest, exportFollowsTheGridsColumnOrderAndWidthsAndMatchesTheTool)
     model.selectInitialSite();
     QList<MaterialTableColumn> columns;
     for (int col = 0; col < g.ColCount(); ++col)
-        columns.append({ g.VisibleToAbs(col), g.ColWidthsAbs(g.VisibleToAbs(col)) });
+        columns.append({ g.VisibleToAbs(col),
+            g.VisibleToAbs(col) == ColNazwa ? 40 * g.font().pointSize()
+                                            : columnDef(g.VisibleToAbs(col)).width });
     const MaterialBaseTable table(model, columns, { g.font().family(), g.font().pointSize(), false });
     EXPECT_EQ(ExportGridTableBytes(table, target, 1, QStringLiteral("MiniBrevik"), QLatin1Char(';'), true)
                   .split('\n'),

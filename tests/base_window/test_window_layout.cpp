@@ -3,6 +3,7 @@
 // opening back.
 
 #include "base_window/column_dialog.h"
+#include "base_window/column_width_scale.h"
 #include "base_window/columns.h"
 #include "base_window/filter_panel_widget.h"
 #include "base_window/material_base_window.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -185,8 +187,11 @@ TEST_F(WindowLayoutTest, aReopenedWindowHasTheLayoutItsUserLeftAndTheMenuBringsT
     // shows the filter panel and widens the site list.
     TFormWyborBudowy &first = open(kTwoSites);
     TSortGrid &g1 = first.grid();
+    // Widths are kept as design widths; the grid shows them scaled for its font.
+    const ColumnWidthScale scale = first.widthScale();
+    const auto keptAndShown = [&scale](int shown) { return scale.shown(scale.design(shown)); };
     dragColumnBorder(ColNazwa, 40);
-    ASSERT_EQ(g1.ColWidthsAbs(ColNazwa), 190);
+    ASSERT_EQ(g1.ColWidthsAbs(ColNazwa), scale.shown(150) + 40);
     whenShown<TFormWidocznoscKolumn>([](TFormWidocznoscKolumn &dialog) {
         const QList<QListWidgetItem *> cena
             = dialog.list()->findItems(QStringLiteral("Cena"), Qt::MatchExactly);
@@ -217,7 +222,7 @@ TEST_F(WindowLayoutTest, aReopenedWindowHasTheLayoutItsUserLeftAndTheMenuBringsT
     TSortGrid &g = w.grid();
 
     // Then: everything is as the user left it.
-    EXPECT_EQ(g.ColWidthsAbs(ColNazwa), 190);
+    EXPECT_EQ(g.ColWidthsAbs(ColNazwa), keptAndShown(scale.shown(150) + 40));
     EXPECT_FALSE(g.ColVisible(ColCena));
     EXPECT_TRUE(g.ColVisible(ColIlosc));
     EXPECT_EQ(w.btnSortowanie->text(), QStringLiteral("wg Nazwy"));
@@ -227,7 +232,7 @@ TEST_F(WindowLayoutTest, aReopenedWindowHasTheLayoutItsUserLeftAndTheMenuBringsT
     EXPECT_EQ(w.dfsSplitter1->sizes().value(0), siteWidth);
     EXPECT_TRUE(w.model().summaryShown());
     EXPECT_TRUE(w.btnZestawienie->isChecked());
-    EXPECT_EQ(w.summaryGrid().ColWidthsAbs(SumNazwa), 260);
+    EXPECT_EQ(w.summaryGrid().ColWidthsAbs(SumNazwa), keptAndShown(260));
     EXPECT_FALSE(w.summaryGrid().ColVisible(SumIloscPZ));
 
     // When: "Przywróć układ domyślny" from the grid's menu.
@@ -236,14 +241,14 @@ TEST_F(WindowLayoutTest, aReopenedWindowHasTheLayoutItsUserLeftAndTheMenuBringsT
     w.PrzywrocUklad1->trigger();
 
     // Then: the layout of the first opening.
-    EXPECT_EQ(g.ColWidthsAbs(ColNazwa), 150);
+    EXPECT_EQ(g.ColWidthsAbs(ColNazwa), scale.shown(150));
     EXPECT_TRUE(g.ColVisible(ColCena));
     EXPECT_EQ(w.btnSortowanie->text(), QStringLiteral("wg Lp"));
     EXPECT_EQ(ids(), lps({ 1, 2, 3, 4 }));
     EXPECT_FALSE(w.PanelFiltr->isVisible());
     EXPECT_EQ(w.dfsSplitter1->sizes().value(0), WindowLayout::kStandardSitePanelWidth);
     EXPECT_FALSE(w.model().summaryShown());
-    EXPECT_EQ(w.summaryGrid().ColWidthsAbs(SumNazwa), 200);
+    EXPECT_EQ(w.summaryGrid().ColWidthsAbs(SumNazwa), scale.shown(200));
     EXPECT_TRUE(w.summaryGrid().ColVisible(SumIloscPZ));
     EXPECT_TRUE(w.currentLayout() == WindowLayout::standard());
 }
@@ -279,13 +284,74 @@ TEST(ShowMaterialBaseLayout, theLayoutIsStoredOnClosingAndUsedAtTheNextOpening)
 
     QString sortShown;
     int indexWidth = 0;
+    int expectedWidth = 0;
     whenShown<TFormWyborBudowy>([&](TFormWyborBudowy &w) {
         sortShown = w.btnSortowanie->text();
         indexWidth = w.grid().ColWidthsAbs(ColIndeks);
+        // Kept as a design width: within a pixel of what the user left.
+        expectedWidth = w.widthScale().shown(w.widthScale().design(99));
         w.BitBtn2->click();
     });
     TElementy again;
     ShowMaterialBase(again, { path }, 0, 0, 800, nullptr, opener);
     EXPECT_EQ(sortShown, QStringLiteral("wg Ceny"));
-    EXPECT_EQ(indexWidth, 99);
+    EXPECT_EQ(indexWidth, expectedWidth);
+    EXPECT_LE(std::abs(indexWidth - 99), 1);
+}
+
+// Columns the user hid stay hidden at the next opening and after every site change, the
+// document columns among them; only "Budowa" follows the site list on top of that, and
+// what it does is not stored as the user's.
+TEST_F(WindowLayoutTest, hiddenColumnsStayHiddenAcrossReopeningUntilASiteChangeShowsThem)
+{
+    TFormWyborBudowy &first = open(kTwoSites); // <wszystkie>, Droga, Most
+    const QStringList hide
+        = { QStringLiteral("Przezn."), QStringLiteral("D.Poz"), QStringLiteral("Data d.zewn.") };
+    whenShown<TFormWidocznoscKolumn>([&hide](TFormWidocznoscKolumn &dialog) {
+        for (const QString &title : hide) {
+            const QList<QListWidgetItem *> items = dialog.list()->findItems(title, Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1) << title.toStdString();
+            items[0]->setCheckState(Qt::Unchecked);
+        }
+        dialog.okButton()->click();
+    });
+    first.Widocznekolumny1Click();
+    const int hidden[] = { ColPrzeznaczenie, ColPozycja, ColDataDokZewn };
+    for (const int c : hidden)
+        ASSERT_FALSE(first.grid().ColVisible(c)) << c;
+
+    LayoutStore store;
+    const QString hiddenKey = kGroup.toString() + QLatin1Char('/') + kHiddenColumns.toString();
+    WriteWindowLayout(*store.open(), first.currentLayout());
+    EXPECT_EQ(store.open()->value(hiddenKey).toStringList(),
+        QStringList({ QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("8") }));
+
+    // The opening's column reset does not run over what the user left hidden.
+    TFormWyborBudowy &w = reopen(ReadWindowLayout(*store.open()));
+    TSortGrid &g = w.grid();
+    for (const int c : hidden) {
+        EXPECT_FALSE(g.ColVisible(c)) << c;
+        EXPECT_TRUE(g.ColumnProps(c).InColumnList) << c << " is offered, to be shown again";
+    }
+    EXPECT_TRUE(g.ColVisible(ColBudowa));
+    WriteWindowLayout(*store.open(), w.currentLayout());
+    EXPECT_EQ(store.open()->value(hiddenKey).toStringList(),
+        QStringList({ QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("8") }));
+
+    // A site change shows the position columns again and keeps "Przezn." as it was left.
+    for (const int site : { 1, 2, 0 }) {
+        SCOPED_TRACE(site);
+        w.ListaKodow->setCurrentRow(site);
+        w.ListaKodowClick();
+        EXPECT_FALSE(g.ColVisible(ColPrzeznaczenie));
+        EXPECT_TRUE(g.ColumnProps(ColPrzeznaczenie).InColumnList);
+        EXPECT_TRUE(g.ColVisible(ColPozycja));
+        EXPECT_TRUE(g.ColVisible(ColDataDokZewn));
+        EXPECT_EQ(g.ColVisible(ColBudowa), site == 0);
+    }
+    w.ListaKodow->setCurrentRow(1);
+    w.ListaKodowClick();
+    WriteWindowLayout(*store.open(), w.currentLayout());
+    EXPECT_EQ(store.open()->value(hiddenKey).toStringList(), QStringList({ QStringLiteral("2") }))
+        << "Budowa hidden with one site is not the user's choice";
 }

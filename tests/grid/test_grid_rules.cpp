@@ -1,5 +1,6 @@
 // The grid's rules without a widget: typed entry, sort keys and orders, text files.
 #include "data/errors.h"
+#include "grid/edit_mask.h"
 #include "grid/grid_text_file.h"
 #include "grid/sort_keys.h"
 #include "grid/text_entry.h"
@@ -173,14 +174,31 @@ TEST(SortKeys, shouldKeepEqualKeysInTheirFormerOrderBothWays)
     EXPECT_EQ(sorted({ "b", "a", "b", "a" }, options), QStringLiteral("b@1|b@3|a@2|a@4"));
 }
 
-TEST(SortKeys, shouldIgnoreTheCaseOfAsciiLettersUnlessAsked)
+TEST(SortKeys, shouldIgnoreLetterCaseUnlessAsked)
 {
     TSortOptions options;
     options.SortStyle = sortText;
     EXPECT_EQ(sorted({ "b", "A", "a" }, options), QStringLiteral("A@2|a@3|b@1"));
+    EXPECT_EQ(sorted({ "Żółć", "żółć", "ŻÓŁĆ" }, options), QStringLiteral("Żółć@1|żółć@2|ŻÓŁĆ@3"));
     options.CaseSensitive = true;
-    EXPECT_EQ(sorted({ "b", "A", "a" }, options), QStringLiteral("A@2|a@3|b@1"));
-    EXPECT_EQ(sorted({ "a", "B" }, options), QStringLiteral("B@2|a@1")) << "by character codes";
+    EXPECT_EQ(sorted({ "A", "a" }, options), QStringLiteral("a@2|A@1")) << "the lower case first";
+    EXPECT_EQ(sorted({ "a", "B" }, options), QStringLiteral("a@1|B@2")) << "the alphabet first";
+}
+
+// Texts in the order of the language: Polish letters in their places of the alphabet,
+// not after "z" by their character codes.
+TEST(SortKeys, shouldSortTextsInTheCollationOfTheUsersLanguage)
+{
+    TSortOptions options;
+    options.SortStyle = sortText;
+    EXPECT_EQ(sorted({ "Klej", "Kątownik", "Kabel" }, options), QStringLiteral("Kabel@3|Kątownik@2|Klej@1"));
+    EXPECT_EQ(sorted({ "żwir", "zaprawa", "źródło", "cement", "ćwiek" }, options),
+        QStringLiteral("cement@4|ćwiek@5|zaprawa@2|źródło@3|żwir@1"));
+    options.Descending = true;
+    EXPECT_EQ(sorted({ "Klej", "Kątownik", "Kabel" }, options), QStringLiteral("Klej@1|Kątownik@2|Kabel@3"));
+    options.CaseSensitive = true;
+    options.Descending = false;
+    EXPECT_EQ(sorted({ "Łata", "lina", "Mur" }, options), QStringLiteral("lina@2|Łata@1|Mur@3"));
 }
 
 TEST(SortKeys, shouldSortDatesByDayAndTime)
@@ -208,6 +226,76 @@ TEST(SortKeys, shouldUseTheCustomComparison)
     options.CaseSensitive = true;
     options.Compare = [](const QString &l, const QString &r) { return int(l.size()) - int(r.size()); };
     EXPECT_EQ(sorted({ "ccc", "a", "bb", "d" }, options), QStringLiteral("a@2|d@4|bb@3|ccc@1"));
+}
+
+// ---- edit masks --------------------------------------------------------------------------
+
+TEST(EditMask, shouldShowACellsTextInItsPlacesAndGiveTheCellItsText)
+{
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
+    const struct
+    {
+        const char *mask;
+        const char *cell;
+        const char *shown;
+        const char *kept;
+        bool complete;
+    } cases[] = {
+        { "!99/99/0000;1;_", "", "__.__.____", "", false },
+        { "!99/99/0000;1;_", "25.03.2024", "25.03.2024", "25.03.2024", true },
+        { "!99/99/0000;1;_", "1 .3 .2024", "1_.3_.2024", "1 .3 .2024", true },
+        { "00:00;1;_", "12:3", "12:3_", "12:3 ", false },
+        { "99/99/0000;0;_", "25032024", "25.03.2024", "25032024", true },
+        { ">LL-000;0;*", "ab123", "AB-123", "AB123", true },
+        { ">LL-000;0;*", "a1", "A*-***", "A    ", false },
+        { "\\A\\-99", "12", "A-12", "A-12", true },
+        { "(999) 000", "12 3", "(12_) 3__", "(12 ) 3  ", false },
+        { "cc;1", "x", "x_", "x ", true },
+    };
+    for (const auto &c : cases) {
+        const EditMask mask(QString::fromUtf8(c.mask), polish);
+        const QString shown = mask.shownText(QString::fromUtf8(c.cell));
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << c.mask << " " << c.cell;
+        EXPECT_EQ(mask.cellText(shown), QString::fromUtf8(c.kept)) << c.mask << " " << c.cell;
+        EXPECT_EQ(mask.isComplete(shown), c.complete) << c.mask << " " << c.cell;
+    }
+    EXPECT_TRUE(EditMask(QString()).isEmpty());
+    EXPECT_TRUE(EditMask(QStringLiteral("--;1;_")).isEmpty()) << "nothing to type";
+}
+
+TEST(EditMask, shouldTypeOverThePlacesAndStepOverTheLiterals)
+{
+    const EditMask mask(QStringLiteral("99/99/0000;1;_"), QLocale(QLocale::Polish, QLocale::Poland));
+    QString text = mask.shownText(QString());
+    int caret = mask.firstPlace();
+    const auto typed = [&](QChar key) {
+        const std::optional<EditMask::Edit> edit = mask.type(text, caret, caret, key);
+        if (!edit)
+            return false;
+        text = edit->text;
+        caret = edit->caret;
+        return true;
+    };
+    EXPECT_TRUE(typed(u'2'));
+    EXPECT_TRUE(typed(u'5'));
+    EXPECT_EQ(caret, 3) << "past the literal";
+    EXPECT_FALSE(typed(u'x')) << "a letter where a digit goes";
+    caret = 2;
+    EXPECT_TRUE(typed(u'.')) << "the literal typed where it stands";
+    EXPECT_EQ(caret, 3);
+    EXPECT_TRUE(typed(u'0'));
+    EXPECT_TRUE(typed(u'3'));
+    EXPECT_EQ(text, QStringLiteral("25.03.____"));
+
+    const EditMask::Edit back = mask.erase(text, 6, 6, true);
+    EXPECT_EQ(back.text, QStringLiteral("25.0_.____")) << "Backspace steps over the literal";
+    EXPECT_EQ(back.caret, 4);
+    const EditMask::Edit selection = mask.erase(text, 1, 5, false);
+    EXPECT_EQ(selection.text, QStringLiteral("2_.__.____"));
+    const std::optional<EditMask::Edit> over = mask.type(text, 0, 5, u'7');
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->text, QStringLiteral("7_.__.____")) << "typed over a selection";
+    EXPECT_FALSE(mask.type(QStringLiteral("25.03.2024"), 10, 10, u'1')) << "no place left";
 }
 
 // ---- text files --------------------------------------------------------------------------

@@ -612,8 +612,36 @@ INSTANTIATE_TEST_SUITE_P(SortGridDrawing, CellFit,
         FitCase { "centred date", "12.3.2024", taCenter, 6, true, FitCase::Shows::Hashes },
         FitCase { "right-aligned name", "Cement portlandzki", taRightJustify, 10, true,
             FitCase::Shows::StartAndEllipsis },
-        FitCase { "left-aligned name is cut at the edge", "Cement portlandzki", taLeftJustify, 10, true,
-            FitCase::Shows::Text }));
+        FitCase { "left-aligned name", "Cement portlandzki", taLeftJustify, 10, true,
+            FitCase::Shows::StartAndEllipsis },
+        FitCase { "left-aligned invoice number", "FV 336/02/2004", taLeftJustify, 11, true,
+            FitCase::Shows::StartAndEllipsis }));
+
+// The current cell is drawn in the selection colours, but not while its editor is shown
+// over it: the editor is the cell then, in the cell's own colours.
+TEST(SortGridDrawing, shouldLeaveTheCurrentCellUnderAShownEditorInItsOwnColours)
+{
+    auto grid = makeSortGrid(4, 4);
+    // Without a range selection, which would colour the cell as a selected one.
+    grid->SetOptions((grid->Options() | goEditing | goDrawFocusSelected) & ~TGridOptions(goRangeSelect));
+    grid->FocusCell(2, 2, true);
+    const QRect cell = grid->CellRect(2, 2);
+    const QPoint inside(cell.right() - 3, cell.bottom() - 3);
+    const auto cellColour = [&] {
+        QImage image(grid->viewport()->size(), QImage::Format_RGB32);
+        grid->viewport()->render(&image, {}, {}, QWidget::DrawWindowBackground); // the editor left out
+        return image.pixelColor(inside);
+    };
+    const QColor highlight = stored(grid->palette().color(QPalette::Highlight));
+
+    EXPECT_EQ(cellColour(), highlight);
+    grid->ShowEditor();
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_NE(cellColour(), highlight);
+    EXPECT_EQ(cellColour(), stored(grid->ColumnProps(2).Color));
+    grid->HideEditor();
+    EXPECT_EQ(cellColour(), highlight);
+}
 
 TEST(SortGridDrawing, shouldFrameTheFocusedCellInTheDefaultStyle)
 {

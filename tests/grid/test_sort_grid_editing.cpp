@@ -3,11 +3,14 @@
 
 #include "grid/grid_inplace_edit.h"
 
+#include <QKeySequence>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace grid_test;
@@ -271,6 +274,108 @@ TEST(SortGridEditing, shouldOpenAViewOnlyCellReadOnlyAndMoveOnWithTheArrows)
     EXPECT_EQ(QPoint(grid->Col(), grid->Row()), QPoint(3, 2)) << "Right moved to the next cell";
     press(Qt::Key_Left);
     EXPECT_EQ(QPoint(grid->Col(), grid->Row()), QPoint(2, 2));
+}
+
+// A cell to look at leaves every key alone: Enter and Tab neither end the edit nor close
+// or open the editor there, with the editor shown or not.
+TEST(SortGridEditing, shouldLeaveEveryKeyOfAViewOnlyCellAlone)
+{
+    auto grid = makeEditGrid();
+    grid->SetCellsAbs(2, 2, QStringLiteral("tylko do wglądu"));
+    grid->ColumnProps(2).ViewOnly = true;
+
+    press(Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    ASSERT_TRUE(grid->Editing());
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab }) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        press(key);
+        EXPECT_TRUE(grid->EditorMode());
+        EXPECT_TRUE(grid->Editing());
+    }
+    EXPECT_EQ(grid->CellsAbs(2, 2), QStringLiteral("tylko do wglądu")) << "no line was added";
+
+    grid->HideEditor();
+    grid->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_FALSE(grid->EditorMode()) << "Enter does not show the editor";
+    EXPECT_TRUE(grid->Editing()) << "nor end the edit";
+    EXPECT_EQ(QPoint(grid->Col(), grid->Row()), QPoint(2, 2));
+}
+
+// Ctrl+Enter is Enter in a cell of several lines; in a cell of one line it is nothing,
+// neither a line break nor the end of the edit.
+TEST(SortGridEditing, shouldTakeCtrlEnterForEnterOnlyInACellOfSeveralLines)
+{
+    auto grid = makeEditGrid();
+    grid->SetCellsAbs(2, 2, QStringLiteral("ab"));
+    press(Qt::Key_F2);
+    press(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(grid->EditorMode());
+    EXPECT_TRUE(grid->Editing());
+    EXPECT_EQ(grid->CellsAbs(2, 2), QStringLiteral("ab"));
+    press(Qt::Key_Return);
+    EXPECT_FALSE(grid->Editing());
+
+    grid->ColumnProps(3).MaxLines = 0;
+    grid->SetRowHeights(2, 40);
+    grid->FocusCell(3, 2, true);
+    press(Qt::Key_F2);
+    type(QStringLiteral("x"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(grid->EditorMode()) << "Enter is a new line here";
+    press(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_FALSE(grid->Editing());
+    EXPECT_EQ(grid->CellsAbs(3, 2), QStringLiteral("x\r\n"));
+}
+
+// OnGetEditMask gives a cell's editor its mask: the literals stand in place, the keys fill
+// the places one by one, a letter is refused where a digit goes, Backspace blanks a place
+// again; the cell keeps the literals or not as the mask says. Cells without a mask are
+// edited as ever.
+TEST(SortGridEditing, shouldEditThroughTheMaskOnGetEditMaskGives)
+{
+    auto grid = makeEditGrid();
+    std::vector<QPoint> asked;
+    grid->OnGetEditMask = [&asked](TMyDrawGrid &, int col, int row, QString &mask) {
+        asked.emplace_back(col, row);
+        if (col == 2)
+            mask = QStringLiteral("!99/99/0000;1;_");
+        else if (col == 3)
+            mask = QStringLiteral(">LL-000;0;*");
+    };
+
+    press(Qt::Key_F2);
+    auto *editor = qobject_cast<QPlainTextEdit *>(grid->InplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("__.__.____"));
+    type(QStringLiteral("25a03x2024"));
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("25.03.2024"));
+    EXPECT_EQ(grid->CellsAbs(2, 2), QStringLiteral("25.03.2024"));
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("25.03.202_"));
+    EXPECT_EQ(grid->CellsAbs(2, 2), QStringLiteral("25.03.202 "));
+    press(Qt::Key_Return);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_NE(std::find(asked.begin(), asked.end(), QPoint(2, 2)), asked.end());
+
+    grid->FocusCell(3, 2, true);
+    press(Qt::Key_F2);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("**-***"));
+    type(QStringLiteral("ab1-23"));
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("AB-123"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->CellsAbs(3, 2), QStringLiteral("AB123")) << "the literals are not kept";
+    press(Qt::Key_F2);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("AB-123")) << "and come back in the editor";
+    press(Qt::Key_Escape);
+
+    grid->FocusCell(4, 2, true);
+    press(Qt::Key_F2);
+    type(QStringLiteral("a-b"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->CellsAbs(4, 2), QStringLiteral("a-b"));
 }
 
 struct EndCase

@@ -87,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(SortGridRows, SortByColumn,
         SortCase {
             "and descending too", { "x;1", "y;2", "x;3", "y;4" }, true, sortText, "y|y|x|x", "2|4|1|3" },
         SortCase { "dates", { "20.4.2024;a", "9.1.2024;b", "1.12.2023;c" }, false, sortDateTime,
-            "1.12.2023|9.1.2024|20.4.2024", "c|b|a" }));
+            "1.12.2023|9.1.2024|20.4.2024", "c|b|a" },
+        SortCase { "words in the language's order", { "Klej;a", "Kątownik;b", "kabel;c" }, false, sortText,
+            "kabel|Kątownik|Klej", "c|b|a" }));
 
 TEST(SortGridRows, shouldTakeTheCurrentCellWithItsRowAndBringAllBackOnUnsort)
 {

@@ -136,6 +136,24 @@ TEST(VisGrid, shouldRestoreTheWidthOfAColumnShownAgain)
     EXPECT_EQ(grid->ColWidths(grid->AbsToVisible(3)), 33);
 }
 
+// Hiding a column deletes it from the grid with goAlwaysShowEditor out of the options,
+// so that no editor is shown on the cells the delete passes over; the option is back
+// afterwards.
+TEST(VisGrid, shouldDeleteAColumnWithoutAnEditorAlwaysShown)
+{
+    auto grid = makeSortGrid(5, 4);
+    grid->SetOptions(grid->Options() | goEditing | goAlwaysShowEditor);
+    grid->FocusCell(4, 2, true);
+    std::vector<bool> alwaysShownMeanwhile;
+    grid->OnSizeChanged = [&alwaysShownMeanwhile](TSortGrid &sender, int, int) {
+        alwaysShownMeanwhile.push_back(sender.Options() & goAlwaysShowEditor);
+    };
+    grid->SetColVisible(4, false);
+    EXPECT_EQ(alwaysShownMeanwhile, std::vector<bool> { false });
+    EXPECT_TRUE(grid->Options() & goAlwaysShowEditor);
+    EXPECT_EQ(grid->ColCount(), 4);
+}
+
 TEST(VisGrid, shouldRefuseToHideTheLastScrolledColumn)
 {
     auto grid = makeSortGrid(3, 3);

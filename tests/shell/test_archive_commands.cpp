@@ -2,6 +2,7 @@
 // file dialogs and the message boxes answered by the test.
 
 #include "archive/document_archive.h"
+#include "shell/progress_form.h"
 #include "tests/shell/form_fixture.h"
 #include "tests/widgets/message_box_answerer.h"
 
@@ -12,7 +13,10 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace simulated_shell;
@@ -98,6 +102,85 @@ private:
     QTimer m_timer;
 };
 
+// Types a name into the save dialog and presses Enter, as a person would; when the
+// dialog is still there afterwards, cancels it and remembers that it stayed.
+class SaveDialogTyper final : public QObject
+{
+public:
+    explicit SaveDialogTyper(const QString &typed)
+        : m_typed(typed)
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, &SaveDialogTyper::poll);
+        m_timer.start();
+    }
+
+    bool typed() const { return m_typed.isEmpty(); }
+    bool stayed() const { return m_stayed; }
+
+private:
+    void poll()
+    {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || m_busy)
+            return;
+        m_busy = true;
+        if (!m_typed.isEmpty()) {
+            auto *nameField = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            ASSERT_NE(nameField, nullptr);
+            nameField->setText(std::exchange(m_typed, QString()));
+            // Enter in the name field: the dialog's own accept, with the checks it makes.
+            QTest::keyClick(nameField, Qt::Key_Return);
+            m_stayed = dialog->isVisible();
+            if (m_stayed)
+                dialog->reject();
+        }
+        m_busy = false;
+    }
+
+    QString m_typed;
+    bool m_stayed = false;
+    bool m_busy = false;
+    QTimer m_timer;
+};
+
+// Presses "&Anuluj" of the n-th progress window that shows.
+class ProgressCanceller final : public QObject
+{
+public:
+    explicit ProgressCanceller(int window)
+        : m_window(window)
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, &ProgressCanceller::poll);
+        m_timer.start();
+    }
+
+    int windowsSeen() const { return m_seen; }
+
+private:
+    void poll()
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows) {
+            auto *progress = qobject_cast<TProgressForm *>(window);
+            if (!progress || !progress->isVisible())
+                continue;
+            if (progress != m_last.data()) {
+                m_last = progress;
+                ++m_seen;
+                if (m_seen == m_window)
+                    QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+            }
+        }
+    }
+
+    int m_window;
+    int m_seen = 0;
+    QPointer<TProgressForm> m_last;
+    QTimer m_timer;
+};
+
 const QStringList kFilters { u"pliki archiwum (*.rga)"_s, u"wszystkie pliki (*)"_s };
 
 class ArchiveCommands : public FormMainFixture
@@ -154,6 +237,15 @@ protected:
         return lines;
     }
 
+    // "Archiwizuj" into `archive`, its closing notice answered.
+    void archiveThroughTheMenu(const QString &archive)
+    {
+        FileDialogAnswerer dialog(u"SaveArchiwumDialog"_s, archive);
+        MessageBoxAnswerer answerer;
+        answerer.click(ModalResult::OK);
+        action(u"menuArchiwizuj"_s)->trigger();
+    }
+
     QString archiveFolder() const { return path(u"Archiwum"_s); }
     QString safety() const { return path(u"Archiwum/kopia_bezpieczeństwa.rga"_s); }
 };
@@ -199,12 +291,7 @@ TEST_F(ArchiveCommands, shouldProposeTodaysNameInTheArchiveFolderAndArchiveAfter
 TEST_F(ArchiveCommands, shouldRestoreAfterTheQuestionAndKeepTheCurrentDocumentsInTheSafetyCopy)
 {
     writeDocuments("archived");
-    {
-        FileDialogAnswerer dialog(u"SaveArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
-        MessageBoxAnswerer answerer;
-        answerer.click(ModalResult::OK);
-        action(u"menuArchiwizuj"_s)->trigger();
-    }
+    archiveThroughTheMenu(archiveFolder() + u"/a.rga"_s);
     writeDocuments("current");
     FileDialogAnswerer dialog(u"OpenArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
     MessageBoxAnswerer answerer;
@@ -225,12 +312,7 @@ TEST_F(ArchiveCommands, shouldRestoreAfterTheQuestionAndKeepTheCurrentDocumentsI
 TEST_F(ArchiveCommands, shouldChangeNothingWhenTheQuestionIsAnsweredNo)
 {
     writeDocuments("current");
-    {
-        FileDialogAnswerer dialog(u"SaveArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
-        MessageBoxAnswerer answerer;
-        answerer.click(ModalResult::OK);
-        action(u"menuArchiwizuj"_s)->trigger();
-    }
+    archiveThroughTheMenu(archiveFolder() + u"/a.rga"_s);
     FileDialogAnswerer dialog(u"OpenArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
     MessageBoxAnswerer answerer;
     answerer.click(ModalResult::No);
@@ -239,6 +321,48 @@ TEST_F(ArchiveCommands, shouldChangeNothingWhenTheQuestionIsAnsweredNo)
 
     EXPECT_EQ(answerer.seen().size(), 1);
     EXPECT_FALSE(QFileInfo::exists(safety()));
+    EXPECT_EQ(documents(), tagged(u"current"_s));
+}
+
+// An archive the program was started with (a double click on the file) is offered with
+// the question of "Odtwórz": nothing without "Tak".
+TEST_F(ArchiveCommands, shouldOfferAnArchiveOpenedWithTheProgramOnlyAfterTheQuestion)
+{
+    writeDocuments("archived");
+    archiveThroughTheMenu(archiveFolder() + u"/a.rga"_s);
+    writeDocuments("current");
+    {
+        MessageBoxAnswerer answerer;
+        answerer.click(ModalResult::No);
+        form->offerArchiveRestore(archiveFolder() + u"/a.rga"_s);
+        EXPECT_EQ(boxes(answerer), QStringList({ u"[Potwierdzenie] %1 (Yes,No)"_s.arg(kQuestionArchive) }));
+        EXPECT_EQ(documents(), tagged(u"current"_s));
+        EXPECT_FALSE(QFileInfo::exists(safety()));
+    }
+    MessageBoxAnswerer answerer;
+    answerer.click(ModalResult::Yes).click(ModalResult::OK);
+
+    form->offerArchiveRestore(archiveFolder() + u"/a.rga"_s);
+
+    EXPECT_EQ(boxes(answerer),
+        QStringList({ u"[Potwierdzenie] %1 (Yes,No)"_s.arg(kQuestionArchive),
+            u"[mini Brevik] Dokumenty zostały odtworzone. (OK)"_s }));
+    EXPECT_EQ(documents(), tagged(u"archived"_s));
+    EXPECT_EQ(zipNames(safety()), DocumentArchive::DocumentFiles());
+}
+
+TEST_F(ArchiveCommands, shouldNameAMissingArchiveOpenedWithTheProgramWithoutAsking)
+{
+    writeDocuments("current");
+    MessageBoxAnswerer answerer;
+    answerer.click(ModalResult::OK);
+
+    form->offerArchiveRestore(archiveFolder() + u"/nie_ma.rga"_s);
+
+    ASSERT_EQ(answerer.seen().size(), 1);
+    EXPECT_TRUE(answerer.seen().first().text.contains(u"nie_ma.rga"_s))
+        << boxes(answerer).join(u'\n').toStdString();
+    EXPECT_NE(answerer.seen().first().caption, u"Potwierdzenie"_s);
     EXPECT_EQ(documents(), tagged(u"current"_s));
 }
 
@@ -330,6 +454,102 @@ TEST_F(ArchiveCommands, shouldStopAndNameTheProgramThatDoesNotClose)
     EXPECT_EQ(documents(), tagged(u"current"_s));
     EXPECT_FALSE(QFileInfo::exists(safety()));
     EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(ArchiveCommands, shouldKeepTheUserInTheSaveDialogUntilTheFolderExists)
+{
+    writeDocuments("current");
+    runEmbedded(desktop, DocumentKind::PZ, appDir);
+    const QString missing = path(u"nie_ma/takiego/folderu"_s);
+    SaveDialogTyper typer(missing + u"/a.rga"_s);
+    MessageBoxAnswerer answerer;
+    answerer.click(ModalResult::OK);
+
+    action(u"menuArchiwizuj"_s)->trigger();
+
+    EXPECT_TRUE(typer.typed());
+    EXPECT_TRUE(typer.stayed()) << "the dialog is still open after the name was refused";
+    EXPECT_EQ(boxes(answerer),
+        QStringList(
+            { u"[Ostrzeżenie] Folder „%1” nie istnieje.\nWybierz istniejący folder. (OK)"_s.arg(missing) }));
+    EXPECT_TRUE(messages(desktop).isEmpty()) << "no document program was closed";
+    EXPECT_EQ(documents(), tagged(u"current"_s));
+}
+
+// A cancel is the clerk's choice: a notice, not an error; it says what was already written.
+TEST_F(ArchiveCommands, shouldTellACancelInANoticeSayingWhatWasKept)
+{
+    writeDocuments("archived");
+    archiveThroughTheMenu(archiveFolder() + u"/a.rga"_s);
+    struct Case
+    {
+        int window; // 1: the safety copy is written, 2: read back, 3: the archive extracted
+        QString notice;
+        bool safetyCopyWritten;
+    };
+    const Case cases[] = {
+        { 1, u"Odtwarzanie przerwano. Dokumenty i kopia bezpieczeństwa nie zostały zmienione."_s, false },
+        { 3,
+            u"Odtwarzanie przerwano. Dokumenty nie zostały zmienione, a ich kopię zapisano w pliku „%1”."_s
+                .arg(safety()),
+            true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window);
+        QFile::remove(safety());
+        writeDocuments("current");
+        FileDialogAnswerer dialog(u"OpenArchiwumDialog"_s, archiveFolder() + u"/a.rga"_s);
+        ProgressCanceller canceller(c.window);
+        MessageBoxAnswerer answerer;
+        answerer.click(ModalResult::Yes).click(ModalResult::OK);
+
+        action(u"menuOdtworzZArchiwum"_s)->trigger();
+
+        ASSERT_EQ(answerer.seen().size(), 2);
+        const MessageBoxAnswerer::SeenBox &notice = answerer.seen().at(1);
+        EXPECT_EQ(notice.caption, u"mini Brevik"_s);
+        EXPECT_EQ(notice.kind, MessageKind::Custom);
+        EXPECT_EQ(notice.text, c.notice);
+        EXPECT_EQ(documents(), tagged(u"current"_s));
+        EXPECT_EQ(QFileInfo::exists(safety()), c.safetyCopyWritten);
+    }
+}
+
+TEST_F(ArchiveCommands, shouldShowTheComponentsOwnBoxesWithTheInformationIcon)
+{
+    MessageBoxAnswerer answerer;
+    answerer.click(ModalResult::OK);
+    form->ZipArchiwum().OpenArchive(path(u"pusty.rga"_s));
+    form->ZipArchiwum().FileSpecs.clear();
+
+    EXPECT_EQ(form->ZipArchiwum().Add(), 0);
+
+    ASSERT_EQ(answerer.seen().size(), 1);
+    EXPECT_EQ(answerer.seen().first().caption, u"mini Brevik"_s);
+    EXPECT_EQ(answerer.seen().first().text, u"No files have been selected."_s);
+    EXPECT_EQ(answerer.seen().first().kind, MessageKind::Information);
+    EXPECT_TRUE(answerer.seen().first().hasIcon);
+}
+
+TEST_F(ArchiveCommands, shouldRemoveWhatAKilledCommandLeftWhenTheShellStarts)
+{
+    writeDocuments("current");
+    QDir().mkpath(archiveFolder());
+    const QString staged = path(u".pz.tbl.Ab12Cd"_s);
+    const QString archiveBegun = archiveFolder() + u"/.kopia_bezpieczeństwa.rga.Xy34Zw"_s;
+    const QString notOurs = path(u".pz.tbl.kopia"_s);
+    for (const QString &file : { staged, archiveBegun, notOurs }) {
+        QFile leftover(file);
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    }
+    form.reset();
+
+    create();
+
+    EXPECT_FALSE(QFileInfo::exists(staged));
+    EXPECT_FALSE(QFileInfo::exists(archiveBegun));
+    EXPECT_TRUE(QFileInfo::exists(notOurs));
+    EXPECT_EQ(documents(), tagged(u"current"_s));
 }
 
 } // namespace

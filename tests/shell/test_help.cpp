@@ -215,6 +215,27 @@ TEST(HelpBookFiles, shouldNotOpenWithoutItsMapOrContents)
     EXPECT_FALSE(HelpBook::open(empty.path())) << "the contents page is missing";
 }
 
+// The book says what the program draws in bold: more decimals than shown, in the
+// positions' "Ilość", "Cena" and "Wartość" only; the totals row never, though its
+// quantity shows two decimals of a sum of three.
+TEST(HelpBookText, shouldTellWhichNumbersAreBoldAsTheTableDrawsThem)
+{
+    QFile file(QDir(sourceBook()).filePath(u"baza_materialow.html"_s));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QTextDocument page;
+    page.setHtml(QString::fromUtf8(file.readAll()));
+    QStringList bold;
+    for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
+        if (block.text().contains(u"pogrubi"_s))
+            bold << block.text().simplified();
+    }
+    ASSERT_EQ(bold.size(), 1) << bold.join(u" / "_s).toStdString();
+    const QString &words = bold.first();
+    for (const QString &said : { u"W wierszach pozycji"_s, u"Ilość"_s, u"Cena"_s, u"Wartość"_s,
+             u"Liczby wiersza SUMA: nie są pogrubiane"_s })
+        EXPECT_TRUE(words.contains(said)) << said.toStdString() << " in: " << words.toStdString();
+}
+
 TEST(HelpBookSearch, shouldFindWordsWhateverTheirCaseAndDiacritics)
 {
     const std::optional<HelpBook> book = HelpBook::open(sourceBook());

@@ -9,6 +9,7 @@
 #include "tests/platform/wait_until.h"
 #include "tests/platform/x_server.h"
 #include "tests/platform/x_view.h"
+#include "tests/shell/shell_teardown.h"
 #include "tests/shell/x_client.h"
 
 #include <QCoreApplication>
@@ -96,23 +97,7 @@ protected:
         ASSERT_TRUE(user) << "no XTEST on the server";
     }
 
-    void TearDown() override
-    {
-        if (shell.state() != QProcess::NotRunning) {
-            shell.terminate();
-            if (!shell.waitForFinished(5000))
-                shell.kill();
-            shell.waitForFinished(5000);
-        }
-        // Whatever document program is left is told to go, as the shell would.
-        if (desktop) {
-            for (const DocumentKind kind : kDocumentKinds) {
-                if (const WindowHandle window = desktop->findWindow(documentTitle(kind)))
-                    desktop->postMessage(window, WM_DOC_CLOSE, 0, 0);
-            }
-            waitUntil([this] { return !anyDocumentWindow(); });
-        }
-    }
+    void TearDown() override { endShellAndDocumentPrograms(shell, desktop.get()); }
 
     bool anyDocumentWindow()
     {
@@ -156,6 +141,16 @@ protected:
         return QRect(0, top, area.width(), area.y() + area.height() - top);
     }
     QRect rectOf(const QString &title) { return desktop->windowRect(desktop->findWindow(title)); }
+    // The caption of the base window over the export files now in the folder.
+    QString baseCaption() const
+    {
+        TElementy elements;
+        elements.WczytajPlik(folder.path(exportFileName(DocumentKind::PZ)));
+        elements.DopiszPlik(folder.path(exportFileName(DocumentKind::RW)));
+        elements.DopiszPlik(folder.path(exportFileName(DocumentKind::ZW)));
+        return u"Baza materiałów PZ, RW, ZW (od %1 do %2)"_s.arg(
+            FormatDate(elements.DataMin()), FormatDate(elements.DataMaks()));
+    }
     // A point of the shell's client area, on the screen.
     QPoint onShell(int x, int y) { return user->clientOrigin(shellWindow()) + QPoint(x, y); }
     bool shellIsShort() { return shellRect().height() < 150; }
@@ -265,22 +260,14 @@ TEST_F(ShellOnX, shouldExportAllThreeKindsAndOpenTheMaterialBase)
 
     // The shell hides while the base window is open in its place.
     ASSERT_TRUE(waitUntil([this] { return shellWindow() == 0; }, 30000)) << "the base window did not open";
-    QStringList files;
     for (const DocumentKind kind : kDocumentKinds) {
         const QString name = exportFileName(kind);
         const QFileInfo file(folder.path(name));
         EXPECT_TRUE(file.isFile()) << name.toStdString();
         EXPECT_GE(file.lastModified(), before) << name.toStdString() << " was not exported now";
-        files << file.filePath();
     }
     // The window's caption carries the date range of the demo documents.
-    TElementy elements;
-    elements.WczytajPlik(files.at(0));
-    elements.DopiszPlik(files.at(1));
-    elements.DopiszPlik(files.at(2));
-    ASSERT_GT(elements.Count(), 0);
-    const QString caption = u"Baza materiałów PZ, RW, ZW (od %1 do %2)"_s.arg(
-        FormatDate(elements.DataMin()), FormatDate(elements.DataMaks()));
+    const QString caption = baseCaption();
     ASSERT_TRUE(waitUntil([&] { return desktop->findWindow(caption) != 0; }, 10000)) << caption.toStdString();
     const WindowHandle base = desktop->findWindow(caption);
     // It takes the shell's place once the window manager has framed it.
@@ -298,6 +285,53 @@ TEST_F(ShellOnX, shouldExportAllThreeKindsAndOpenTheMaterialBase)
     user->requestClose(base);
     EXPECT_TRUE(waitUntil([this] { return shellWindow() != 0; }, 10000));
     EXPECT_FALSE(anyDocumentWindow());
+}
+
+// A box shown from the material base window while the shell is hidden (the table was
+// exported and no program opens it), answered with a real Enter: the program goes on and
+// the base window is still there, with the clerk's work.
+TEST_F(ShellOnX, shouldGoOnAfterAnOkOnABoxOfTheBaseWindow)
+{
+    const QTemporaryDir noPrograms; // nothing on the path opens the exported table
+    shell.setWorkingDirectory(folder.path(QString()));
+    startShell({ { u"PATH"_s, noPrograms.path() } });
+    user->click(onShell(kUtworzBazeX, kButtonY));
+    ASSERT_TRUE(waitUntil([this] { return shellWindow() == 0; }, 30000)) << "the base window did not open";
+    const QString caption = baseCaption();
+    ASSERT_TRUE(waitUntil([&] { return desktop->findWindow(caption) != 0; }, 10000)) << caption.toStdString();
+    const WindowHandle base = desktop->findWindow(caption);
+    ASSERT_TRUE(waitUntil([&] { return desktop->windowRect(base).topLeft() == QPoint(0, 0); }, 5000));
+
+    // The grid's menu, "Eksportuj tabelę...", the offered name taken with Enter.
+    user->click(user->clientOrigin(base) + QPoint(400, 200), 3);
+    QThread::msleep(500);
+    constexpr quint32 kDown = 0xff54;
+    constexpr quint32 kReturn = 0xff0d;
+    user->pressKey(kDown);
+    user->pressKey(kDown);
+    user->pressKey(kReturn);
+    const QString exported = folder.path(u"%1.slk"_s.arg(caption).replace(u':', u'-'));
+    QThread::msleep(1500);
+    user->pressKey(kReturn);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(exported); }, 10000)) << exported.toStdString();
+
+    // The box says where the table is; the shell is hidden, so its caption is the box's.
+    ASSERT_TRUE(waitUntil([this] { return desktop->findWindow(kShellTitle) != 0; }, 10000)) << "no box";
+    QThread::msleep(300);
+    user->pressKey(kReturn);
+    ASSERT_TRUE(waitUntil([this] { return desktop->findWindow(kShellTitle) == 0; }, 5000))
+        << "the box stayed";
+
+    QThread::msleep(1000);
+    EXPECT_EQ(shell.state(), QProcess::Running) << "the program ended with the box";
+    EXPECT_NE(desktop->findWindow(caption), 0u) << "the base window is gone";
+
+    // The base window closes as ever, the shell comes back, and its close box ends it.
+    user->requestClose(desktop->findWindow(caption));
+    ASSERT_TRUE(waitUntil([this] { return shellWindow() != 0; }, 10000));
+    user->requestClose(shellWindow());
+    EXPECT_TRUE(waitUntil([this] { return shell.state() == QProcess::NotRunning; }, 15000));
+    EXPECT_EQ(shell.exitCode(), 0);
 }
 
 // Switching PZ -> RW -> ZW watched as closely as the X server lets a client look: in no

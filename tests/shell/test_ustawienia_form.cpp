@@ -124,6 +124,26 @@ TEST_F(UstawieniaFormTest, shouldStoreWholeMillisecondsOfWhatIsTyped)
     EXPECT_EQ(settings.stored(u"HintShortPause"_s), u"100"_s);
 }
 
+// Either decimal sign means the same seconds: "1.5" is one and a half seconds under the
+// Polish locale too, not 15.
+TEST_F(UstawieniaFormTest, shouldTakeEitherDecimalSign)
+{
+    const struct
+    {
+        const char *typed;
+        int milliseconds;
+    } cases[] = { { "1.5", 1500 }, { "1,5", 1500 }, { "0.3", 300 }, { "12.7", 12700 }, { "99.0", 99000 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        TUstawieniaForm form(hints);
+        form.show();
+        type(form.pauseEdit(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(form.pauseEdit()->text(), QString::fromLatin1(c.typed).replace(u'.', u','));
+        QTest::mouseClick(form.okButton(), Qt::LeftButton);
+        EXPECT_EQ(hints.timing().pause, c.milliseconds);
+    }
+}
+
 TEST_F(UstawieniaFormTest, shouldKeepTheTimingWhenCancelled)
 {
     TUstawieniaForm form(hints);

@@ -68,14 +68,45 @@ void XClient::movePointer(const QPoint &p)
     QThread::msleep(80);
 }
 
-void XClient::click(const QPoint &p)
+void XClient::click(const QPoint &p, quint8 button)
 {
     movePointer(p);
-    xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(m_connection);
     QThread::msleep(50);
-    xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(m_connection);
+}
+
+bool XClient::pressKey(quint32 keysym)
+{
+    const xcb_setup_t *setup = xcb_get_setup(m_connection);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    const Freed<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
+        m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, uint8_t(count)), nullptr));
+    if (!mapping)
+        return false;
+    const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping.p);
+    const int perKeycode = mapping->keysyms_per_keycode;
+    for (int i = 0; i < count * perKeycode; ++i) {
+        if (keysyms[i] != keysym)
+            continue;
+        const auto keycode = uint8_t(setup->min_keycode + i / perKeycode);
+        xcb_test_fake_input(m_connection, XCB_KEY_PRESS, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_connection);
+        QThread::msleep(50);
+        xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_connection);
+        return true;
+    }
+    return false;
+}
+
+quint64 XClient::inputFocus()
+{
+    const Freed<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    return reply ? reply->focus : 0;
 }
 
 QPoint XClient::clientOrigin(quint64 window)

@@ -21,9 +21,14 @@ public:
     XClient(const XClient &) = delete;
     XClient &operator=(const XClient &) = delete;
 
-    // Moves the pointer there and clicks the left button.
-    void click(const QPoint &screenPoint);
+    // Moves the pointer there and clicks a button (1 left, 3 right).
+    void click(const QPoint &screenPoint, quint8 button = 1);
     void movePointer(const QPoint &screenPoint);
+    // Presses and releases the key that types `keysym` (XK_Return, ...) for the window
+    // that has the focus; false when no key of the keyboard types it.
+    bool pressKey(quint32 keysym);
+    // The window that has the keyboard focus, 0 for none.
+    quint64 inputFocus();
     // Where the window's client area starts on the screen.
     QPoint clientOrigin(quint64 window);
     // Asks the window to close, as its close box does (WM_DELETE_WINDOW).

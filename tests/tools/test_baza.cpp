@@ -89,6 +89,64 @@ TEST(BazaOptions, usageErrors)
     EXPECT_TRUE(parseBazaArguments({ QStringLiteral("--help") }).error.isEmpty());
 }
 
+// The table the completion is written from and the parser agree: every option in it is
+// taken, every choice it lists is accepted, and the help names every option.
+TEST(BazaOptions, theOptionTableIsWhatTheParserTakes)
+{
+    const QString help = bazaHelpText();
+    for (const CommandLineOption &option : bazaOptionTable()) {
+        const std::string name = option.name.toStdString();
+        EXPECT_TRUE(help.contains(option.name)) << name;
+        QStringList values = option.choices;
+        switch (option.value) {
+        case CommandLineOption::Value::None:
+            values = { QString() };
+            break;
+        case CommandLineOption::Value::Text:
+            values = { option.name == QLatin1String("--from") || option.name == QLatin1String("--to")
+                    ? QStringLiteral("2024-01-31")
+                    : QStringLiteral(";") };
+            break;
+        case CommandLineOption::Value::File:
+        case CommandLineOption::Value::Folder:
+            values = { QStringLiteral("wynik") };
+            break;
+        case CommandLineOption::Value::Choice:
+            ASSERT_FALSE(values.isEmpty()) << name;
+            // Anything else is refused.
+            EXPECT_FALSE(parseBazaArguments({ option.name, QStringLiteral("żaden"), QStringLiteral("a") })
+                             .error.isEmpty())
+                << name;
+            break;
+        }
+        for (const QString &value : values) {
+            QStringList arguments { option.name };
+            if (option.value != CommandLineOption::Value::None)
+                arguments << value;
+            arguments << QStringLiteral("-o") << QStringLiteral("wynik") << QStringLiteral("a.pz");
+            const BazaParseResult r = parseBazaArguments(arguments);
+            EXPECT_TRUE(r.error.isEmpty())
+                << qPrintable(arguments.join(QLatin1Char(' '))) << ": " << qPrintable(r.error);
+        }
+    }
+    // Every option the help names is in the table.
+    static const QRegularExpression word(QStringLiteral("(?<![\\w-])(--?[a-z][a-z-]*)"));
+    QStringList inTable;
+    for (const CommandLineOption &option : bazaOptionTable())
+        inTable << option.name;
+    for (auto match = word.globalMatch(help); match.hasNext();) {
+        const QString named = match.next().captured(1);
+        EXPECT_TRUE(inTable.contains(named)) << named.toStdString();
+    }
+}
+
+TEST(BazaTool, printsItsVersion)
+{
+    const ToolRun r = baza({ QStringLiteral("--version") });
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, QStringLiteral("minibrevik-baza (mini Brevik) " MB_PROJECT_VERSION "\n"));
+}
+
 TEST(BazaTool, printsTheDemoBaseWithLocaleNumbersAndSummary)
 {
     const ToolRun table = baza(kDemo);

@@ -40,5 +40,5 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("mini Brevik"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return archiwum::run(QCoreApplication::arguments().mid(1), AppDir(), closeDocumentPrograms, out, err);
+    return archiwum::run(QCoreApplication::arguments().mid(1), AppDir, closeDocumentPrograms, out, err);
 }

@@ -17,7 +17,59 @@ constexpr std::array<std::pair<const char *, SortOrder>, kSortOrderCount> kOrder
     { "cena", SortOrder::WgCeny },
 } };
 
+QStringList sortOrderNames()
+{
+    QStringList names;
+    for (const auto &[text, order] : kOrderNames)
+        names << QLatin1String(text);
+    return names;
+}
+
 } // namespace
+
+const QList<CommandLineOption> &bazaOptionTable()
+{
+    using Value = CommandLineOption::Value;
+    static const QList<CommandLineOption> table {
+        { QStringLiteral("--site"), Value::Text, {} },
+        { QStringLiteral("--supplier"), Value::Text, {} },
+        { QStringLiteral("--not-supplier"), Value::None, {} },
+        { QStringLiteral("--taker"), Value::Text, {} },
+        { QStringLiteral("--not-taker"), Value::None, {} },
+        { QStringLiteral("--word"), Value::Text, {} },
+        { QStringLiteral("--not-word"), Value::None, {} },
+        { QStringLiteral("--ext-doc"), Value::Text, {} },
+        { QStringLiteral("--not-ext-doc"), Value::None, {} },
+        { QStringLiteral("--from"), Value::Text, {} },
+        { QStringLiteral("--to"), Value::Text, {} },
+        { QStringLiteral("--not-dates"), Value::None, {} },
+        { QStringLiteral("--by-ext-date"), Value::None, {} },
+        { QStringLiteral("--sort"), Value::Choice, sortOrderNames() },
+        { QStringLiteral("--format"), Value::Choice,
+            { QStringLiteral("txt"), QStringLiteral("slk"), QStringLiteral("html"), QStringLiteral("pdf"),
+                QStringLiteral("xlsx"), QStringLiteral("csv") } },
+        { QStringLiteral("--separator"), Value::Text, {} },
+        { QStringLiteral("--no-titles"), Value::None, {} },
+        { QStringLiteral("-o"), Value::File, {} },
+        // The material summary; values (kinds of summary) would make it a Choice here.
+        { QStringLiteral("--group"), Value::None, {} },
+        { QStringLiteral("--summary"), Value::None, {} },
+        { QStringLiteral("--okno"), Value::None, {} },
+        { QStringLiteral("--help"), Value::None, {} },
+        { QStringLiteral("-h"), Value::None, {} },
+        { QStringLiteral("--version"), Value::None, {} },
+    };
+    return table;
+}
+
+QStringList bazaOptionChoices(const QString &option)
+{
+    for (const CommandLineOption &entry : bazaOptionTable()) {
+        if (entry.name == option)
+            return entry.choices;
+    }
+    return {};
+}
 
 std::optional<SortOrder> sortOrderFromName(const QString &name)
 {
@@ -65,6 +117,7 @@ QString bazaHelpText()
         "\n"
         "  --okno                otwiera okno bazy materiałów na podanych plikach\n"
         "  --help                pokazuje ten opis\n"
+        "  --version             pokazuje wersję\n"
         "\n"
         "Kod wyjścia: 0 gotowe, 1 błąd odczytu lub zapisu, 2 błędne wywołanie (także -o PLIK,\n"
         "który jest jednym z plików wejściowych).\n");
@@ -110,6 +163,8 @@ BazaParseResult parseBazaArguments(const QStringList &arguments)
 
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             o.help = true;
+        } else if (arg == QLatin1String("--version")) {
+            o.version = true;
         } else if (arg == QLatin1String("--site")) {
             if (!value(v))
                 return needsValue();
@@ -154,9 +209,7 @@ BazaParseResult parseBazaArguments(const QStringList &arguments)
         } else if (arg == QLatin1String("--format")) {
             if (!value(v))
                 return needsValue();
-            if (!QStringList { QStringLiteral("txt"), QStringLiteral("slk"), QStringLiteral("html"),
-                    QStringLiteral("pdf"), QStringLiteral("xlsx"), QStringLiteral("csv") }
-                     .contains(v))
+            if (!bazaOptionChoices(arg).contains(v))
                 return fail(QStringLiteral("nieznany format „%1”").arg(v));
             o.format = v;
         } else if (arg == QLatin1String("--separator")) {
@@ -188,6 +241,8 @@ BazaParseResult parseBazaArguments(const QStringList &arguments)
             o.files << arg;
         }
     }
+    if (o.version)
+        return result;
     if (!o.help && o.files.isEmpty())
         return fail(QStringLiteral("nie podano żadnego pliku eksportu"));
     if (o.format == QLatin1String("pdf") && o.outputFile.isEmpty() && !o.help)

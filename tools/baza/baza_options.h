@@ -2,6 +2,7 @@
 
 #include "base_window/filter_panel.h"
 #include "base_window/sort_order.h"
+#include "tools/command_line_option.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,7 @@ struct BazaOptions
     bool group = false; // the material summary instead of the positions
     bool window = false; // --okno
     bool help = false;
+    bool version = false;
 };
 
 // Either the options or a one-line Polish message for a usage error.
@@ -33,6 +35,12 @@ struct BazaParseResult
 };
 
 BazaParseResult parseBazaArguments(const QStringList &arguments);
+// Every option the parser takes, with the values it accepts where they are a choice.
+// A new option or value goes into this table (baza_options.cpp); the parser checks
+// choices against it and the shell's completion is written from it.
+const QList<CommandLineOption> &bazaOptionTable();
+// The accepted values of a choice option, empty for others.
+QStringList bazaOptionChoices(const QString &option);
 QString bazaHelpText();
 // The command-line name of a sort order and back.
 std::optional<SortOrder> sortOrderFromName(const QString &name);

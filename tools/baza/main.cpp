@@ -9,6 +9,7 @@
 #include "data/file_names.h"
 #include "output/byte_sink.h"
 #include "shell/program_settings.h"
+#include "shell/program_version.h"
 #include "widgets/qt_polish.h"
 
 #include <QApplication>
@@ -69,6 +70,10 @@ int main(int argc, char *argv[])
     if (!parsed.error.isEmpty()) {
         printError(QStringLiteral("minibrevik-baza: %1 (zobacz --help)\n").arg(parsed.error));
         return 2;
+    }
+    if (parsed.options.version) {
+        std::fputs(VersionLine(u"minibrevik-baza").toUtf8().constData(), stdout);
+        return 0;
     }
     if (parsed.options.help) {
         std::fputs(bazaHelpText().toUtf8().constData(), stdout);

@@ -51,11 +51,25 @@ QString docProgUsage()
         programs << documentProgram(kind);
         titles << documentTitle(kind);
     }
-    return u"użycie: %1 [%2|%3] [--kind=%4] [--export-ms=N] [--open-delay-ms=N]"
+    return u"użycie: %1 [%2|%3] [--app-dir FOLDER] [--kind=%4] [--export-ms=N] [--open-delay-ms=N]"
            " [--ignore-close] [--no-window] [--lifetime-ms=N]\n"
            "zmienne środowiska: MB_DOCPROG_EXPORT_MS, MB_DOCPROG_OPEN_DELAY_MS, MB_DOCPROG_IGNORE_CLOSE,"
            " MB_DOCPROG_NO_WINDOW, MB_DOCPROG_LIFETIME_MS"_s.arg(
                programs.join(u'|'), embeddedArgument(), exportArgument(), titles.join(u'|'));
+}
+
+QString docProgHelp()
+{
+    return u"Zastępczy program dokumentów mini Brevika (PZ, RW lub ZW, według nazwy programu).\n"
+           "  %1    okno z pozycjami dokumentów, które powłoka dokuje pod sobą (domyślnie)\n"
+           "  %2      zapisuje plik eksportu w folderze aplikacji i kończy się\n"
+           "  --app-dir FOLDER   folder aplikacji z dokumentami (domyślnie zmienna MB_APP_DIR,\n"
+           "                     a bez niej folder programu, w kopii zainstalowanej zaś\n"
+           "                     ~/.local/share/minibrevik)\n"
+           "  --version, --help  wersja, ten opis\n"
+           "Kod wyjścia: 0 gotowe, 1 eksport nieudany, 2 błędne wywołanie, 3 eksport przerwany.\n"_s.arg(
+               embeddedArgument(), exportArgument())
+        + docProgUsage() + u'\n';
 }
 
 ParsedOptions parseDocProgOptions(

@@ -43,3 +43,5 @@ ParsedOptions parseDocProgOptions(
 
 // For help and error output.
 QString docProgUsage();
+// --help: the modes, --app-dir, the switches and the exit codes.
+QString docProgHelp();

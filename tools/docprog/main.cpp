@@ -5,6 +5,8 @@
 #include "platform/doc_messages.h"
 #include "platform/qt_platform_choice.h"
 #include "platform/window_message_receiver.h"
+#include "shell/app_dir.h"
+#include "shell/program_version.h"
 #include "tools/docprog/doc_kind.h"
 #include "tools/docprog/doc_positions.h"
 #include "tools/docprog/doc_window.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStringEncoder>
 #include <QTimer>
@@ -77,6 +80,18 @@ void showLater(const DocProgOptions &options, DocWindow *window, std::function<v
 
 int main(int argc, char *argv[])
 {
+    // Answered before the application object, which needs a display.
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
+            std::fputs(docProgHelp().toUtf8().constData(), stdout);
+            return kOk;
+        }
+        if (qstrcmp(argv[i], "--version") == 0) {
+            std::fputs(
+                VersionLine(QFileInfo(QFile::decodeName(argv[0])).fileName()).toUtf8().constData(), stdout);
+            return kOk;
+        }
+    }
     preferX11Platform();
     QApplication app(argc, argv);
     // Without the codec every export line would come out wrong without a word.
@@ -86,15 +101,21 @@ int main(int argc, char *argv[])
     }
     // argv[0], not the resolved executable: a link named "rw" is an RW program.
     const QString programPath = QString::fromLocal8Bit(argv[0]);
+    QStringList arguments = app.arguments().mid(1);
+    // Sets MB_APP_DIR, which AppDir reads.
+    if (const QString problem = TakeAppDirOption(arguments); !problem.isEmpty()) {
+        printError(problem);
+        return kBadArguments;
+    }
     const ParsedOptions parsed
-        = parseDocProgOptions(app.arguments().mid(1), programPath, QProcessEnvironment::systemEnvironment());
+        = parseDocProgOptions(arguments, programPath, QProcessEnvironment::systemEnvironment());
     if (!parsed.options) {
         printError(parsed.error);
         printError(docProgUsage());
         return kBadArguments;
     }
     const DocProgOptions options = *parsed.options;
-    const QString appDir = QCoreApplication::applicationDirPath();
+    const QString appDir = AppDir();
 
     // Every way out sets its own exit code; closing a window must not quit with another.
     app.setQuitOnLastWindowClosed(false);
