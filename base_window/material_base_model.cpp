@@ -124,16 +124,9 @@ void MaterialBaseModel::elementsChanged()
     m_comparer.invalidate();
     m_filter.reset();
     std::tie(m_dataMin, m_dataMaks) = m_elements.DataMinMaks();
-    m_earliestDate = m_dataMin;
-    // Only with dated and undated elements mixed does the earliest date need a look.
-    if (m_dataMin <= 0 && m_dataMaks > 0) {
-        m_earliestDate = m_dataMaks;
-        for (int32_t i = 1; i <= m_elements.Count(); ++i) {
-            const double date = m_elements.at(i).DataDokumentu;
-            if (date > 0 && date < m_earliestDate)
-                m_earliestDate = date;
-        }
-    }
+    // Gathered with the columns while loading: no pass over the elements here.
+    const double earliestDated = m_elements.columns().dates.earliestDated;
+    m_earliestDate = earliestDated == ElementColumns::DateBounds::kNoDate ? m_dataMin : earliestDated;
 
     // The opening needs the sites and the units (the totals' common unit) first.
     m_elements.makeTextColumns({ TextField::Budowa, TextField::Jm });

@@ -53,20 +53,23 @@ struct FiltrujArgs
 struct ElementColumns
 {
     // The earliest and the latest DataDokumentu of all elements (an undated one counts
-    // as 0), kept with the columns like their other fields.
+    // as 0), and the earliest real date, kept with the columns like their other fields.
     struct DateBounds
     {
         double low = kNoDate;
         double high = 0;
+        double earliestDated = kNoDate; // above 0
         void take(double date)
         {
             low = std::min(low, date);
             high = std::max(high, date);
+            earliestDated = std::min(earliestDated, date > 0 ? date : kNoDate);
         }
         void take(const DateBounds &other)
         {
             low = std::min(low, other.low);
             high = std::max(high, other.high);
+            earliestDated = std::min(earliestDated, other.earliestDated);
         }
         // Above every date a file can hold (a real date of 1,000,000 days, 26.11.4637, or
         // later must not read as "no date").
