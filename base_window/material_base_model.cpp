@@ -7,6 +7,7 @@
 #include "data/parallel.h"
 #include "data/text_utils.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <charconv>
@@ -386,8 +387,10 @@ void MaterialBaseModel::appendCellUtf8(int column, int row, std::string &out) co
 
 void MaterialBaseModel::prepareCells(const std::vector<int> &columns) const
 {
-    // A few rows read their texts from their lines; many make the columns at once.
-    if (m_shownRows.Count() < kRowsForColumns)
+    // A few rows read their texts from their lines, and so do rows in file order (each
+    // stretch of the file is read once, by the thread writing those rows); many rows in
+    // another order make the columns at once.
+    if (m_shownRows.Count() < kRowsForColumns || std::is_sorted(m_shownRows.begin(), m_shownRows.end()))
         return;
     for (const int column : columns) {
         if (const std::optional<TextField> field = textFieldOf(column))

@@ -27,6 +27,9 @@ struct TElementy::Source
     // Position - 1 of the element whose reading stopped at a number that did not read:
     // the texts after the numbers were not read; -1 for none.
     int32_t partialRow = -1;
+    // What a thread's cache of lines knows this source by: the control block outlives
+    // the source while a cache still refers to it, so a later source never passes for it.
+    std::shared_ptr<const bool> identity = std::make_shared<const bool>();
 
     qint64 size() const { return file ? file->size() : memory.size(); }
 };

@@ -206,7 +206,8 @@ public:
     void makeTextColumns(const std::vector<TextField> &fields) const;
     void makeAllTextColumns() const;
     // One text of one element without making its column: from the column when it is
-    // made, else from the element's line (into `buffer`, which the result may point to).
+    // made, else from the element's line: the result then points into `buffer` or into
+    // the lines this thread read last, and holds until the thread asks again.
     QByteArrayView text(int32_t position, TextField field, QByteArray &buffer) const;
     // For each distinct text of a field, by its number, what the filter searches in: the
     // upper-cased text, for Nazwa also folded to ASCII letters. Made once per change.

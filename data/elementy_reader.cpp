@@ -22,6 +22,7 @@
 #include <functional>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -942,6 +943,37 @@ void TElementy::makeColumnsLockedOrThrow(const std::vector<TextField> &fields) c
         m_made[size_t(f)] = n;
 }
 
+namespace {
+
+// The stretch of a source's file a thread read last for the texts of rows without
+// their columns, and the fields of the row it split last. A table written row after row
+// in file order (the whole base "wg Lp", on both cores) so reads each stretch of the
+// file once and splits each line once, and makes no column; rows asked for here and
+// there read a few kilobytes each.
+struct LineCache
+{
+    std::weak_ptr<const bool> source; // Source::identity
+    qint64 from = 0; // the file offset of bytes[0]
+    qint64 size = 0;
+    qint64 nextFrom = -1; // where a reading in file order goes on
+    std::unique_ptr<char[]> bytes;
+    size_t capacity = 0;
+    int32_t row = -1; // position - 1 of `line`, -1 for none
+    QByteArrayView line;
+    std::optional<TTabString> fields; // of a tab-separated `line`
+
+    bool holds(const std::shared_ptr<const bool> &identity) const
+    {
+        return !source.owner_before(identity) && !identity.owner_before(source);
+    }
+};
+
+// Per thread, so that the threads writing a table share nothing; the bytes are those of
+// a file that is checked not to have changed since it was loaded.
+thread_local LineCache t_lines;
+
+} // namespace
+
 QByteArrayView TElementy::text(int32_t position, TextField field, QByteArray &buffer) const
 {
     const auto k = size_t(position - 1);
@@ -955,17 +987,72 @@ QByteArrayView TElementy::text(int32_t position, TextField field, QByteArray &bu
     const Source &s = **(source - 1);
     const int64_t at = m_lineAt[k];
     const bool tab = (at & kTabLineBit) != 0;
-    if (s.file)
-        s.file->checkUnchanged();
-    LineBytes bytes;
-    const QByteArrayView line = bytes.read(s, at & ~kTabLineBit, at & ~kTabLineBit);
-    if (isTabLine(line) != tab || runningNumber(line, tab) != int32_t(k) - s.firstRow + 1)
-        fileChanged(s.fileName);
-    const QByteArrayView text = lineText(line, tab, field, int32_t(k) == s.partialRow);
-    if (!s.file)
-        return text; // in the stream's bytes, which stay
-    buffer = text.toByteArray();
-    return buffer;
+    const qint64 offset = at & ~kTabLineBit;
+    const bool partial = int32_t(k) == s.partialRow;
+    if (!s.file) {
+        // In the stream's bytes, which stay.
+        LineBytes bytes;
+        const QByteArrayView line = bytes.read(s, offset, offset);
+        if (isTabLine(line) != tab || runningNumber(line, tab) != int32_t(k) - s.firstRow + 1)
+            fileChanged(s.fileName);
+        return lineText(line, tab, field, partial);
+    }
+    (void)buffer; // the text stays in this thread's cache until the thread asks again
+
+    LineCache &cache = t_lines;
+    if (cache.row != int32_t(k) || !cache.holds(s.identity)) {
+        cache.row = -1;
+        cache.fields.reset();
+        const char *begin = cache.bytes.get();
+        bool anyTab = false;
+        const char *stop = nullptr;
+        const bool inside
+            = cache.holds(s.identity) && offset >= cache.from && offset < cache.from + cache.size;
+        if (inside)
+            stop = lineEnd(begin + (offset - cache.from), begin + cache.size, anyTab);
+        if (!inside || (stop == begin + cache.size && cache.from + cache.size < s.size())) {
+            // A reading in file order takes a long stretch; a row here and there, a few lines.
+            const bool inOrder = cache.holds(s.identity) && offset >= cache.nextFrom
+                && offset < cache.nextFrom + (qint64(1) << 20);
+            const qint64 wanted = inOrder ? (qint64(1) << 18) : 4096;
+            qint64 until = std::min(s.size(), offset + wanted);
+            s.file->checkUnchanged();
+            for (;;) {
+                const auto n = size_t(until - offset);
+                if (n > cache.capacity) {
+                    cache.bytes.reset();
+                    cache.capacity = 0;
+                    cache.bytes = std::make_unique_for_overwrite<char[]>(n);
+                    cache.capacity = n;
+                }
+                cache.source.reset(); // nothing valid while the bytes are being replaced
+                s.file->readAt(offset, cache.bytes.get(), qint64(n));
+                begin = cache.bytes.get();
+                stop = lineEnd(begin, begin + n, anyTab);
+                if (stop < begin + n || until >= s.size()) {
+                    cache.from = offset;
+                    cache.size = qint64(n);
+                    break;
+                }
+                until = std::min(s.size(), offset + 2 * qint64(n));
+            }
+            s.file->checkUnchanged(); // the bytes count only if the file did not change meanwhile
+            cache.source = s.identity;
+        }
+        const char *start = begin + (offset - cache.from);
+        cache.nextFrom = cache.from + (stop - begin);
+        const QByteArrayView line(start, stop - start);
+        // The line must still be the one read: its layout and its number.
+        if (anyTab != tab || runningNumber(line, tab) != int32_t(k) - s.firstRow + 1)
+            fileChanged(s.fileName);
+        cache.line = line;
+        if (tab)
+            cache.fields.emplace(line, kTabFieldCount);
+        cache.row = int32_t(k);
+    }
+    if (partial && afterNumbers(field))
+        return {};
+    return tab ? tabText(*cache.fields, field) : fixedText(cache.line, field);
 }
 
 void TElementy::CzytajWiersz(QByteArrayView line)

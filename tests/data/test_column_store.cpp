@@ -131,6 +131,38 @@ TEST_F(ColumnStore, severalColumnsInOneReadingEachFieldOnce)
     EXPECT_FALSE(rows.hasTextIds(TextField::Indeks));
 }
 
+TEST_F(ColumnStore, rowsReadInAnyOrderFromSeveralListsGetTheirOwnLinesTexts)
+{
+    // Files of the same layout and size whose names differ: texts read row by row,
+    // forwards and backwards and from two lists in turn, each from its own file; so too
+    // after a list was read again from another file.
+    constexpr int kLines = 6000;
+    auto file = [&](const QString &name, const QByteArray &prefix) {
+        QByteArray content;
+        for (int lp = 1; lp <= kLines; ++lp)
+            content += tabLine(lp, prefix + QByteArray::number(lp), "Most") + "\r\n";
+        return write(name, content);
+    };
+    TElementy a;
+    TElementy b;
+    a.WczytajPlik(file(QStringLiteral("a.rw"), "Cement "));
+    b.WczytajPlik(file(QStringLiteral("b.rw"), "Piasek "));
+    QByteArray buffer;
+    auto expectNames = [&](int lp, const char *inA, const char *inB) {
+        ASSERT_EQ(a.text(lp, TextField::Nazwa, buffer), QByteArray(inA + QByteArray::number(lp))) << lp;
+        ASSERT_EQ(b.text(lp, TextField::Nazwa, buffer), QByteArray(inB + QByteArray::number(lp))) << lp;
+    };
+    for (int lp = 1; lp <= kLines; ++lp)
+        expectNames(lp, "Cement ", "Piasek ");
+    for (int lp = kLines; lp >= 1; lp -= 7)
+        expectNames(lp, "Cement ", "Piasek ");
+    a.WczytajPlik(file(QStringLiteral("c.rw"), "Wapno "));
+    for (int lp = 1; lp <= kLines; lp += 3)
+        expectNames(lp, "Wapno ", "Piasek ");
+    for (int f = 0; f < kTextFieldCount; ++f)
+        EXPECT_FALSE(a.hasTextIds(TextField(f)) || b.hasTextIds(TextField(f))) << f;
+}
+
 TEST_F(ColumnStore, anAppendedFileAndAFailedLineKeepTheirTextsApart)
 {
     // The second file's last line stops at a number that does not read: its texts after
