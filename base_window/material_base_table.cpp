@@ -30,11 +30,14 @@ MaterialBaseTable::MaterialBaseTable(
 void MaterialBaseTable::prepareCells() const
 {
     // The first data cell asked for: the table is being written or printed whole.
+    if (m_cellsReady.load(std::memory_order_acquire))
+        return;
     std::call_once(m_cellsPrepared, [this] {
         std::vector<int> shown;
         for (const MaterialTableColumn &column : std::as_const(m_columns))
             shown.push_back(column.column);
         m_model.prepareCells(shown);
+        m_cellsReady.store(true, std::memory_order_release);
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <atomic>
 #include <mutex>
 
 class MaterialBaseModel;
@@ -50,4 +51,5 @@ private:
     QList<MaterialTableColumn> m_columns;
     TableFont m_font;
     mutable std::once_flag m_cellsPrepared;
+    mutable std::atomic<bool> m_cellsReady = false; // asked for every cell: cheaper than call_once
 };
