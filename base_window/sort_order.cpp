@@ -102,35 +102,17 @@ void parallelQuickSort(Slot *items, int32_t l, int32_t r, const Compare &compare
         std::atomic<int> none = 0;
         parallelQuickSort(items, left, right, compare, equalIsTransitive, none);
     };
-    int32_t i;
-    do {
-        if (equalIsTransitive) {
-            int32_t k = l + 1;
-            while (k <= r && compare(items[k], items[l]) == 0)
-                ++k;
-            if (k > r) {
-                arrangeAsEqual(items + l, r - l + 1);
-                return;
-            }
-        }
-        i = l;
-        int32_t j = r;
-        const Slot pivot = items[(l + r) >> 1];
-        do {
-            while (compare(items[i], pivot) < 0)
-                ++i;
-            while (compare(items[j], pivot) > 0)
-                --j;
-            if (i <= j) {
-                std::swap(items[i], items[j]);
-                ++i;
-                --j;
-            }
-        } while (i <= j);
-        if (l < j)
-            sortPart(l, j);
-        l = i;
-    } while (i < r);
+    dyn_array::quickSortSteps(items, l, r, compare, sortPart, [&](int32_t left, int32_t right) {
+        if (!equalIsTransitive)
+            return false;
+        int32_t k = left + 1;
+        while (k <= right && compare(items[k], items[left]) == 0)
+            ++k;
+        if (k <= right)
+            return false;
+        arrangeAsEqual(items + left, right - left + 1);
+        return true;
+    });
 }
 
 template <typename Slot, typename Compare>

@@ -47,11 +47,16 @@ inline constexpr int32_t kMaxSlots = 134'217'727;
 
 // The classic in-place quicksort on [l, r], the recursion left to the caller: the left
 // part of each partition goes to `sortLeft(l, j)` and the loop goes on with the right part.
-template <typename Slot, typename Compare, typename SortLeft>
-void quickSortSteps(Slot *items, int32_t l, int32_t r, Compare &compare, SortLeft &&sortLeft)
+// Before each partition `arranged(l, r)` may put the range in the order the steps would
+// give it by other means, and say so (the range is then done).
+template <typename Slot, typename Compare, typename SortLeft, typename Arranged>
+void quickSortSteps(
+    Slot *items, int32_t l, int32_t r, Compare &compare, SortLeft &&sortLeft, Arranged &&arranged)
 {
     int32_t i;
     do {
+        if (arranged(l, r))
+            return;
         i = l;
         int32_t j = r;
         const Slot pivot = items[(l + r) >> 1];
@@ -70,6 +75,12 @@ void quickSortSteps(Slot *items, int32_t l, int32_t r, Compare &compare, SortLef
             sortLeft(l, j);
         l = i;
     } while (i < r);
+}
+
+template <typename Slot, typename Compare, typename SortLeft>
+void quickSortSteps(Slot *items, int32_t l, int32_t r, Compare &compare, SortLeft &&sortLeft)
+{
+    quickSortSteps(items, l, r, compare, sortLeft, [](int32_t, int32_t) { return false; });
 }
 
 // The classic in-place quicksort on [l, r]. Equal items may change places; callers
