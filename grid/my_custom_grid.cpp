@@ -1,5 +1,6 @@
 #include "grid/my_custom_grid.h"
 
+#include "grid/grid_accessible_events.h"
 #include "grid/inplace_edit.h"
 #include "grid/sparse_cells.h"
 #include "grid/text_entry.h"
@@ -81,6 +82,7 @@ void TMyCustomGrid::changeSize(int colCount, int rowCount)
     m_rows.SetCount(rowCount);
     clampCurrentAndTopLeft();
     SizeChanged(oldCols, oldRows);
+    GridAccessibleEvents::SizeChanged(*this, oldCols, oldRows);
     RefreshScrollBars(true);
     InvalidateGrid();
 }
@@ -306,6 +308,7 @@ void TMyCustomGrid::SetSelection(const TGridRect &value)
     m_anchor = QPoint(value.Left, value.Top);
     m_current = QPoint(value.Right, value.Bottom);
     InvalidateGrid();
+    GridAccessibleEvents::SelectionChanged(*this);
 }
 
 void TMyCustomGrid::moveCurrent(int col, int row, bool moveAnchor, bool show)
@@ -332,6 +335,10 @@ void TMyCustomGrid::moveCurrent(int col, int row, bool moveAnchor, bool show)
     if (moved && (m_options & goAlwaysShowEditor) && (hasFocus() || editorFocused))
         ShowEditor();
     CurrentCellMoved();
+    if (moved)
+        GridAccessibleEvents::CurrentCellMoved(*this);
+    else
+        GridAccessibleEvents::SelectionChanged(*this);
 }
 
 void TMyCustomGrid::moveVertically(int targetRow, bool extend)
