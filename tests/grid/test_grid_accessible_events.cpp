@@ -1,6 +1,6 @@
 // The events of the grid's accessible table, seen as an assistive tool sees them: Qt
 // reports them only while such a tool listens, so this test runs with a live accessibility
-// bus on a private X server (with_atspi_bus.sh).
+// bus on a private X server (tests/common/with_atspi_bus.sh).
 #include "grid_test_support.h"
 
 #include <QAccessible>
