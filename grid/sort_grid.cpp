@@ -230,6 +230,8 @@ void TSortGrid::DrawIndexNumber(QPainter &painter, const QRect &clip, int, int y
 void TSortGrid::drawLine(QPainter &painter, const QColor &color, QPoint from, QPoint to)
 {
     m_canvas.Pen.setColor(color);
+    // Extra lines are one device pixel on any scale, as the grid lines are.
+    m_canvas.Pen.setCosmetic(true);
     painter.setPen(m_canvas.Pen);
     painter.drawLine(from, to);
 }
