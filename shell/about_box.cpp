@@ -101,6 +101,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     m_memo->setObjectName(u"Memo1"_s);
     m_memo->setReadOnly(true);
     m_memo->setGeometry(kMemoLeft, kMemoTop, kMemoWidth, kMemoHeight);
+    m_memo->setAccessibleName(u"Więcej informacji"_s);
 
     setFixedSize(kNarrowClientWidth, kClientHeight);
     FormCreate();
@@ -150,6 +151,8 @@ void TAboutBox::FormShow()
 {
     FillAboutText();
     setFixedSize(kNarrowClientWidth, kClientHeight);
+    // Out of the narrow box, and so out of the tab chain too.
+    m_memo->hide();
     m_system->setText(SystemLine());
     m_memory->setText(FormatMemoryLine(TotalMemoryKb()));
 }
@@ -158,6 +161,9 @@ void TAboutBox::SpeedButton1Click()
 {
     m_more->hide();
     setFixedSize(kWideClientWidth, kClientHeight);
+    m_memo->show();
+    // The button that had the focus is gone: the text it opened takes it.
+    m_memo->setFocus(Qt::OtherFocusReason);
 }
 
 void TAboutBox::FormHide()

@@ -43,6 +43,7 @@ TProgressForm::TProgressForm(QWidget *mainWindow, std::function<void()> cancel)
     m_bar->setValue(0);
     m_bar->setTextVisible(false);
     m_bar->setGeometry(centredLeft(kControlWidth), 35, kControlWidth, 16);
+    m_bar->setAccessibleName(u"Postęp"_s);
 
     m_cancel = new QPushButton(u"&Anuluj"_s, this);
     m_cancel->setObjectName(u"btnAnuluj"_s);
