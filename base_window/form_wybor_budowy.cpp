@@ -1,11 +1,13 @@
 #include "base_window/form_wybor_budowy.h"
 
+#include "base_window/base_window_panels.h"
 #include "base_window/column_dialog.h"
 #include "base_window/column_width_scale.h"
 #include "base_window/exported_file_opener.h"
 #include "base_window/filter_panel_widget.h"
 #include "base_window/material_base_table.h"
 #include "base_window/material_summary_table.h"
+#include "base_window/view_grid_setup.h"
 #include "data/date_utils.h"
 #include "data/text_utils.h"
 #include "grid/sort_grid.h"
@@ -45,112 +47,6 @@
 
 namespace {
 
-// Help context numbers of the window and its parts, for F1.
-constexpr int kWindowHelp = 20000;
-constexpr int kSitesHelp = 20100;
-constexpr int kTableHelp = 20200;
-constexpr int kTotalsHelp = 20300;
-constexpr int kFilterHelp = 20400;
-constexpr int kSortHelp = 20500;
-
-// The titles' blue: pure blue, as the window was designed, not navy.
-const QColor kTitleBlue(0, 0, 255);
-
-QLabel *blueBoldLabel(const QString &text, QWidget *parent, int pointSize = 0)
-{
-    auto *label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setBold(true);
-    if (pointSize > 0)
-        f.setPointSize(pointSize);
-    label->setFont(f);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, kTitleBlue);
-    label->setPalette(p);
-    return label;
-}
-
-TAlignment gridAlignment(Qt::Alignment a)
-{
-    if (a & Qt::AlignRight)
-        return taRightJustify;
-    if (a & Qt::AlignHCenter)
-        return taCenter;
-    return taLeftJustify;
-}
-
-// A view's columns as the user arranged them: the grid's visible columns, their order
-// and their widths as design widths, so that an export or a report comes out as the
-// tool's whatever font the grid shows.
-QList<MaterialTableColumn> columnsAsShown(const TSortGrid &grid, const ColumnWidthScale &scale)
-{
-    QList<MaterialTableColumn> columns;
-    for (int col = 0; col < grid.ColCount(); ++col) {
-        const int colAbs = grid.VisibleToAbs(col);
-        columns.append({ colAbs, scale.design(grid.ColWidthsAbs(colAbs)) });
-    }
-    return columns;
-}
-
-TableFont fontOf(const TSortGrid &grid)
-{
-    const QFont &font = grid.font();
-    return { font.family(), font.pointSize() > 0 ? font.pointSize() : 8, font.bold() };
-}
-
-// The grid settings both views share.
-void setUpViewGrid(TSortGrid &g, int columns, int fixedCols, QMenu *menu)
-{
-    g.SetAbsColCount(columns);
-    g.SetFixedCols(fixedCols);
-    g.SetFixedRows(1);
-    g.SetRowCountEx(2);
-    g.SetDefaultRowHeight(20);
-    // Range selection, for copying a block of cells.
-    g.SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goDrawFocusSelected
-        | goColSizing | goThumbTracking | goDrawFocusRectangle | goRangeSelect);
-    g.SetAlignmentVert(taTopJustify);
-    g.SetBevelStyle(cbNone);
-    g.SetProportionalScrollBars(true);
-    g.SetDefaultPopupMenu(menu);
-}
-
-void setUpColumn(TSortGrid &g, int colAbs, const ColumnDef &def, const ColumnWidthScale &scale)
-{
-    TColumnProperties &p = g.ColumnProps(colAbs);
-    p.ContentByEvents = true;
-    p.Alignment = gridAlignment(def.alignment);
-    if (def.background == ColumnBackground::Lime)
-        p.Color = QColor(0, 255, 0);
-    g.SetColWidthsAbs(colAbs, scale.shown(def.width));
-}
-
-// Wide enough for the longest of its captions in the button's own font, never narrower
-// than `minimum`. A button that drops a menu down draws its arrow in the bottom right
-// corner, over the centred text unless the text leaves room for it on both sides.
-void fitWidthToTexts(QToolButton *button, const QStringList &captions, int minimum)
-{
-    int arrow = 0;
-    if (button->menu() && button->popupMode() == QToolButton::InstantPopup)
-        arrow = 2 * button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
-    const QString shown = button->text();
-    int width = minimum;
-    for (const QString &caption : captions) {
-        button->setText(caption);
-        width = qMax(width, button->sizeHint().width() + arrow);
-    }
-    button->setText(shown);
-    button->setMinimumWidth(width);
-}
-
-// A shorter table can leave the current cell on the totals row; it belongs on a data
-// row while there is one.
-void keepCurrentCellOnData(TSortGrid &g, bool hasDataRow, int totalsRow)
-{
-    if (hasDataRow && (g.Row() < 1 || g.Row() > totalsRow - 1))
-        g.FocusCell(g.Col(), 1, true);
-}
-
 // The extension a file-dialog filter such as "pliki eksportowe (*.slk)" stands for;
 // empty for one that takes every file.
 QString filterSuffix(const QString &filter)
@@ -168,7 +64,7 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
     , m_model(elements)
 {
     setObjectName(QStringLiteral("FormWyborBudowy"));
-    SetHelpContext(this, kWindowHelp);
+    SetHelpContext(this, base_window_help::kWindow);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
         | Qt::WindowCloseButtonHint);
     setMinimumWidth(623);
@@ -223,26 +119,8 @@ void TFormWyborBudowy::buildLayout()
     dfsSplitter1->setChildrenCollapsible(true);
     dfsSplitter1->setHandleWidth(4);
 
-    auto *panelLewy = new QWidget(dfsSplitter1);
-    panelLewy->setObjectName(QStringLiteral("PanelLewy"));
-    auto *leftLayout = new QVBoxLayout(panelLewy);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->setSpacing(0);
-    QLabel *panelBudowy = blueBoldLabel(QStringLiteral("Budowy"), panelLewy);
-    panelBudowy->setObjectName(QStringLiteral("PanelBudowy"));
-    panelBudowy->setAlignment(Qt::AlignCenter);
-    panelBudowy->setFrameShape(QFrame::Panel);
-    panelBudowy->setFrameShadow(QFrame::Raised);
-    panelBudowy->setMinimumHeight(22);
-    ListaKodow = new QListWidget(panelLewy);
-    ListaKodow->setObjectName(QStringLiteral("ListaKodow"));
-    SetHelpContext(ListaKodow, kSitesHelp);
-    leftLayout->addWidget(panelBudowy);
-    leftLayout->addWidget(ListaKodow, 1);
-    // The list's own focus mark is faint in most styles; a frame in the selection colour
-    // shows plainly that the keys go to the list.
-    ListaKodow->setStyleSheet(
-        QStringLiteral("QListWidget#ListaKodow:focus { border: 2px solid palette(highlight); }"));
+    const SitePanel sites = buildSitePanel(dfsSplitter1);
+    ListaKodow = sites.ListaKodow;
     // A click and a key both change the current item; both choose the site. A click on
     // the site already chosen changes nothing, and chooses it again all the same.
     connect(ListaKodow, &QListWidget::currentRowChanged, this,
@@ -259,84 +137,27 @@ void TFormWyborBudowy::buildLayout()
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->setSpacing(2);
 
-    // Title strip: what the table holds, the filter toggle and the net total.
-    auto *strip = new QFrame(panelGlowny);
-    strip->setFrameShape(QFrame::Panel);
-    strip->setFrameShadow(QFrame::Raised);
-    auto *stripLayout = new QHBoxLayout(strip);
-    stripLayout->setContentsMargins(6, 2, 6, 2);
-    PanelNaklady = blueBoldLabel(QString(), strip);
-    PanelNaklady->setObjectName(QStringLiteral("PanelNaklady"));
-    btnFiltr = new QToolButton(strip);
-    btnFiltr->setObjectName(QStringLiteral("btnFiltr"));
-    btnFiltr->setCheckable(true);
-    btnFiltr->setText(QStringLiteral("Filtr: NIE"));
-    QFont bold = btnFiltr->font();
-    bold.setBold(true);
-    btnFiltr->setFont(bold);
-    btnFiltr->setMinimumWidth(90);
-    fitWidthToTexts(btnFiltr, { QStringLiteral("Filtr: NIE"), QStringLiteral("Filtr: TAK") }, 90);
-    connect(btnFiltr, &QToolButton::clicked, this, Guarded([this] { btnFiltrClick(); }));
-    auto *panel2 = new QWidget(strip);
-    panel2->setObjectName(QStringLiteral("Panel2"));
-    SetHelpContext(panel2, kTotalsHelp);
-    auto *razemLayout = new QHBoxLayout(panel2);
-    razemLayout->setContentsMargins(0, 0, 0, 0);
-    auto *label1 = new QLabel(QStringLiteral("RAZEM:"), panel2);
-    label1->setObjectName(QStringLiteral("Label1"));
-    QFont razemFont = label1->font();
-    razemFont.setBold(true);
-    razemFont.setPointSize(10);
-    label1->setFont(razemFont);
-    lblRazem = blueBoldLabel(QStringLiteral("0,00"), panel2, 10);
-    lblRazem->setObjectName(QStringLiteral("lblRazem"));
-    lblRazem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblRazem->setMinimumWidth(110);
-    razemLayout->addWidget(label1);
-    razemLayout->addWidget(lblRazem);
-    btnZestawienie = new QToolButton(strip);
-    btnZestawienie->setObjectName(QStringLiteral("btnZestawienie"));
-    btnZestawienie->setCheckable(true);
-    btnZestawienie->setText(QStringLiteral("Zestawienie materiałów"));
-    btnZestawienie->setToolTip(QStringLiteral("Jeden wiersz na materiał pokazanych pozycji: ilość, wartość, "
-                                              "liczba pozycji"));
+    const TitleStrip strip = buildTitleStrip(panelGlowny);
+    PanelNaklady = strip.PanelNaklady;
+    btnZestawienie = strip.btnZestawienie;
+    btnFiltr = strip.btnFiltr;
+    lblRazem = strip.lblRazem;
     connect(btnZestawienie, &QToolButton::clicked, this,
         Guarded([this] { showSummary(btnZestawienie->isChecked()); }));
-    stripLayout->addWidget(PanelNaklady, 1);
-    stripLayout->addWidget(btnZestawienie);
-    stripLayout->addSpacing(6);
-    stripLayout->addWidget(btnFiltr);
-    stripLayout->addSpacing(12);
-    stripLayout->addWidget(panel2);
-    mainLayout->addWidget(strip);
+    connect(btnFiltr, &QToolButton::clicked, this, Guarded([this] { btnFiltrClick(); }));
+    mainLayout->addWidget(strip.strip);
 
-    // While the files are loaded: how far, in place of the table.
-    PanelWczytywanie = new QFrame(panelGlowny);
-    PanelWczytywanie->setObjectName(QStringLiteral("PanelWczytywanie"));
-    PanelWczytywanie->setFrameShape(QFrame::StyledPanel);
-    auto *loadingLayout = new QVBoxLayout(PanelWczytywanie);
-    loadingLayout->addStretch(1);
-    lblWczytywanie = new QLabel(QStringLiteral("Wczytywanie bazy materiałów…\n"
-                                               "Przycisk „Zamknij” przerywa wczytywanie."),
-        PanelWczytywanie);
-    lblWczytywanie->setObjectName(QStringLiteral("lblWczytywanie"));
-    lblWczytywanie->setAlignment(Qt::AlignCenter);
-    ProgressWczytywanie = new QProgressBar(PanelWczytywanie);
-    ProgressWczytywanie->setObjectName(QStringLiteral("ProgressWczytywanie"));
-    ProgressWczytywanie->setRange(0, 100);
-    ProgressWczytywanie->setValue(0);
-    ProgressWczytywanie->setFixedWidth(320);
-    loadingLayout->addWidget(lblWczytywanie);
-    loadingLayout->addWidget(ProgressWczytywanie, 0, Qt::AlignHCenter);
-    loadingLayout->addStretch(2);
-    PanelWczytywanie->hide();
+    const LoadingPanel loading = buildLoadingPanel(panelGlowny);
+    PanelWczytywanie = loading.panel;
+    lblWczytywanie = loading.lblWczytywanie;
+    ProgressWczytywanie = loading.ProgressWczytywanie;
     mainLayout->addWidget(PanelWczytywanie, 1);
     m_progressTimer = new QTimer(this);
     m_progressTimer->setInterval(50);
     connect(m_progressTimer, &QTimer::timeout, this, Guarded([this] { showLoadProgress(); }));
 
     PanelFiltr = new FilterPanelWidget(panelGlowny);
-    SetHelpContext(PanelFiltr, kFilterHelp);
+    SetHelpContext(PanelFiltr, base_window_help::kFilter);
     PanelFiltr->hide();
     connect(PanelFiltr, &FilterPanelWidget::changed, this, Guarded([this] { ZmianaFiltru(); }));
     mainLayout->addWidget(PanelFiltr);
@@ -344,89 +165,33 @@ void TFormWyborBudowy::buildLayout()
     m_views = new QStackedWidget(panelGlowny);
     m_grid = new TSortGrid(m_views);
     m_grid->setObjectName(QStringLiteral("Grid"));
-    SetHelpContext(m_grid, kTableHelp);
+    m_grid->setAccessibleName(QStringLiteral("Pozycje"));
+    SetHelpContext(m_grid, base_window_help::kTable);
     m_summaryGrid = new TSortGrid(m_views);
     m_summaryGrid->setObjectName(QStringLiteral("GridZestawienie"));
-    SetHelpContext(m_summaryGrid, kTableHelp);
+    m_summaryGrid->setAccessibleName(QStringLiteral("Zestawienie materiałów"));
+    SetHelpContext(m_summaryGrid, base_window_help::kTable);
     m_views->addWidget(m_grid);
     m_views->addWidget(m_summaryGrid);
     mainLayout->addWidget(m_views, 1);
 
-    // Bottom bar: print, export, sort order, close.
-    auto *bottom = new QHBoxLayout;
-    bottom->setContentsMargins(4, 2, 4, 4);
-    btnDrukuj = new QToolButton(this);
-    btnDrukuj->setObjectName(QStringLiteral("btnDrukuj"));
-    btnDrukuj->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    btnDrukuj->setToolTip(QStringLiteral("Drukuje tabelę"));
-    btnDrukuj->setAutoRaise(true);
+    const BottomBar bottom = buildBottomBar(this);
+    btnDrukuj = bottom.btnDrukuj;
+    ToolbarButton971 = bottom.ToolbarButton971;
+    btnSortowanie = bottom.btnSortowanie;
+    PopupSortowanie = bottom.PopupSortowanie;
+    BitBtn2 = bottom.BitBtn2;
     connect(btnDrukuj, &QToolButton::clicked, this, Guarded([this] { btnDrukujClick(); }));
-    ToolbarButton971 = new QToolButton(this);
-    ToolbarButton971->setObjectName(QStringLiteral("ToolbarButton971"));
-    ToolbarButton971->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    ToolbarButton971->setToolTip(QStringLiteral("Eksportuje tabelę"));
-    ToolbarButton971->setAutoRaise(true);
     connect(ToolbarButton971, &QToolButton::clicked, this, Guarded([this] { Eksporttabeli1Click(); }));
-
-    auto *panelSortowanie = new QFrame(this);
-    panelSortowanie->setObjectName(QStringLiteral("panelSortowanie"));
-    SetHelpContext(panelSortowanie, kSortHelp);
-    panelSortowanie->setToolTip(QStringLiteral("Wybór sposobu posortowania tabeli"));
-    auto *sortLayout = new QHBoxLayout(panelSortowanie);
-    sortLayout->setContentsMargins(8, 0, 0, 0);
-    auto *lblSortowanie = new QLabel(QStringLiteral("Sortowanie:"), panelSortowanie);
-    lblSortowanie->setObjectName(QStringLiteral("lblSortowanie"));
-    lblSortowanie->setFont(bold);
-    btnSortowanie = new QToolButton(panelSortowanie);
-    btnSortowanie->setObjectName(QStringLiteral("btnSortowanie"));
-    btnSortowanie->setToolTip(QStringLiteral("Wybór sposobu posortowania tabeli"));
-    btnSortowanie->setPopupMode(QToolButton::InstantPopup);
-    btnSortowanie->setMinimumWidth(140);
-    PopupSortowanie = new QMenu(btnSortowanie);
-    PopupSortowanie->setObjectName(QStringLiteral("PopupSortowanie"));
-    const std::pair<const char *, SortOrder> items[] = {
-        { "menuwgSWW", SortOrder::WgIndeksu },
-        { "menuwgNazwy", SortOrder::WgNazwy },
-        { "menuwgLp", SortOrder::WgLp },
-        { "menuWgDokumentu", SortOrder::WgDokumentu },
-        { "menuWgDaty", SortOrder::WgDaty },
-        { "menuWgFaktury", SortOrder::WgFaktury },
-        { "menuWgDatyFaktury", SortOrder::WgDatyFaktury },
-        { "menuWgCeny", SortOrder::WgCeny },
-    };
-    for (const auto &[name, order] : items) {
-        QAction *action = PopupSortowanie->addAction(sortOrderCaption(order));
-        action->setObjectName(QLatin1String(name));
-        action->setCheckable(true);
-        connect(
-            action, &QAction::triggered, this, Guarded([this, order = order] { chooseSortOrder(order); }));
+    for (QAction *action : PopupSortowanie->actions()) {
+        const auto order = SortOrder(action->data().toInt());
+        connect(action, &QAction::triggered, this, Guarded([this, order] { chooseSortOrder(order); }));
     }
     connect(PopupSortowanie, &QMenu::aboutToShow, this, Guarded([this] { PopupSortowaniePopup(); }));
-    btnSortowanie->setMenu(PopupSortowanie);
-    QStringList sortCaptions;
-    for (const auto &[name, order] : items)
-        sortCaptions << sortOrderCaption(order);
-    fitWidthToTexts(btnSortowanie, sortCaptions, 140);
-    sortLayout->addWidget(lblSortowanie);
-    sortLayout->addWidget(btnSortowanie);
-
-    BitBtn2 = new QPushButton(QStringLiteral("&Zamknij"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    // Enter must not close the window and throw the user's filters away: the close
-    // button is no default button. Escape still closes, as the close box does.
-    BitBtn2->setAutoDefault(false);
-    BitBtn2->setDefault(false);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
+    mainLayout->addLayout(bottom.layout);
 
-    bottom->addWidget(btnDrukuj);
-    bottom->addWidget(ToolbarButton971);
-    bottom->addWidget(panelSortowanie);
-    bottom->addStretch(1);
-    bottom->addWidget(BitBtn2);
-    mainLayout->addLayout(bottom);
-
-    dfsSplitter1->addWidget(panelLewy);
+    dfsSplitter1->addWidget(sites.panel);
     dfsSplitter1->addWidget(panelGlowny);
     dfsSplitter1->setStretchFactor(1, 1);
     dfsSplitter1->setSizes({ m_sitePanelWidth, 613 });
@@ -441,33 +206,36 @@ void TFormWyborBudowy::buildLayout()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(dfsSplitter1);
 
-    GridPopupMenu = new QMenu(this);
-    GridPopupMenu->setObjectName(QStringLiteral("GridPopupMenu"));
-    GridPopupMenu
-        ->addAction(QStringLiteral("Widoczne kolumny..."), this, Guarded([this] { Widocznekolumny1Click(); }))
-        ->setObjectName(QStringLiteral("Widocznekolumny1"));
-    GridPopupMenu
-        ->addAction(QStringLiteral("Eksportuj tabelę..."), this, Guarded([this] { Eksporttabeli1Click(); }))
-        ->setObjectName(QStringLiteral("Eksporttabeli1"));
-    GridPopupMenu->addSeparator();
-    GridPopupMenu->addAction(QStringLiteral("Drukuj tabelę"), this, Guarded([this] { btnDrukujClick(); }))
-        ->setObjectName(QStringLiteral("menuDrukujTabele"));
-    GridPopupMenu->addSeparator();
-    Kopiuj1 = GridPopupMenu->addAction(QStringLiteral("Kopiuj"), this, Guarded([this] { copySelection(); }));
-    Kopiuj1->setObjectName(QStringLiteral("Kopiuj1"));
-    Kopiuj1->setShortcut(QKeySequence::Copy);
-    // The shortcut works wherever the grid has the focus, menu closed.
-    Kopiuj1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    const GridMenu menu = buildGridMenu(this);
+    GridPopupMenu = menu.menu;
+    Kopiuj1 = menu.Kopiuj1;
+    Zestawienie1 = menu.Zestawienie1;
+    PrzywrocUklad1 = menu.PrzywrocUklad1;
+    connect(menu.Widocznekolumny1, &QAction::triggered, this, Guarded([this] { Widocznekolumny1Click(); }));
+    connect(menu.Eksporttabeli1, &QAction::triggered, this, Guarded([this] { Eksporttabeli1Click(); }));
+    connect(menu.menuDrukujTabele, &QAction::triggered, this, Guarded([this] { btnDrukujClick(); }));
+    connect(Kopiuj1, &QAction::triggered, this, Guarded([this] { copySelection(); }));
     m_grid->addAction(Kopiuj1);
     m_summaryGrid->addAction(Kopiuj1);
-    Zestawienie1 = GridPopupMenu->addAction(QStringLiteral("Zestawienie materiałów"));
-    Zestawienie1->setObjectName(QStringLiteral("Zestawienie1"));
-    Zestawienie1->setCheckable(true);
     connect(
         Zestawienie1, &QAction::triggered, this, Guarded([this] { showSummary(Zestawienie1->isChecked()); }));
-    PrzywrocUklad1 = GridPopupMenu->addAction(
-        QStringLiteral("Przywróć układ domyślny"), this, Guarded([this] { restoreStandardLayout(); }));
-    PrzywrocUklad1->setObjectName(QStringLiteral("PrzywrocUklad1"));
+    connect(PrzywrocUklad1, &QAction::triggered, this, Guarded([this] { restoreStandardLayout(); }));
+
+    setReadingTabOrder();
+}
+
+void TFormWyborBudowy::setReadingTabOrder()
+{
+    // Left to right, top to bottom: the sites, the strip over the table, the filter
+    // panel's own order, the table, the bottom bar.
+    QList<QWidget *> chain { ListaKodow, btnZestawienie, btnFiltr };
+    for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (PanelFiltr->isAncestorOf(w) && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus))
+            chain << w;
+    }
+    chain << m_grid << m_summaryGrid << btnDrukuj << ToolbarButton971 << btnSortowanie << BitBtn2;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void TFormWyborBudowy::setUpGrid()

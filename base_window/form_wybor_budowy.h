@@ -135,6 +135,8 @@ protected:
 
 private:
     void buildLayout();
+    // Tab goes through the controls in reading order.
+    void setReadingTabOrder();
     void setUpGrid();
     void setUpSummaryGrid();
     // The table the export, the report and the clipboard take: the shown view as the
