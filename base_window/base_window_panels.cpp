@@ -43,8 +43,8 @@ QFont boldFont(const QWidget *widget)
 
 // A button that shows only a glyph: the tool tip says what it does, and so does the
 // name a screen reader reads.
-QToolButton *glyphButton(
-    const QString &name, QStyle::StandardPixmap glyph, const QString &tip, const QString &spoken, QWidget *parent)
+QToolButton *glyphButton(const QString &name, QStyle::StandardPixmap glyph, const QString &tip,
+    const QString &spoken, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
@@ -116,8 +116,9 @@ TitleStrip buildTitleStrip(QWidget *parent)
     t.btnZestawienie->setObjectName(QStringLiteral("btnZestawienie"));
     t.btnZestawienie->setCheckable(true);
     t.btnZestawienie->setText(QStringLiteral("Zestawienie materiałów"));
-    t.btnZestawienie->setToolTip(QStringLiteral("Jeden wiersz na materiał pokazanych pozycji: ilość, wartość, "
-                                                "liczba pozycji"));
+    t.btnZestawienie->setToolTip(
+        QStringLiteral("Jeden wiersz na materiał pokazanych pozycji: ilość, wartość, "
+                       "liczba pozycji"));
 
     t.btnFiltr = new QToolButton(t.strip);
     t.btnFiltr->setObjectName(QStringLiteral("btnFiltr"));

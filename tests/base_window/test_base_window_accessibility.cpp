@@ -61,9 +61,10 @@ TEST_F(AccessibilityTest, tabWalksTheControlsInReadingOrderAndEachHasAName)
     activate();
 
     EXPECT_EQ(tabChain(),
-        (QStringList { QStringLiteral("ListaKodow"), QStringLiteral("btnZestawienie"), QStringLiteral("btnFiltr"),
-            QStringLiteral("Grid"), QStringLiteral("btnDrukuj"), QStringLiteral("ToolbarButton971"),
-            QStringLiteral("btnSortowanie"), QStringLiteral("BitBtn2") }));
+        (QStringList { QStringLiteral("ListaKodow"), QStringLiteral("btnZestawienie"),
+            QStringLiteral("btnFiltr"), QStringLiteral("Grid"), QStringLiteral("btnDrukuj"),
+            QStringLiteral("ToolbarButton971"), QStringLiteral("btnSortowanie"),
+            QStringLiteral("BitBtn2") }));
 
     // With the filter panel open its controls come between its button and the table.
     QTest::mouseClick(m_window->btnFiltr, Qt::LeftButton);
@@ -71,9 +72,10 @@ TEST_F(AccessibilityTest, tabWalksTheControlsInReadingOrderAndEachHasAName)
     EXPECT_GE(withPanel.count(QStringLiteral("PanelFiltr")), 10);
     withPanel.removeDuplicates();
     EXPECT_EQ(withPanel,
-        (QStringList { QStringLiteral("ListaKodow"), QStringLiteral("btnZestawienie"), QStringLiteral("btnFiltr"),
-            QStringLiteral("PanelFiltr"), QStringLiteral("Grid"), QStringLiteral("btnDrukuj"),
-            QStringLiteral("ToolbarButton971"), QStringLiteral("btnSortowanie"), QStringLiteral("BitBtn2") }));
+        (QStringList { QStringLiteral("ListaKodow"), QStringLiteral("btnZestawienie"),
+            QStringLiteral("btnFiltr"), QStringLiteral("PanelFiltr"), QStringLiteral("Grid"),
+            QStringLiteral("btnDrukuj"), QStringLiteral("ToolbarButton971"), QStringLiteral("btnSortowanie"),
+            QStringLiteral("BitBtn2") }));
 
     // The summary's table takes the positions' place in the chain.
     QTest::mouseClick(m_window->btnFiltr, Qt::LeftButton);
