@@ -1,9 +1,11 @@
 #include "base_window/base_window_panels.h"
 
+#include "base_window/dimension_summary.h"
 #include "base_window/sort_order.h"
 #include "widgets/help_context.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,6 +103,84 @@ SitePanel buildSitePanel(QWidget *parent)
     return p;
 }
 
+namespace {
+
+GroupingMenu buildGroupingMenu(QWidget *parent)
+{
+    GroupingMenu g;
+    g.button = new QToolButton(parent);
+    g.button->setObjectName(QStringLiteral("btnZestawienieWg"));
+    g.button->setCheckable(true);
+    g.button->setText(QStringLiteral("Zestawienie wg…"));
+    g.button->setToolTip(QStringLiteral("Pokazane pozycje zsumowane wg wybranych cech, z sumami "
+                                        "pośrednimi; strzałka wybiera cechy i porządek"));
+    g.button->setPopupMode(QToolButton::MenuButtonPopup);
+    g.menu = new QMenu(g.button);
+    g.menu->setObjectName(QStringLiteral("PopupZestawienieWg"));
+    const auto section = [&](const QString &title, const QString &name) {
+        auto *group = new QActionGroup(g.menu);
+        group->setExclusive(true);
+        g.menu->addSection(title);
+        return std::pair { group, name };
+    };
+    const auto levelActions = [&](const QString &title, const QString &name, bool withNone) {
+        const auto [group, prefix] = section(title, name);
+        QList<QAction *> actions;
+        if (withNone) {
+            QAction *none = g.menu->addAction(QStringLiteral("(bez drugiego poziomu)"));
+            none->setObjectName(prefix + QStringLiteral("_bez"));
+            none->setData(-1);
+            actions << none;
+        }
+        for (int d = 0; d < kSummaryDimensionCount; ++d) {
+            QAction *action = g.menu->addAction(summaryDimensionCaption(SummaryDimension(d)));
+            action->setObjectName(prefix + QLatin1Char('_') + summaryDimensionName(SummaryDimension(d)));
+            action->setData(d);
+            actions << action;
+        }
+        for (QAction *action : actions) {
+            action->setCheckable(true);
+            group->addAction(action);
+        }
+        return actions;
+    };
+    g.firstLevel = levelActions(QStringLiteral("Grupuj wg"), QStringLiteral("grupa1"), false);
+    g.secondLevel = levelActions(QStringLiteral("Następnie wg"), QStringLiteral("grupa2"), true);
+    const auto [orderGroup, orderPrefix]
+        = section(QStringLiteral("Porządek grup"), QStringLiteral("porzadek"));
+    const std::pair<const char *, SummaryRowOrder> orders[] = {
+        { "wg nazwy (klucza)", SummaryRowOrder::ByKey },
+        { "wg wartości", SummaryRowOrder::ByValue },
+        { "wg ilości", SummaryRowOrder::ByQuantity },
+        { "wg liczby pozycji", SummaryRowOrder::ByPositions },
+    };
+    for (const auto &[text, order] : orders) {
+        QAction *action = g.menu->addAction(QString::fromUtf8(text));
+        action->setObjectName(orderPrefix + QLatin1Char('_') + QString::number(int(order)));
+        action->setCheckable(true);
+        action->setData(int(order));
+        orderGroup->addAction(action);
+        g.orders << action;
+    }
+    g.descending = g.menu->addAction(QStringLiteral("malejąco"));
+    g.descending->setObjectName(QStringLiteral("porzadekMalejaco"));
+    g.descending->setCheckable(true);
+    g.button->setMenu(g.menu);
+    return g;
+}
+
+QToolButton *buildBackButton(QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("btnWrocDoZestawienia"));
+    button->setText(QStringLiteral("« Wróć do zestawienia"));
+    button->setToolTip(QStringLiteral("Pokazuje znowu zestawienie (Backspace)"));
+    button->hide();
+    return button;
+}
+
+} // namespace
+
 TitleStrip buildTitleStrip(QWidget *parent)
 {
     TitleStrip t;
@@ -111,6 +191,9 @@ TitleStrip buildTitleStrip(QWidget *parent)
     layout->setContentsMargins(6, 2, 6, 2);
     t.PanelNaklady = blueBoldLabel(QString(), t.strip);
     t.PanelNaklady->setObjectName(QStringLiteral("PanelNaklady"));
+    // A long title ("Pozycje: Budowa: …, Materiał: …") gives way to the buttons beside it
+    // rather than widening the window; the whole text is its tool tip.
+    t.PanelNaklady->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     t.btnZestawienie = new QToolButton(t.strip);
     t.btnZestawienie->setObjectName(QStringLiteral("btnZestawienie"));
@@ -119,6 +202,9 @@ TitleStrip buildTitleStrip(QWidget *parent)
     t.btnZestawienie->setToolTip(
         QStringLiteral("Jeden wiersz na materiał pokazanych pozycji: ilość, wartość, "
                        "liczba pozycji"));
+
+    t.btnWrocDoZestawienia = buildBackButton(t.strip);
+    t.grouping = buildGroupingMenu(t.strip);
 
     t.btnFiltr = new QToolButton(t.strip);
     t.btnFiltr->setObjectName(QStringLiteral("btnFiltr"));
@@ -148,7 +234,9 @@ TitleStrip buildTitleStrip(QWidget *parent)
     razemLayout->addWidget(t.lblRazem);
 
     layout->addWidget(t.PanelNaklady, 1);
+    layout->addWidget(t.btnWrocDoZestawienia);
     layout->addWidget(t.btnZestawienie);
+    layout->addWidget(t.grouping.button);
     layout->addSpacing(6);
     layout->addWidget(t.btnFiltr);
     layout->addSpacing(12);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -26,13 +27,29 @@ struct SitePanel
 };
 SitePanel buildSitePanel(QWidget *parent);
 
-// The strip over the table: what the table holds, the summary and filter toggles and
-// the net total.
+// The strip over the table: what the table holds (and the way back from a summary row's
+// positions), the two summary toggles, the filter toggle and the net total.
+// "Zestawienie wg": a toggle whose menu chooses the first and the second level of the
+// summary by dimensions and the order of its groups. Every level action holds its
+// SummaryDimension as an int in its data (the second level's "bez" holds -1), every
+// order action its SummaryRowOrder.
+struct GroupingMenu
+{
+    QToolButton *button = nullptr;
+    QMenu *menu = nullptr;
+    QList<QAction *> firstLevel;
+    QList<QAction *> secondLevel;
+    QList<QAction *> orders;
+    QAction *descending = nullptr;
+};
 struct TitleStrip
 {
     QFrame *strip = nullptr;
     QLabel *PanelNaklady = nullptr;
+    QToolButton *btnWrocDoZestawienia = nullptr;
     QToolButton *btnZestawienie = nullptr;
+    // "Zestawienie wg" beside the material summary.
+    GroupingMenu grouping;
     QToolButton *btnFiltr = nullptr;
     QLabel *lblRazem = nullptr;
 };

@@ -65,8 +65,7 @@ QString monthText(uint32_t month)
 }
 
 // A key made of several ids, numbered densely in the order first met.
-template <typename Key>
-struct KeyNumbers
+template <typename Key> struct KeyNumbers
 {
     std::unordered_map<Key, uint32_t> numbers;
     // The key's number and whether it is new.
@@ -498,12 +497,11 @@ void DimensionSummary::rebuild(const TIntArray &shown, const TIntArray *opening)
     }
 }
 
-void DimensionSummary::sortGroups(std::vector<uint32_t> &order, const std::vector<Group> &groups, bool firstLevel) const
+void DimensionSummary::sortGroups(
+    std::vector<uint32_t> &order, const std::vector<Group> &groups, bool firstLevel) const
 {
     const Index &keys = m_indexes[size_t(firstLevel ? m_grouping.first : *m_grouping.second)];
-    const auto keyRank = [&](uint32_t g) {
-        return keys.rank[firstLevel ? groups[g].key1 : groups[g].key2];
-    };
+    const auto keyRank = [&](uint32_t g) { return keys.rank[firstLevel ? groups[g].key1 : groups[g].key2]; };
     // Figures first (by the chosen order), then the key, so that equal figures keep one order.
     const auto figure = [&](uint32_t g) -> std::pair<int, double> {
         const Sums &s = groups[g].sums;
@@ -650,7 +648,8 @@ int DimensionSummary::labelColumn(int level) const
     // Under Nazwa for a material, as the material summary says "RAZEM:"; otherwise in
     // the level's own column.
     int column = 0;
-    for (; column < columnCount() && !(m_columns[size_t(column)].key && m_columns[size_t(column)].level == level);
+    for (; column < columnCount()
+         && !(m_columns[size_t(column)].key && m_columns[size_t(column)].level == level);
          ++column) { }
     const SummaryDimension d = level == 0 ? m_grouping.first : *m_grouping.second;
     return d == SummaryDimension::Material ? column + 1 : column;

@@ -14,7 +14,8 @@ class DimensionSummaryTable final : public TableSource
 {
 public:
     explicit DimensionSummaryTable(const DimensionSummary &summary);
-    DimensionSummaryTable(const DimensionSummary &summary, QList<MaterialTableColumn> columns, TableFont font);
+    DimensionSummaryTable(
+        const DimensionSummary &summary, QList<MaterialTableColumn> columns, TableFont font);
 
     int visibleColumnCount() const override { return int(m_columns.size()); }
     int rowCount() const override;

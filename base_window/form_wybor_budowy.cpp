@@ -3,6 +3,7 @@
 #include "base_window/base_window_panels.h"
 #include "base_window/column_dialog.h"
 #include "base_window/column_width_scale.h"
+#include "base_window/dimension_summary_table.h"
 #include "base_window/exported_file_opener.h"
 #include "base_window/filter_panel_widget.h"
 #include "base_window/material_base_table.h"
@@ -10,6 +11,7 @@
 #include "base_window/view_grid_setup.h"
 #include "data/date_utils.h"
 #include "data/text_utils.h"
+#include "grid/grid_table_source.h"
 #include "grid/sort_grid.h"
 #include "output/clipboard_table.h"
 #include "output/csv_export.h"
@@ -26,6 +28,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -62,6 +65,7 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
     , m_elements(elements)
     , m_exportFiles(exportFiles)
     , m_model(elements)
+    , m_groups(elements)
 {
     setObjectName(QStringLiteral("FormWyborBudowy"));
     SetHelpContext(this, base_window_help::kWindow);
@@ -107,6 +111,7 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
               PrintGridReport(&table, title, 20, 20, this, options);
           };
 
+    showMenuChoices();
     // Opening state: the view in Lp order, no filter, the filter panel hidden.
     m_model.SetSortOrder(SortOrder::WgLp);
     btnSortowanie->setText(sortOrderCaption(SortOrder::WgLp));
@@ -144,6 +149,42 @@ void TFormWyborBudowy::buildLayout()
     lblRazem = strip.lblRazem;
     connect(btnZestawienie, &QToolButton::clicked, this,
         Guarded([this] { showSummary(btnZestawienie->isChecked()); }));
+    btnZestawienieWg = strip.grouping.button;
+    PopupZestawienieWg = strip.grouping.menu;
+    btnWrocDoZestawienia = strip.btnWrocDoZestawienia;
+    m_groupFirstActions = strip.grouping.firstLevel;
+    m_groupSecondActions = strip.grouping.secondLevel;
+    m_groupOrderActions = strip.grouping.orders;
+    m_groupDescending = strip.grouping.descending;
+    connect(btnZestawienieWg, &QToolButton::clicked, this,
+        Guarded([this] { showGroupSummary(btnZestawienieWg->isChecked()); }));
+    connect(btnWrocDoZestawienia, &QToolButton::clicked, this, Guarded([this] { backToGroups(); }));
+    const auto chooseLevels = [this] {
+        SummaryGrouping grouping = m_groups.grouping();
+        for (QAction *a : std::as_const(m_groupFirstActions)) {
+            if (a->isChecked())
+                grouping.first = SummaryDimension(a->data().toInt());
+        }
+        grouping.second.reset();
+        for (QAction *a : std::as_const(m_groupSecondActions)) {
+            if (a->isChecked() && a->data().toInt() >= 0
+                && SummaryDimension(a->data().toInt()) != grouping.first)
+                grouping.second = SummaryDimension(a->data().toInt());
+        }
+        setGrouping(grouping);
+    };
+    for (QAction *a : m_groupFirstActions + m_groupSecondActions)
+        connect(a, &QAction::triggered, this, Guarded(chooseLevels));
+    const auto chooseOrder = [this] {
+        SummaryRowOrder order = SummaryRowOrder::ByKey;
+        for (QAction *a : std::as_const(m_groupOrderActions)) {
+            if (a->isChecked())
+                order = SummaryRowOrder(a->data().toInt());
+        }
+        setGroupOrder(order, m_groupDescending->isChecked());
+    };
+    for (QAction *a : m_groupOrderActions + QList<QAction *> { m_groupDescending })
+        connect(a, &QAction::triggered, this, Guarded(chooseOrder));
     connect(btnFiltr, &QToolButton::clicked, this, Guarded([this] { btnFiltrClick(); }));
     mainLayout->addWidget(strip.strip);
 
@@ -171,8 +212,22 @@ void TFormWyborBudowy::buildLayout()
     m_summaryGrid->setObjectName(QStringLiteral("GridZestawienie"));
     m_summaryGrid->setAccessibleName(QStringLiteral("Zestawienie materiałów"));
     SetHelpContext(m_summaryGrid, base_window_help::kTable);
+    m_groupGrid = new TSortGrid(m_views);
+    m_groupGrid->setObjectName(QStringLiteral("GridZestawienieWg"));
+    m_groupGrid->setAccessibleName(QStringLiteral("Zestawienie wg"));
+    SetHelpContext(m_groupGrid, base_window_help::kTable);
+    m_drillGrid = new TSortGrid(m_views);
+    m_drillGrid->setObjectName(QStringLiteral("GridPozycjeGrupy"));
+    m_drillGrid->setAccessibleName(QStringLiteral("Pozycje grupy"));
+    SetHelpContext(m_drillGrid, base_window_help::kTable);
     m_views->addWidget(m_grid);
     m_views->addWidget(m_summaryGrid);
+    m_views->addWidget(m_groupGrid);
+    m_views->addWidget(m_drillGrid);
+    // Double click or Enter on a summary row opens its positions.
+    m_groupGrid->installEventFilter(this);
+    m_drillGrid->installEventFilter(this);
+    m_groupGrid->viewport()->installEventFilter(this);
     mainLayout->addWidget(m_views, 1);
 
     const BottomBar bottom = buildBottomBar(this);
@@ -215,8 +270,8 @@ void TFormWyborBudowy::buildLayout()
     connect(menu.Eksporttabeli1, &QAction::triggered, this, Guarded([this] { Eksporttabeli1Click(); }));
     connect(menu.menuDrukujTabele, &QAction::triggered, this, Guarded([this] { btnDrukujClick(); }));
     connect(Kopiuj1, &QAction::triggered, this, Guarded([this] { copySelection(); }));
-    m_grid->addAction(Kopiuj1);
-    m_summaryGrid->addAction(Kopiuj1);
+    for (TSortGrid *g : { m_grid, m_summaryGrid, m_groupGrid, m_drillGrid })
+        g->addAction(Kopiuj1);
     connect(
         Zestawienie1, &QAction::triggered, this, Guarded([this] { showSummary(Zestawienie1->isChecked()); }));
     connect(PrzywrocUklad1, &QAction::triggered, this, Guarded([this] { restoreStandardLayout(); }));
@@ -228,12 +283,13 @@ void TFormWyborBudowy::setReadingTabOrder()
 {
     // Left to right, top to bottom: the sites, the strip over the table, the filter
     // panel's own order, the table, the bottom bar.
-    QList<QWidget *> chain { ListaKodow, btnZestawienie, btnFiltr };
+    QList<QWidget *> chain { ListaKodow, btnWrocDoZestawienia, btnZestawienie, btnZestawienieWg, btnFiltr };
     for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
         if (PanelFiltr->isAncestorOf(w) && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus))
             chain << w;
     }
-    chain << m_grid << m_summaryGrid << btnDrukuj << ToolbarButton971 << btnSortowanie << BitBtn2;
+    chain << m_grid << m_summaryGrid << m_groupGrid << m_drillGrid << btnDrukuj << ToolbarButton971
+          << btnSortowanie << BitBtn2;
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
@@ -272,6 +328,7 @@ void TFormWyborBudowy::setUpGrid()
             hint = columnHint;
     };
     setUpSummaryGrid();
+    setUpGroupGrids();
 }
 
 void TFormWyborBudowy::setUpSummaryGrid()
@@ -308,11 +365,18 @@ void TFormWyborBudowy::setUpSummaryGrid()
 
 TSortGrid &TFormWyborBudowy::shownGrid() const
 {
+    if (m_groupsShown)
+        return m_drillRows.empty() ? *m_groupGrid : *m_drillGrid;
     return m_model.summaryShown() ? *m_summaryGrid : *m_grid;
 }
 
 void TFormWyborBudowy::showSummary(bool shown)
 {
+    if (shown && m_groupsShown) {
+        m_groupsShown = false;
+        m_drillRows.clear();
+        btnZestawienieWg->setChecked(false);
+    }
     m_model.setSummaryShown(shown);
     btnZestawienie->setChecked(shown);
     Zestawienie1->setChecked(shown);
@@ -324,6 +388,11 @@ void TFormWyborBudowy::showSummary(bool shown)
 
 std::unique_ptr<TableSource> TFormWyborBudowy::tableShown() const
 {
+    if (m_groupsShown && m_drillRows.empty())
+        return std::make_unique<DimensionSummaryTable>(
+            m_groups, columnsAsShown(*m_groupGrid, m_widthScale), fontOf(*m_groupGrid));
+    if (m_groupsShown)
+        return std::make_unique<GridTableSource>(*m_drillGrid);
     if (m_model.summaryShown())
         return std::make_unique<MaterialSummaryTable>(
             m_model.summary(), columnsAsShown(*m_summaryGrid, m_widthScale), fontOf(*m_summaryGrid));
@@ -333,6 +402,12 @@ std::unique_ptr<TableSource> TFormWyborBudowy::tableShown() const
 
 CellValue TFormWyborBudowy::shownCellValue(int colAbs, int row) const
 {
+    if (m_groupsShown && m_drillRows.empty())
+        return m_groups.cellValue(colAbs, row);
+    if (m_groupsShown)
+        return row > 0 && row <= int(m_drillRows.size())
+            ? m_model.cellValue(colAbs, m_drillRows[size_t(row - 1)])
+            : CellValue::ofText(m_drillGrid->CellsAbs(colAbs, row));
     return m_model.summaryShown() ? m_model.summary().cellValue(colAbs, row) : m_model.cellValue(colAbs, row);
 }
 
@@ -464,6 +539,8 @@ void TFormWyborBudowy::restoreStandardLayout()
     applyColumnsAndOrder(standard);
     showFilterPanel(standard.filterPanelShown);
     showSummary(standard.summaryShown);
+    if (m_groupsShown)
+        showGroupSummary(false);
     // The rules of a site change decide the rest of the columns, as at the first opening.
     m_model.RebuildView(true);
     showView(true);
@@ -533,8 +610,8 @@ void TFormWyborBudowy::setLoading(bool loading)
 {
     PanelWczytywanie->setVisible(loading);
     m_views->setVisible(!loading);
-    for (QWidget *control : std::initializer_list<QWidget *> {
-             ListaKodow, btnFiltr, btnZestawienie, btnDrukuj, ToolbarButton971, btnSortowanie })
+    for (QWidget *control : std::initializer_list<QWidget *> { ListaKodow, btnFiltr, btnZestawienie,
+             btnZestawienieWg, btnDrukuj, ToolbarButton971, btnSortowanie })
         control->setEnabled(!loading);
     if (loading) {
         setWindowTitle(QStringLiteral("Baza materiałów PZ, RW, ZW"));
@@ -590,6 +667,22 @@ void TFormWyborBudowy::applyOuterGeometry()
 
 bool TFormWyborBudowy::eventFilter(QObject *watched, QEvent *event)
 {
+    // Backspace on the positions of a summary row goes back, as its button does.
+    if (watched == m_drillGrid && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace && !m_drillRows.empty()) {
+        RunGuarded([this] { backToGroups(); });
+        return true;
+    }
+    if (m_groupsShown && (watched == m_groupGrid || watched == m_groupGrid->viewport())) {
+        const bool enter = event->type() == QEvent::KeyPress
+            && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
+                || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter);
+        if (enter || (event->type() == QEvent::MouseButtonDblClick && watched == m_groupGrid->viewport())) {
+            const int row = m_groupGrid->Row();
+            RunGuarded([this, row] { openGroupRow(row); });
+            return true;
+        }
+    }
     if (watched == ListaKodow->viewport() && event->type() == QEvent::MouseButtonPress)
         m_siteRowAtPress = ListaKodow->currentRow();
     return QDialog::eventFilter(watched, event);
@@ -663,6 +756,8 @@ void TFormWyborBudowy::showView(bool reset)
     keepCurrentCellOnData(g, m_model.ShownRows().Count() > 0, m_model.totalsRow());
     g.SetUpdateState(false);
     g.InvalidateGrid();
+    if (m_groupsShown)
+        rebuildGroups();
     if (m_model.summaryShown()) {
         TSortGrid &s = *m_summaryGrid;
         const MaterialSummary &summary = m_model.summary();
@@ -674,8 +769,16 @@ void TFormWyborBudowy::showView(bool reset)
         s.InvalidateGrid();
     }
     lblRazem->setText(m_model.razemText());
-    PanelNaklady->setText(m_model.summaryShown() ? QStringLiteral("Zestawienie materiałów: ")
-                                                 : MaterialBaseModel::titlePanelText());
+    if (m_groupsShown) {
+        const SummaryGrouping &grouping = m_groups.grouping();
+        QString levels = summaryDimensionCaption(grouping.first);
+        if (grouping.second)
+            levels += QStringLiteral(", ") + summaryDimensionCaption(*grouping.second);
+        PanelNaklady->setText(QStringLiteral("Zestawienie wg: %1").arg(levels));
+    } else {
+        PanelNaklady->setText(m_model.summaryShown() ? QStringLiteral("Zestawienie materiałów: ")
+                                                     : MaterialBaseModel::titlePanelText());
+    }
     btnFiltr->setText(m_model.filterButtonCaption());
 }
 
@@ -768,4 +871,218 @@ void TFormWyborBudowy::Eksporttabeli1Click()
         }
     }
     openExportedFile(path);
+}
+
+void TFormWyborBudowy::setUpGroupGrids()
+{
+    TSortGrid &g = *m_groupGrid;
+    g.OnGetCellContent = [this](const TVisGrid &, int colAbs, int row, QString &content, bool &handled) {
+        content = m_groups.cellText(colAbs, row);
+        handled = true;
+    };
+    g.OnGetCellFormat = [this](TSortGrid &, int, int row, TGridDrawState, int, TFormatOptions &f) {
+        if (m_groups.hasBottomLine(row)) {
+            f.BottomLine = true;
+            f.BottomLineColor = Qt::black;
+        }
+        if (m_groups.isSubtotalRow(row))
+            f.Font->setBold(true);
+    };
+    g.OnCellGetHint = [this](TSortGrid &sender, int col, int row, QString &hint, QRect &) {
+        if (row == 0)
+            hint = m_groups.columnHint(sender.VisibleToAbs(col));
+        else if (row < m_groups.totalsRow())
+            hint = QStringLiteral("Dwuklik lub Enter: pozycje tego wiersza");
+    };
+    showGroupColumns();
+
+    // The positions behind one summary row, with the position view's columns.
+    TSortGrid &d = *m_drillGrid;
+    d.SetUpdateState(true);
+    setUpViewGrid(d, MaterialColumnCount, 1, GridPopupMenu);
+    for (int c = 0; c < MaterialColumnCount; ++c)
+        setUpColumn(d, c, columnDef(c), m_widthScale);
+    d.SetUpdateState(false);
+    d.OnGetCellContent = [this](const TVisGrid &, int colAbs, int row, QString &content, bool &handled) {
+        handled = true;
+        if (row == 0) {
+            content = m_model.cellText(colAbs, 0);
+        } else if (const int modelRow = drilledModelRow(row); modelRow > 0) {
+            content = m_model.cellText(colAbs, modelRow);
+        } else {
+            // The totals of the group are the summary row's.
+            const auto sumOf = [this](const QString &title) {
+                for (int c = 0; c < m_groups.columnCount(); ++c) {
+                    if (m_groups.columnTitle(c) == title)
+                        return m_groups.cellText(c, m_drillGroupRow);
+                }
+                return QString();
+            };
+            content = colAbs == ColNazwa ? QStringLiteral("RAZEM:")
+                : colAbs == ColIlosc     ? sumOf(QStringLiteral("Ilość"))
+                : colAbs == ColWartosc   ? sumOf(QStringLiteral("Wartość"))
+                                         : QString();
+        }
+    };
+    d.OnGetCellType = [](const TSortGrid &sender, int col, int, int &type) {
+        if (sender.VisibleToAbs(col) == ColNazwa)
+            type = ctWrapped;
+    };
+    d.OnGetCellFormat = [this](TSortGrid &sender, int col, int row, TGridDrawState, int, TFormatOptions &f) {
+        if (row == int(m_drillRows.size())) {
+            f.BottomLine = true;
+            f.BottomLineColor = Qt::black;
+        }
+        if (const int modelRow = drilledModelRow(row);
+            modelRow > 0 && m_model.isCellBold(sender.VisibleToAbs(col), modelRow))
+            f.Font->setBold(true);
+    };
+}
+
+int TFormWyborBudowy::drilledModelRow(int row) const
+{
+    return row >= 1 && row <= int(m_drillRows.size()) ? m_drillRows[size_t(row - 1)] : 0;
+}
+
+void TFormWyborBudowy::showGroupColumns()
+{
+    TSortGrid &g = *m_groupGrid;
+    g.SetUpdateState(true);
+    const int columns = m_groups.columnCount();
+    setUpViewGrid(g, columns, 0, GridPopupMenu);
+    for (int c = 0; c < columns; ++c) {
+        ColumnDef def { m_groups.columnTitle(c), m_groups.columnWidth(c), m_groups.columnAlignment(c),
+            m_groups.isLimeColumn(c) ? ColumnBackground::Lime : ColumnBackground::Default, {} };
+        g.SetColVisible(c, true);
+        // The columns change with the grouping: none keeps the look of the one before.
+        g.ColumnProps(c).Color = g.palette().color(QPalette::Base);
+        setUpColumn(g, c, def, m_widthScale);
+    }
+    g.SetUpdateState(false);
+}
+
+void TFormWyborBudowy::rebuildGroups()
+{
+    const int columnsBefore = m_groups.columnCount();
+    m_groups.setDecimalPoint(m_model.decimalPoint());
+    TIntArray opening { 1000, 1000, 1 };
+    const bool withOpening = OpeningPositions(m_elements, m_model.shownFilterArgs(), opening);
+    m_groups.rebuild(m_model.ShownRows(), withOpening ? &opening : nullptr);
+    if (m_groups.columnCount() != columnsBefore)
+        showGroupColumns();
+    // A new view of the positions: the rows of one group no longer stand for it.
+    if (!m_drillRows.empty()) {
+        m_drillRows.clear();
+        btnWrocDoZestawienia->hide();
+        m_views->setCurrentWidget(m_groupGrid);
+    }
+    TSortGrid &g = *m_groupGrid;
+    g.SetUpdateState(true);
+    g.SetRowCountEx(m_groups.rowCount());
+    g.SetTopRow(1);
+    keepCurrentCellOnData(g, m_groups.dataRowCount() > 0, m_groups.totalsRow());
+    g.SetUpdateState(false);
+    g.InvalidateGrid();
+}
+
+void TFormWyborBudowy::showGroupSummary(bool shown)
+{
+    if (shown && m_model.summaryShown()) {
+        m_model.setSummaryShown(false);
+        btnZestawienie->setChecked(false);
+        Zestawienie1->setChecked(false);
+    }
+    m_groupsShown = shown;
+    m_drillRows.clear();
+    btnWrocDoZestawienia->hide();
+    btnZestawienieWg->setChecked(shown);
+    showMenuChoices();
+    if (shown)
+        showGroupColumns();
+    m_views->setCurrentWidget(&shownGrid());
+    showView(false);
+    if (isVisible())
+        shownGrid().setFocus();
+}
+
+void TFormWyborBudowy::setGrouping(const SummaryGrouping &grouping)
+{
+    m_groups.setGrouping(grouping);
+    showGroupColumns();
+    if (m_groupsShown)
+        showView(false);
+    else
+        showGroupSummary(true);
+    showMenuChoices();
+}
+
+void TFormWyborBudowy::setGroupOrder(SummaryRowOrder order, bool descending)
+{
+    m_groups.setOrder(order, descending);
+    showMenuChoices();
+    if (m_groupsShown)
+        showView(false);
+}
+
+void TFormWyborBudowy::showMenuChoices()
+{
+    const SummaryGrouping &g = m_groups.grouping();
+    for (QAction *a : std::as_const(m_groupFirstActions))
+        a->setChecked(a->data().toInt() == int(g.first));
+    for (QAction *a : std::as_const(m_groupSecondActions))
+        a->setChecked(a->data().toInt() == (g.second ? int(*g.second) : -1));
+    for (QAction *a : std::as_const(m_groupOrderActions))
+        a->setChecked(a->data().toInt() == int(m_groups.order()));
+    m_groupDescending->setChecked(m_groups.descending());
+}
+
+void TFormWyborBudowy::openGroupRow(int row)
+{
+    if (!m_groupsShown || row < 1 || row >= m_groups.rowCount())
+        return;
+    std::vector<int32_t> positions = m_groups.positionsOf(row, m_model.ShownRows());
+    std::sort(positions.begin(), positions.end());
+    std::vector<int> rows;
+    const TIntArray &shown = m_model.ShownRows();
+    for (int32_t i = 0; i < shown.Count(); ++i) {
+        if (std::binary_search(positions.begin(), positions.end(), shown.begin()[i]))
+            rows.push_back(i + 1);
+    }
+    if (rows.empty())
+        return; // a group of opening stock only: no position in the view
+    m_drillRows = std::move(rows);
+    m_drillGroupRow = row;
+    // The positions' columns as the user arranged them in the position view.
+    TSortGrid &d = *m_drillGrid;
+    d.SetUpdateState(true);
+    for (int c = 0; c < MaterialColumnCount; ++c) {
+        d.SetColWidthsAbs(c, m_grid->ColWidthsAbs(c));
+        d.SetColVisible(c, true);
+    }
+    for (int c = 0; c < MaterialColumnCount; ++c)
+        d.SetColVisible(c, m_grid->ColVisible(c));
+    d.SetRowCountEx(int(m_drillRows.size()) + 2);
+    d.SetTopRow(1);
+    d.FocusCell(d.Col(), 1, true);
+    d.SetUpdateState(false);
+    d.InvalidateGrid();
+    m_views->setCurrentWidget(&d);
+    PanelNaklady->setText(QStringLiteral("Pozycje: %1").arg(m_groups.rowDescription(row)));
+    PanelNaklady->setToolTip(PanelNaklady->text());
+    btnWrocDoZestawienia->show();
+    if (isVisible())
+        d.setFocus();
+}
+
+void TFormWyborBudowy::backToGroups()
+{
+    if (m_drillRows.empty())
+        return;
+    m_drillRows.clear();
+    btnWrocDoZestawienia->hide();
+    m_views->setCurrentWidget(m_groupGrid);
+    showView(false);
+    m_groupGrid->FocusCell(m_groupGrid->Col(), std::min(m_drillGroupRow, m_groups.rowCount() - 1), true);
+    if (isVisible())
+        m_groupGrid->setFocus();
 }

@@ -62,8 +62,8 @@ TEST_F(AccessibilityTest, tabWalksTheControlsInReadingOrderAndEachHasAName)
 
     EXPECT_EQ(tabChain(),
         (QStringList { QStringLiteral("ListaKodow"), QStringLiteral("btnZestawienie"),
-            QStringLiteral("btnFiltr"), QStringLiteral("Grid"), QStringLiteral("btnDrukuj"),
-            QStringLiteral("ToolbarButton971"), QStringLiteral("btnSortowanie"),
+            QStringLiteral("btnZestawienieWg"), QStringLiteral("btnFiltr"), QStringLiteral("Grid"),
+            QStringLiteral("btnDrukuj"), QStringLiteral("ToolbarButton971"), QStringLiteral("btnSortowanie"),
             QStringLiteral("BitBtn2") }));
 
     // With the filter panel open its controls come between its button and the table.
@@ -73,14 +73,23 @@ TEST_F(AccessibilityTest, tabWalksTheControlsInReadingOrderAndEachHasAName)
     withPanel.removeDuplicates();
     EXPECT_EQ(withPanel,
         (QStringList { QStringLiteral("ListaKodow"), QStringLiteral("btnZestawienie"),
-            QStringLiteral("btnFiltr"), QStringLiteral("PanelFiltr"), QStringLiteral("Grid"),
-            QStringLiteral("btnDrukuj"), QStringLiteral("ToolbarButton971"), QStringLiteral("btnSortowanie"),
-            QStringLiteral("BitBtn2") }));
+            QStringLiteral("btnZestawienieWg"), QStringLiteral("btnFiltr"), QStringLiteral("PanelFiltr"),
+            QStringLiteral("Grid"), QStringLiteral("btnDrukuj"), QStringLiteral("ToolbarButton971"),
+            QStringLiteral("btnSortowanie"), QStringLiteral("BitBtn2") }));
 
-    // The summary's table takes the positions' place in the chain.
+    // A summary's table takes the positions' place in the chain; the way back from a
+    // summary row's positions comes first in the strip.
     QTest::mouseClick(m_window->btnFiltr, Qt::LeftButton);
     QTest::mouseClick(m_window->btnZestawienie, Qt::LeftButton);
     EXPECT_TRUE(tabChain().contains(QStringLiteral("GridZestawienie")));
+    m_window->setGrouping({ SummaryDimension::Site, std::nullopt });
+    EXPECT_TRUE(tabChain().contains(QStringLiteral("GridZestawienieWg")));
+    m_window->openGroupRow(1);
+    const QStringList drilled = tabChain();
+    EXPECT_EQ(drilled.mid(0, 3),
+        (QStringList { QStringLiteral("ListaKodow"), QStringLiteral("btnWrocDoZestawienia"),
+            QStringLiteral("btnZestawienie") }));
+    EXPECT_TRUE(drilled.contains(QStringLiteral("GridPozycjeGrupy")));
 }
 
 TEST_F(AccessibilityTest, glyphButtonsAndTextlessControlsHavePolishNames)
@@ -99,6 +108,8 @@ TEST_F(AccessibilityTest, glyphButtonsAndTextlessControlsHavePolishNames)
         { &m_window->summaryGrid(), "Zestawienie materiałów" },
         { m_window->lblRazem, "Razem wartość netto" },
         { m_window->ProgressWczytywanie, "Postęp wczytywania" },
+        { &m_window->groupGrid(), "Zestawienie wg" },
+        { &m_window->groupPositionsGrid(), "Pozycje grupy" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(spokenName(c.widget), QString::fromUtf8(c.name)) << qPrintable(c.widget->objectName());

@@ -111,15 +111,45 @@ TEST(SummaryGroupingNames, parseOneOrTwoKnownDistinctLevels)
 TEST_F(DimensionSummaryTest, twoLevelsGiveDetailRowsThenABoldSubtotalPerFirstGroupThenTheTotals)
 {
     addElement(m_elements,
-        { .budowa = "Most", .dokument = "PZ", .nazwa = "Cement", .jm = "t", .ilosc = 10, .wartosc = 4000, .indeks = "C" });
+        { .budowa = "Most",
+            .dokument = "PZ",
+            .nazwa = "Cement",
+            .jm = "t",
+            .ilosc = 10,
+            .wartosc = 4000,
+            .indeks = "C" });
     addElement(m_elements,
-        { .budowa = "Most", .dokument = "RW", .nazwa = "Cement", .jm = "t", .ilosc = 4, .wartosc = 1600, .indeks = "C" });
+        { .budowa = "Most",
+            .dokument = "RW",
+            .nazwa = "Cement",
+            .jm = "t",
+            .ilosc = 4,
+            .wartosc = 1600,
+            .indeks = "C" });
     addElement(m_elements,
-        { .budowa = "Most", .dokument = "ZW", .nazwa = "Cement", .jm = "t ", .ilosc = 1, .wartosc = 400, .indeks = "C" });
+        { .budowa = "Most",
+            .dokument = "ZW",
+            .nazwa = "Cement",
+            .jm = "t ",
+            .ilosc = 1,
+            .wartosc = 400,
+            .indeks = "C" });
     addElement(m_elements,
-        { .budowa = "Most", .dokument = "RW", .nazwa = "Cegła", .jm = "szt", .ilosc = 100, .wartosc = 120, .indeks = "B" });
+        { .budowa = "Most",
+            .dokument = "RW",
+            .nazwa = "Cegła",
+            .jm = "szt",
+            .ilosc = 100,
+            .wartosc = 120,
+            .indeks = "B" });
     addElement(m_elements,
-        { .budowa = "Droga", .dokument = "PZ", .nazwa = "Cement", .jm = "T", .ilosc = 2, .wartosc = 800, .indeks = "C" });
+        { .budowa = "Droga",
+            .dokument = "PZ",
+            .nazwa = "Cement",
+            .jm = "T",
+            .ilosc = 2,
+            .wartosc = 800,
+            .indeks = "C" });
     open();
 
     const DimensionSummary &s = group({ SummaryDimension::Site, SummaryDimension::Material });
@@ -159,15 +189,36 @@ TEST_F(DimensionSummaryTest, twoLevelsGiveDetailRowsThenABoldSubtotalPerFirstGro
 TEST_F(DimensionSummaryTest, eachDimensionGroupsByItsOwnKeyInItsOwnOrder)
 {
     addElement(m_elements,
-        { .budowa = "Żerań", .dokument = "rw ", .nazwa = "A", .dostawca = "Skład", .pobral = "Jan",
-            .dataDok = QDate(2003, 3, 31), .dataZewn = QDate(2003, 2, 1), .ilosc = 1, .wartosc = 1,
+        { .budowa = "Żerań",
+            .dokument = "rw ",
+            .nazwa = "A",
+            .dostawca = "Skład",
+            .pobral = "Jan",
+            .dataDok = QDate(2003, 3, 31),
+            .dataZewn = QDate(2003, 2, 1),
+            .ilosc = 1,
+            .wartosc = 1,
             .nrDok = "12" });
     addElement(m_elements,
-        { .budowa = "Bemowo", .dokument = "PZ", .nazwa = "A", .dostawca = "Baza", .pobral = "Ewa",
-            .dataDok = QDate(2003, 3, 1), .ilosc = 2, .wartosc = 2, .nrDok = "12" });
+        { .budowa = "Bemowo",
+            .dokument = "PZ",
+            .nazwa = "A",
+            .dostawca = "Baza",
+            .pobral = "Ewa",
+            .dataDok = QDate(2003, 3, 1),
+            .ilosc = 2,
+            .wartosc = 2,
+            .nrDok = "12" });
     addElement(m_elements,
-        { .budowa = "Ochota", .dokument = "RW", .nazwa = "A", .dostawca = "Skład", .pobral = "Jan",
-            .dataDok = QDate(2002, 12, 5), .dataZewn = QDate(2002, 12, 1), .ilosc = 4, .wartosc = 4,
+        { .budowa = "Ochota",
+            .dokument = "RW",
+            .nazwa = "A",
+            .dostawca = "Skład",
+            .pobral = "Jan",
+            .dataDok = QDate(2002, 12, 5),
+            .dataZewn = QDate(2002, 12, 1),
+            .ilosc = 4,
+            .wartosc = 4,
             .nrDok = "7" });
     open();
     const struct
@@ -188,7 +239,8 @@ TEST_F(DimensionSummaryTest, eachDimensionGroupsByItsOwnKeyInItsOwnOrder)
         QStringList keys;
         for (int row = 1; row < s.totalsRow(); ++row)
             keys << s.cellText(0, row).replace(QLatin1Char(' '), QLatin1Char('_'));
-        EXPECT_EQ(keys.join(QLatin1Char(' ')), QString::fromUtf8(c.keys)) << qPrintable(summaryDimensionName(c.dimension));
+        EXPECT_EQ(keys.join(QLatin1Char(' ')), QString::fromUtf8(c.keys))
+            << qPrintable(summaryDimensionName(c.dimension));
         EXPECT_EQ(s.columnTitle(0), summaryDimensionCaption(c.dimension));
         EXPECT_EQ(s.cellText(0, s.totalsRow()), QStringLiteral("RAZEM:"));
     }
@@ -204,8 +256,8 @@ TEST_F(DimensionSummaryTest, groupsFollowTheChosenFigureEitherWayWithTheKeyBreak
         const char *site;
         double value;
         const char *unit;
-    } positions[] = { { "A", 30, "t" }, { "B", 10, "t" }, { "C", 20, "t" }, { "C", 20, "t" }, { "D", 10, "kg" },
-        { "D", 5, "t" } };
+    } positions[] = { { "A", 30, "t" }, { "B", 10, "t" }, { "C", 20, "t" }, { "C", 20, "t" },
+        { "D", 10, "kg" }, { "D", 5, "t" } };
     for (const auto &p : positions)
         addElement(m_elements, { .budowa = p.site, .jm = p.unit, .ilosc = p.value, .wartosc = p.value });
     open();
@@ -246,14 +298,19 @@ TEST_F(DimensionSummaryTest, fromADateTheStockOpensWithThePositionsBeforeItAndCl
         { "RW", QDate(2003, 1, 20), 30 }, // before: out
         { "ZW", QDate(2003, 1, 25), 5 }, // before: back in
         { "RW", QDate(2003, 2, 1), 20 }, // on the bound: shown
-        { "PZ", QDate(2003, 2, 15), 50 },
-        { "NW", QDate(2003, 2, 20), 2 },
+        { "PZ", QDate(2003, 2, 15), 50 }, { "NW", QDate(2003, 2, 20), 2 },
         { "RW", {}, 1 }, // undated: shown whatever the dates, never before them
     };
     for (const auto &p : positions)
         addElement(m_elements,
-            { .budowa = "Most", .dokument = p.kind, .nazwa = "Cement", .jm = "t", .dataDok = p.date,
-                .ilosc = p.quantity, .wartosc = p.quantity, .indeks = "C" });
+            { .budowa = "Most",
+                .dokument = p.kind,
+                .nazwa = "Cement",
+                .jm = "t",
+                .dataDok = p.date,
+                .ilosc = p.quantity,
+                .wartosc = p.quantity,
+                .indeks = "C" });
     open();
     DimensionSummary &plain = group({ SummaryDimension::Material, std::nullopt });
     EXPECT_FALSE(plain.hasOpeningColumns()) << "no date bound: no opening stock";
@@ -281,8 +338,14 @@ TEST_F(DimensionSummaryTest, fromADateTheStockOpensWithThePositionsBeforeItAndCl
 
     // A material with only earlier positions still has its stock.
     addElement(m_elements,
-        { .budowa = "Most", .dokument = "PZ", .nazwa = "Piasek", .jm = "t", .dataDok = QDate(2003, 1, 2),
-            .ilosc = 7, .wartosc = 70, .indeks = "P" });
+        { .budowa = "Most",
+            .dokument = "PZ",
+            .nazwa = "Piasek",
+            .jm = "t",
+            .dataDok = QDate(2003, 1, 2),
+            .ilosc = 7,
+            .wartosc = 70,
+            .indeks = "P" });
     open();
     FilterPanel from;
     from.pickDate(true, QDate(2003, 2, 1));
