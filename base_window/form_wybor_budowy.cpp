@@ -1,13 +1,17 @@
 #include "base_window/form_wybor_budowy.h"
 
+#include "base_window/base_window_panels.h"
 #include "base_window/column_dialog.h"
 #include "base_window/column_width_scale.h"
+#include "base_window/dimension_summary_table.h"
 #include "base_window/exported_file_opener.h"
 #include "base_window/filter_panel_widget.h"
 #include "base_window/material_base_table.h"
 #include "base_window/material_summary_table.h"
+#include "base_window/view_grid_setup.h"
 #include "data/date_utils.h"
 #include "data/text_utils.h"
+#include "grid/grid_table_source.h"
 #include "grid/sort_grid.h"
 #include "output/clipboard_table.h"
 #include "output/csv_export.h"
@@ -24,6 +28,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -45,112 +50,6 @@
 
 namespace {
 
-// Help context numbers of the window and its parts, for F1.
-constexpr int kWindowHelp = 20000;
-constexpr int kSitesHelp = 20100;
-constexpr int kTableHelp = 20200;
-constexpr int kTotalsHelp = 20300;
-constexpr int kFilterHelp = 20400;
-constexpr int kSortHelp = 20500;
-
-// The titles' blue: pure blue, as the window was designed, not navy.
-const QColor kTitleBlue(0, 0, 255);
-
-QLabel *blueBoldLabel(const QString &text, QWidget *parent, int pointSize = 0)
-{
-    auto *label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setBold(true);
-    if (pointSize > 0)
-        f.setPointSize(pointSize);
-    label->setFont(f);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, kTitleBlue);
-    label->setPalette(p);
-    return label;
-}
-
-TAlignment gridAlignment(Qt::Alignment a)
-{
-    if (a & Qt::AlignRight)
-        return taRightJustify;
-    if (a & Qt::AlignHCenter)
-        return taCenter;
-    return taLeftJustify;
-}
-
-// A view's columns as the user arranged them: the grid's visible columns, their order
-// and their widths as design widths, so that an export or a report comes out as the
-// tool's whatever font the grid shows.
-QList<MaterialTableColumn> columnsAsShown(const TSortGrid &grid, const ColumnWidthScale &scale)
-{
-    QList<MaterialTableColumn> columns;
-    for (int col = 0; col < grid.ColCount(); ++col) {
-        const int colAbs = grid.VisibleToAbs(col);
-        columns.append({ colAbs, scale.design(grid.ColWidthsAbs(colAbs)) });
-    }
-    return columns;
-}
-
-TableFont fontOf(const TSortGrid &grid)
-{
-    const QFont &font = grid.font();
-    return { font.family(), font.pointSize() > 0 ? font.pointSize() : 8, font.bold() };
-}
-
-// The grid settings both views share.
-void setUpViewGrid(TSortGrid &g, int columns, int fixedCols, QMenu *menu)
-{
-    g.SetAbsColCount(columns);
-    g.SetFixedCols(fixedCols);
-    g.SetFixedRows(1);
-    g.SetRowCountEx(2);
-    g.SetDefaultRowHeight(20);
-    // Range selection, for copying a block of cells.
-    g.SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goDrawFocusSelected
-        | goColSizing | goThumbTracking | goDrawFocusRectangle | goRangeSelect);
-    g.SetAlignmentVert(taTopJustify);
-    g.SetBevelStyle(cbNone);
-    g.SetProportionalScrollBars(true);
-    g.SetDefaultPopupMenu(menu);
-}
-
-void setUpColumn(TSortGrid &g, int colAbs, const ColumnDef &def, const ColumnWidthScale &scale)
-{
-    TColumnProperties &p = g.ColumnProps(colAbs);
-    p.ContentByEvents = true;
-    p.Alignment = gridAlignment(def.alignment);
-    if (def.background == ColumnBackground::Lime)
-        p.Color = QColor(0, 255, 0);
-    g.SetColWidthsAbs(colAbs, scale.shown(def.width));
-}
-
-// Wide enough for the longest of its captions in the button's own font, never narrower
-// than `minimum`. A button that drops a menu down draws its arrow in the bottom right
-// corner, over the centred text unless the text leaves room for it on both sides.
-void fitWidthToTexts(QToolButton *button, const QStringList &captions, int minimum)
-{
-    int arrow = 0;
-    if (button->menu() && button->popupMode() == QToolButton::InstantPopup)
-        arrow = 2 * button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
-    const QString shown = button->text();
-    int width = minimum;
-    for (const QString &caption : captions) {
-        button->setText(caption);
-        width = qMax(width, button->sizeHint().width() + arrow);
-    }
-    button->setText(shown);
-    button->setMinimumWidth(width);
-}
-
-// A shorter table can leave the current cell on the totals row; it belongs on a data
-// row while there is one.
-void keepCurrentCellOnData(TSortGrid &g, bool hasDataRow, int totalsRow)
-{
-    if (hasDataRow && (g.Row() < 1 || g.Row() > totalsRow - 1))
-        g.FocusCell(g.Col(), 1, true);
-}
-
 // The extension a file-dialog filter such as "pliki eksportowe (*.slk)" stands for;
 // empty for one that takes every file.
 QString filterSuffix(const QString &filter)
@@ -166,9 +65,10 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
     , m_elements(elements)
     , m_exportFiles(exportFiles)
     , m_model(elements)
+    , m_groups(elements)
 {
     setObjectName(QStringLiteral("FormWyborBudowy"));
-    SetHelpContext(this, kWindowHelp);
+    SetHelpContext(this, base_window_help::kWindow);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
         | Qt::WindowCloseButtonHint);
     setMinimumWidth(623);
@@ -211,6 +111,7 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
               PrintGridReport(&table, title, 20, 20, this, options);
           };
 
+    showMenuChoices();
     // Opening state: the view in Lp order, no filter, the filter panel hidden.
     m_model.SetSortOrder(SortOrder::WgLp);
     btnSortowanie->setText(sortOrderCaption(SortOrder::WgLp));
@@ -223,26 +124,8 @@ void TFormWyborBudowy::buildLayout()
     dfsSplitter1->setChildrenCollapsible(true);
     dfsSplitter1->setHandleWidth(4);
 
-    auto *panelLewy = new QWidget(dfsSplitter1);
-    panelLewy->setObjectName(QStringLiteral("PanelLewy"));
-    auto *leftLayout = new QVBoxLayout(panelLewy);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->setSpacing(0);
-    QLabel *panelBudowy = blueBoldLabel(QStringLiteral("Budowy"), panelLewy);
-    panelBudowy->setObjectName(QStringLiteral("PanelBudowy"));
-    panelBudowy->setAlignment(Qt::AlignCenter);
-    panelBudowy->setFrameShape(QFrame::Panel);
-    panelBudowy->setFrameShadow(QFrame::Raised);
-    panelBudowy->setMinimumHeight(22);
-    ListaKodow = new QListWidget(panelLewy);
-    ListaKodow->setObjectName(QStringLiteral("ListaKodow"));
-    SetHelpContext(ListaKodow, kSitesHelp);
-    leftLayout->addWidget(panelBudowy);
-    leftLayout->addWidget(ListaKodow, 1);
-    // The list's own focus mark is faint in most styles; a frame in the selection colour
-    // shows plainly that the keys go to the list.
-    ListaKodow->setStyleSheet(
-        QStringLiteral("QListWidget#ListaKodow:focus { border: 2px solid palette(highlight); }"));
+    const SitePanel sites = buildSitePanel(dfsSplitter1);
+    ListaKodow = sites.ListaKodow;
     // A click and a key both change the current item; both choose the site. A click on
     // the site already chosen changes nothing, and chooses it again all the same.
     connect(ListaKodow, &QListWidget::currentRowChanged, this,
@@ -259,84 +142,63 @@ void TFormWyborBudowy::buildLayout()
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->setSpacing(2);
 
-    // Title strip: what the table holds, the filter toggle and the net total.
-    auto *strip = new QFrame(panelGlowny);
-    strip->setFrameShape(QFrame::Panel);
-    strip->setFrameShadow(QFrame::Raised);
-    auto *stripLayout = new QHBoxLayout(strip);
-    stripLayout->setContentsMargins(6, 2, 6, 2);
-    PanelNaklady = blueBoldLabel(QString(), strip);
-    PanelNaklady->setObjectName(QStringLiteral("PanelNaklady"));
-    btnFiltr = new QToolButton(strip);
-    btnFiltr->setObjectName(QStringLiteral("btnFiltr"));
-    btnFiltr->setCheckable(true);
-    btnFiltr->setText(QStringLiteral("Filtr: NIE"));
-    QFont bold = btnFiltr->font();
-    bold.setBold(true);
-    btnFiltr->setFont(bold);
-    btnFiltr->setMinimumWidth(90);
-    fitWidthToTexts(btnFiltr, { QStringLiteral("Filtr: NIE"), QStringLiteral("Filtr: TAK") }, 90);
-    connect(btnFiltr, &QToolButton::clicked, this, Guarded([this] { btnFiltrClick(); }));
-    auto *panel2 = new QWidget(strip);
-    panel2->setObjectName(QStringLiteral("Panel2"));
-    SetHelpContext(panel2, kTotalsHelp);
-    auto *razemLayout = new QHBoxLayout(panel2);
-    razemLayout->setContentsMargins(0, 0, 0, 0);
-    auto *label1 = new QLabel(QStringLiteral("RAZEM:"), panel2);
-    label1->setObjectName(QStringLiteral("Label1"));
-    QFont razemFont = label1->font();
-    razemFont.setBold(true);
-    razemFont.setPointSize(10);
-    label1->setFont(razemFont);
-    lblRazem = blueBoldLabel(QStringLiteral("0,00"), panel2, 10);
-    lblRazem->setObjectName(QStringLiteral("lblRazem"));
-    lblRazem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblRazem->setMinimumWidth(110);
-    razemLayout->addWidget(label1);
-    razemLayout->addWidget(lblRazem);
-    btnZestawienie = new QToolButton(strip);
-    btnZestawienie->setObjectName(QStringLiteral("btnZestawienie"));
-    btnZestawienie->setCheckable(true);
-    btnZestawienie->setText(QStringLiteral("Zestawienie materiałów"));
-    btnZestawienie->setToolTip(QStringLiteral("Jeden wiersz na materiał pokazanych pozycji: ilość, wartość, "
-                                              "liczba pozycji"));
+    const TitleStrip strip = buildTitleStrip(panelGlowny);
+    PanelNaklady = strip.PanelNaklady;
+    btnZestawienie = strip.btnZestawienie;
+    btnFiltr = strip.btnFiltr;
+    lblRazem = strip.lblRazem;
     connect(btnZestawienie, &QToolButton::clicked, this,
         Guarded([this] { showSummary(btnZestawienie->isChecked()); }));
-    stripLayout->addWidget(PanelNaklady, 1);
-    stripLayout->addWidget(btnZestawienie);
-    stripLayout->addSpacing(6);
-    stripLayout->addWidget(btnFiltr);
-    stripLayout->addSpacing(12);
-    stripLayout->addWidget(panel2);
-    mainLayout->addWidget(strip);
+    btnZestawienieWg = strip.grouping.button;
+    PopupZestawienieWg = strip.grouping.menu;
+    btnWrocDoZestawienia = strip.btnWrocDoZestawienia;
+    m_groupFirstActions = strip.grouping.firstLevel;
+    m_groupSecondActions = strip.grouping.secondLevel;
+    m_groupOrderActions = strip.grouping.orders;
+    m_groupDescending = strip.grouping.descending;
+    connect(btnZestawienieWg, &QToolButton::clicked, this,
+        Guarded([this] { showGroupSummary(btnZestawienieWg->isChecked()); }));
+    connect(btnWrocDoZestawienia, &QToolButton::clicked, this, Guarded([this] { backToGroups(); }));
+    const auto chooseLevels = [this] {
+        SummaryGrouping grouping = m_groups.grouping();
+        for (QAction *a : std::as_const(m_groupFirstActions)) {
+            if (a->isChecked())
+                grouping.first = SummaryDimension(a->data().toInt());
+        }
+        grouping.second.reset();
+        for (QAction *a : std::as_const(m_groupSecondActions)) {
+            if (a->isChecked() && a->data().toInt() >= 0
+                && SummaryDimension(a->data().toInt()) != grouping.first)
+                grouping.second = SummaryDimension(a->data().toInt());
+        }
+        setGrouping(grouping);
+    };
+    for (QAction *a : m_groupFirstActions + m_groupSecondActions)
+        connect(a, &QAction::triggered, this, Guarded(chooseLevels));
+    const auto chooseOrder = [this] {
+        SummaryRowOrder order = SummaryRowOrder::ByKey;
+        for (QAction *a : std::as_const(m_groupOrderActions)) {
+            if (a->isChecked())
+                order = SummaryRowOrder(a->data().toInt());
+        }
+        setGroupOrder(order, m_groupDescending->isChecked());
+    };
+    for (QAction *a : m_groupOrderActions + QList<QAction *> { m_groupDescending })
+        connect(a, &QAction::triggered, this, Guarded(chooseOrder));
+    connect(btnFiltr, &QToolButton::clicked, this, Guarded([this] { btnFiltrClick(); }));
+    mainLayout->addWidget(strip.strip);
 
-    // While the files are loaded: how far, in place of the table.
-    PanelWczytywanie = new QFrame(panelGlowny);
-    PanelWczytywanie->setObjectName(QStringLiteral("PanelWczytywanie"));
-    PanelWczytywanie->setFrameShape(QFrame::StyledPanel);
-    auto *loadingLayout = new QVBoxLayout(PanelWczytywanie);
-    loadingLayout->addStretch(1);
-    lblWczytywanie = new QLabel(QStringLiteral("Wczytywanie bazy materiałów…\n"
-                                               "Przycisk „Zamknij” przerywa wczytywanie."),
-        PanelWczytywanie);
-    lblWczytywanie->setObjectName(QStringLiteral("lblWczytywanie"));
-    lblWczytywanie->setAlignment(Qt::AlignCenter);
-    ProgressWczytywanie = new QProgressBar(PanelWczytywanie);
-    ProgressWczytywanie->setObjectName(QStringLiteral("ProgressWczytywanie"));
-    ProgressWczytywanie->setRange(0, 100);
-    ProgressWczytywanie->setValue(0);
-    ProgressWczytywanie->setFixedWidth(320);
-    loadingLayout->addWidget(lblWczytywanie);
-    loadingLayout->addWidget(ProgressWczytywanie, 0, Qt::AlignHCenter);
-    loadingLayout->addStretch(2);
-    PanelWczytywanie->hide();
+    const LoadingPanel loading = buildLoadingPanel(panelGlowny);
+    PanelWczytywanie = loading.panel;
+    lblWczytywanie = loading.lblWczytywanie;
+    ProgressWczytywanie = loading.ProgressWczytywanie;
     mainLayout->addWidget(PanelWczytywanie, 1);
     m_progressTimer = new QTimer(this);
     m_progressTimer->setInterval(50);
     connect(m_progressTimer, &QTimer::timeout, this, Guarded([this] { showLoadProgress(); }));
 
     PanelFiltr = new FilterPanelWidget(panelGlowny);
-    SetHelpContext(PanelFiltr, kFilterHelp);
+    SetHelpContext(PanelFiltr, base_window_help::kFilter);
     PanelFiltr->hide();
     connect(PanelFiltr, &FilterPanelWidget::changed, this, Guarded([this] { ZmianaFiltru(); }));
     mainLayout->addWidget(PanelFiltr);
@@ -344,89 +206,47 @@ void TFormWyborBudowy::buildLayout()
     m_views = new QStackedWidget(panelGlowny);
     m_grid = new TSortGrid(m_views);
     m_grid->setObjectName(QStringLiteral("Grid"));
-    SetHelpContext(m_grid, kTableHelp);
+    m_grid->setAccessibleName(QStringLiteral("Pozycje"));
+    SetHelpContext(m_grid, base_window_help::kTable);
     m_summaryGrid = new TSortGrid(m_views);
     m_summaryGrid->setObjectName(QStringLiteral("GridZestawienie"));
-    SetHelpContext(m_summaryGrid, kTableHelp);
+    m_summaryGrid->setAccessibleName(QStringLiteral("Zestawienie materiałów"));
+    SetHelpContext(m_summaryGrid, base_window_help::kTable);
+    m_groupGrid = new TSortGrid(m_views);
+    m_groupGrid->setObjectName(QStringLiteral("GridZestawienieWg"));
+    m_groupGrid->setAccessibleName(QStringLiteral("Zestawienie wg"));
+    SetHelpContext(m_groupGrid, base_window_help::kTable);
+    m_drillGrid = new TSortGrid(m_views);
+    m_drillGrid->setObjectName(QStringLiteral("GridPozycjeGrupy"));
+    m_drillGrid->setAccessibleName(QStringLiteral("Pozycje grupy"));
+    SetHelpContext(m_drillGrid, base_window_help::kTable);
     m_views->addWidget(m_grid);
     m_views->addWidget(m_summaryGrid);
+    m_views->addWidget(m_groupGrid);
+    m_views->addWidget(m_drillGrid);
+    // Double click or Enter on a summary row opens its positions.
+    m_groupGrid->installEventFilter(this);
+    m_drillGrid->installEventFilter(this);
+    m_groupGrid->viewport()->installEventFilter(this);
     mainLayout->addWidget(m_views, 1);
 
-    // Bottom bar: print, export, sort order, close.
-    auto *bottom = new QHBoxLayout;
-    bottom->setContentsMargins(4, 2, 4, 4);
-    btnDrukuj = new QToolButton(this);
-    btnDrukuj->setObjectName(QStringLiteral("btnDrukuj"));
-    btnDrukuj->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    btnDrukuj->setToolTip(QStringLiteral("Drukuje tabelę"));
-    btnDrukuj->setAutoRaise(true);
+    const BottomBar bottom = buildBottomBar(this);
+    btnDrukuj = bottom.btnDrukuj;
+    ToolbarButton971 = bottom.ToolbarButton971;
+    btnSortowanie = bottom.btnSortowanie;
+    PopupSortowanie = bottom.PopupSortowanie;
+    BitBtn2 = bottom.BitBtn2;
     connect(btnDrukuj, &QToolButton::clicked, this, Guarded([this] { btnDrukujClick(); }));
-    ToolbarButton971 = new QToolButton(this);
-    ToolbarButton971->setObjectName(QStringLiteral("ToolbarButton971"));
-    ToolbarButton971->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    ToolbarButton971->setToolTip(QStringLiteral("Eksportuje tabelę"));
-    ToolbarButton971->setAutoRaise(true);
     connect(ToolbarButton971, &QToolButton::clicked, this, Guarded([this] { Eksporttabeli1Click(); }));
-
-    auto *panelSortowanie = new QFrame(this);
-    panelSortowanie->setObjectName(QStringLiteral("panelSortowanie"));
-    SetHelpContext(panelSortowanie, kSortHelp);
-    panelSortowanie->setToolTip(QStringLiteral("Wybór sposobu posortowania tabeli"));
-    auto *sortLayout = new QHBoxLayout(panelSortowanie);
-    sortLayout->setContentsMargins(8, 0, 0, 0);
-    auto *lblSortowanie = new QLabel(QStringLiteral("Sortowanie:"), panelSortowanie);
-    lblSortowanie->setObjectName(QStringLiteral("lblSortowanie"));
-    lblSortowanie->setFont(bold);
-    btnSortowanie = new QToolButton(panelSortowanie);
-    btnSortowanie->setObjectName(QStringLiteral("btnSortowanie"));
-    btnSortowanie->setToolTip(QStringLiteral("Wybór sposobu posortowania tabeli"));
-    btnSortowanie->setPopupMode(QToolButton::InstantPopup);
-    btnSortowanie->setMinimumWidth(140);
-    PopupSortowanie = new QMenu(btnSortowanie);
-    PopupSortowanie->setObjectName(QStringLiteral("PopupSortowanie"));
-    const std::pair<const char *, SortOrder> items[] = {
-        { "menuwgSWW", SortOrder::WgIndeksu },
-        { "menuwgNazwy", SortOrder::WgNazwy },
-        { "menuwgLp", SortOrder::WgLp },
-        { "menuWgDokumentu", SortOrder::WgDokumentu },
-        { "menuWgDaty", SortOrder::WgDaty },
-        { "menuWgFaktury", SortOrder::WgFaktury },
-        { "menuWgDatyFaktury", SortOrder::WgDatyFaktury },
-        { "menuWgCeny", SortOrder::WgCeny },
-    };
-    for (const auto &[name, order] : items) {
-        QAction *action = PopupSortowanie->addAction(sortOrderCaption(order));
-        action->setObjectName(QLatin1String(name));
-        action->setCheckable(true);
-        connect(
-            action, &QAction::triggered, this, Guarded([this, order = order] { chooseSortOrder(order); }));
+    for (QAction *action : PopupSortowanie->actions()) {
+        const auto order = SortOrder(action->data().toInt());
+        connect(action, &QAction::triggered, this, Guarded([this, order] { chooseSortOrder(order); }));
     }
     connect(PopupSortowanie, &QMenu::aboutToShow, this, Guarded([this] { PopupSortowaniePopup(); }));
-    btnSortowanie->setMenu(PopupSortowanie);
-    QStringList sortCaptions;
-    for (const auto &[name, order] : items)
-        sortCaptions << sortOrderCaption(order);
-    fitWidthToTexts(btnSortowanie, sortCaptions, 140);
-    sortLayout->addWidget(lblSortowanie);
-    sortLayout->addWidget(btnSortowanie);
-
-    BitBtn2 = new QPushButton(QStringLiteral("&Zamknij"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    // Enter must not close the window and throw the user's filters away: the close
-    // button is no default button. Escape still closes, as the close box does.
-    BitBtn2->setAutoDefault(false);
-    BitBtn2->setDefault(false);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
+    mainLayout->addLayout(bottom.layout);
 
-    bottom->addWidget(btnDrukuj);
-    bottom->addWidget(ToolbarButton971);
-    bottom->addWidget(panelSortowanie);
-    bottom->addStretch(1);
-    bottom->addWidget(BitBtn2);
-    mainLayout->addLayout(bottom);
-
-    dfsSplitter1->addWidget(panelLewy);
+    dfsSplitter1->addWidget(sites.panel);
     dfsSplitter1->addWidget(panelGlowny);
     dfsSplitter1->setStretchFactor(1, 1);
     dfsSplitter1->setSizes({ m_sitePanelWidth, 613 });
@@ -441,33 +261,37 @@ void TFormWyborBudowy::buildLayout()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(dfsSplitter1);
 
-    GridPopupMenu = new QMenu(this);
-    GridPopupMenu->setObjectName(QStringLiteral("GridPopupMenu"));
-    GridPopupMenu
-        ->addAction(QStringLiteral("Widoczne kolumny..."), this, Guarded([this] { Widocznekolumny1Click(); }))
-        ->setObjectName(QStringLiteral("Widocznekolumny1"));
-    GridPopupMenu
-        ->addAction(QStringLiteral("Eksportuj tabelę..."), this, Guarded([this] { Eksporttabeli1Click(); }))
-        ->setObjectName(QStringLiteral("Eksporttabeli1"));
-    GridPopupMenu->addSeparator();
-    GridPopupMenu->addAction(QStringLiteral("Drukuj tabelę"), this, Guarded([this] { btnDrukujClick(); }))
-        ->setObjectName(QStringLiteral("menuDrukujTabele"));
-    GridPopupMenu->addSeparator();
-    Kopiuj1 = GridPopupMenu->addAction(QStringLiteral("Kopiuj"), this, Guarded([this] { copySelection(); }));
-    Kopiuj1->setObjectName(QStringLiteral("Kopiuj1"));
-    Kopiuj1->setShortcut(QKeySequence::Copy);
-    // The shortcut works wherever the grid has the focus, menu closed.
-    Kopiuj1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    m_grid->addAction(Kopiuj1);
-    m_summaryGrid->addAction(Kopiuj1);
-    Zestawienie1 = GridPopupMenu->addAction(QStringLiteral("Zestawienie materiałów"));
-    Zestawienie1->setObjectName(QStringLiteral("Zestawienie1"));
-    Zestawienie1->setCheckable(true);
+    const GridMenu menu = buildGridMenu(this);
+    GridPopupMenu = menu.menu;
+    Kopiuj1 = menu.Kopiuj1;
+    Zestawienie1 = menu.Zestawienie1;
+    PrzywrocUklad1 = menu.PrzywrocUklad1;
+    connect(menu.Widocznekolumny1, &QAction::triggered, this, Guarded([this] { Widocznekolumny1Click(); }));
+    connect(menu.Eksporttabeli1, &QAction::triggered, this, Guarded([this] { Eksporttabeli1Click(); }));
+    connect(menu.menuDrukujTabele, &QAction::triggered, this, Guarded([this] { btnDrukujClick(); }));
+    connect(Kopiuj1, &QAction::triggered, this, Guarded([this] { copySelection(); }));
+    for (TSortGrid *g : { m_grid, m_summaryGrid, m_groupGrid, m_drillGrid })
+        g->addAction(Kopiuj1);
     connect(
         Zestawienie1, &QAction::triggered, this, Guarded([this] { showSummary(Zestawienie1->isChecked()); }));
-    PrzywrocUklad1 = GridPopupMenu->addAction(
-        QStringLiteral("Przywróć układ domyślny"), this, Guarded([this] { restoreStandardLayout(); }));
-    PrzywrocUklad1->setObjectName(QStringLiteral("PrzywrocUklad1"));
+    connect(PrzywrocUklad1, &QAction::triggered, this, Guarded([this] { restoreStandardLayout(); }));
+
+    setReadingTabOrder();
+}
+
+void TFormWyborBudowy::setReadingTabOrder()
+{
+    // Left to right, top to bottom: the sites, the strip over the table, the filter
+    // panel's own order, the table, the bottom bar.
+    QList<QWidget *> chain { ListaKodow, btnWrocDoZestawienia, btnZestawienie, btnZestawienieWg, btnFiltr };
+    for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (PanelFiltr->isAncestorOf(w) && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus))
+            chain << w;
+    }
+    chain << m_grid << m_summaryGrid << m_groupGrid << m_drillGrid << btnDrukuj << ToolbarButton971
+          << btnSortowanie << BitBtn2;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void TFormWyborBudowy::setUpGrid()
@@ -504,6 +328,7 @@ void TFormWyborBudowy::setUpGrid()
             hint = columnHint;
     };
     setUpSummaryGrid();
+    setUpGroupGrids();
 }
 
 void TFormWyborBudowy::setUpSummaryGrid()
@@ -540,11 +365,18 @@ void TFormWyborBudowy::setUpSummaryGrid()
 
 TSortGrid &TFormWyborBudowy::shownGrid() const
 {
+    if (m_groupsShown)
+        return m_drillRows.empty() ? *m_groupGrid : *m_drillGrid;
     return m_model.summaryShown() ? *m_summaryGrid : *m_grid;
 }
 
 void TFormWyborBudowy::showSummary(bool shown)
 {
+    if (shown && m_groupsShown) {
+        m_groupsShown = false;
+        m_drillRows.clear();
+        btnZestawienieWg->setChecked(false);
+    }
     m_model.setSummaryShown(shown);
     btnZestawienie->setChecked(shown);
     Zestawienie1->setChecked(shown);
@@ -556,6 +388,11 @@ void TFormWyborBudowy::showSummary(bool shown)
 
 std::unique_ptr<TableSource> TFormWyborBudowy::tableShown() const
 {
+    if (m_groupsShown && m_drillRows.empty())
+        return std::make_unique<DimensionSummaryTable>(
+            m_groups, columnsAsShown(*m_groupGrid, m_widthScale), fontOf(*m_groupGrid));
+    if (m_groupsShown)
+        return std::make_unique<GridTableSource>(*m_drillGrid);
     if (m_model.summaryShown())
         return std::make_unique<MaterialSummaryTable>(
             m_model.summary(), columnsAsShown(*m_summaryGrid, m_widthScale), fontOf(*m_summaryGrid));
@@ -565,6 +402,12 @@ std::unique_ptr<TableSource> TFormWyborBudowy::tableShown() const
 
 CellValue TFormWyborBudowy::shownCellValue(int colAbs, int row) const
 {
+    if (m_groupsShown && m_drillRows.empty())
+        return m_groups.cellValue(colAbs, row);
+    if (m_groupsShown)
+        return row > 0 && row <= int(m_drillRows.size())
+            ? m_model.cellValue(colAbs, m_drillRows[size_t(row - 1)])
+            : CellValue::ofText(m_drillGrid->CellsAbs(colAbs, row));
     return m_model.summaryShown() ? m_model.summary().cellValue(colAbs, row) : m_model.cellValue(colAbs, row);
 }
 
@@ -696,6 +539,8 @@ void TFormWyborBudowy::restoreStandardLayout()
     applyColumnsAndOrder(standard);
     showFilterPanel(standard.filterPanelShown);
     showSummary(standard.summaryShown);
+    if (m_groupsShown)
+        showGroupSummary(false);
     // The rules of a site change decide the rest of the columns, as at the first opening.
     m_model.RebuildView(true);
     showView(true);
@@ -765,8 +610,8 @@ void TFormWyborBudowy::setLoading(bool loading)
 {
     PanelWczytywanie->setVisible(loading);
     m_views->setVisible(!loading);
-    for (QWidget *control : std::initializer_list<QWidget *> {
-             ListaKodow, btnFiltr, btnZestawienie, btnDrukuj, ToolbarButton971, btnSortowanie })
+    for (QWidget *control : std::initializer_list<QWidget *> { ListaKodow, btnFiltr, btnZestawienie,
+             btnZestawienieWg, btnDrukuj, ToolbarButton971, btnSortowanie })
         control->setEnabled(!loading);
     if (loading) {
         setWindowTitle(QStringLiteral("Baza materiałów PZ, RW, ZW"));
@@ -822,6 +667,22 @@ void TFormWyborBudowy::applyOuterGeometry()
 
 bool TFormWyborBudowy::eventFilter(QObject *watched, QEvent *event)
 {
+    // Backspace on the positions of a summary row goes back, as its button does.
+    if (watched == m_drillGrid && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace && !m_drillRows.empty()) {
+        RunGuarded([this] { backToGroups(); });
+        return true;
+    }
+    if (m_groupsShown && (watched == m_groupGrid || watched == m_groupGrid->viewport())) {
+        const bool enter = event->type() == QEvent::KeyPress
+            && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
+                || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter);
+        if (enter || (event->type() == QEvent::MouseButtonDblClick && watched == m_groupGrid->viewport())) {
+            const int row = m_groupGrid->Row();
+            RunGuarded([this, row] { openGroupRow(row); });
+            return true;
+        }
+    }
     if (watched == ListaKodow->viewport() && event->type() == QEvent::MouseButtonPress)
         m_siteRowAtPress = ListaKodow->currentRow();
     return QDialog::eventFilter(watched, event);
@@ -895,6 +756,8 @@ void TFormWyborBudowy::showView(bool reset)
     keepCurrentCellOnData(g, m_model.ShownRows().Count() > 0, m_model.totalsRow());
     g.SetUpdateState(false);
     g.InvalidateGrid();
+    if (m_groupsShown)
+        rebuildGroups();
     if (m_model.summaryShown()) {
         TSortGrid &s = *m_summaryGrid;
         const MaterialSummary &summary = m_model.summary();
@@ -906,8 +769,16 @@ void TFormWyborBudowy::showView(bool reset)
         s.InvalidateGrid();
     }
     lblRazem->setText(m_model.razemText());
-    PanelNaklady->setText(m_model.summaryShown() ? QStringLiteral("Zestawienie materiałów: ")
-                                                 : MaterialBaseModel::titlePanelText());
+    if (m_groupsShown) {
+        const SummaryGrouping &grouping = m_groups.grouping();
+        QString levels = summaryDimensionCaption(grouping.first);
+        if (grouping.second)
+            levels += QStringLiteral(", ") + summaryDimensionCaption(*grouping.second);
+        PanelNaklady->setText(QStringLiteral("Zestawienie wg: %1").arg(levels));
+    } else {
+        PanelNaklady->setText(m_model.summaryShown() ? QStringLiteral("Zestawienie materiałów: ")
+                                                     : MaterialBaseModel::titlePanelText());
+    }
     btnFiltr->setText(m_model.filterButtonCaption());
 }
 
@@ -1000,4 +871,218 @@ void TFormWyborBudowy::Eksporttabeli1Click()
         }
     }
     openExportedFile(path);
+}
+
+void TFormWyborBudowy::setUpGroupGrids()
+{
+    TSortGrid &g = *m_groupGrid;
+    g.OnGetCellContent = [this](const TVisGrid &, int colAbs, int row, QString &content, bool &handled) {
+        content = m_groups.cellText(colAbs, row);
+        handled = true;
+    };
+    g.OnGetCellFormat = [this](TSortGrid &, int, int row, TGridDrawState, int, TFormatOptions &f) {
+        if (m_groups.hasBottomLine(row)) {
+            f.BottomLine = true;
+            f.BottomLineColor = Qt::black;
+        }
+        if (m_groups.isSubtotalRow(row))
+            f.Font->setBold(true);
+    };
+    g.OnCellGetHint = [this](TSortGrid &sender, int col, int row, QString &hint, QRect &) {
+        if (row == 0)
+            hint = m_groups.columnHint(sender.VisibleToAbs(col));
+        else if (row < m_groups.totalsRow())
+            hint = QStringLiteral("Dwuklik lub Enter: pozycje tego wiersza");
+    };
+    showGroupColumns();
+
+    // The positions behind one summary row, with the position view's columns.
+    TSortGrid &d = *m_drillGrid;
+    d.SetUpdateState(true);
+    setUpViewGrid(d, MaterialColumnCount, 1, GridPopupMenu);
+    for (int c = 0; c < MaterialColumnCount; ++c)
+        setUpColumn(d, c, columnDef(c), m_widthScale);
+    d.SetUpdateState(false);
+    d.OnGetCellContent = [this](const TVisGrid &, int colAbs, int row, QString &content, bool &handled) {
+        handled = true;
+        if (row == 0) {
+            content = m_model.cellText(colAbs, 0);
+        } else if (const int modelRow = drilledModelRow(row); modelRow > 0) {
+            content = m_model.cellText(colAbs, modelRow);
+        } else {
+            // The totals of the group are the summary row's.
+            const auto sumOf = [this](const QString &title) {
+                for (int c = 0; c < m_groups.columnCount(); ++c) {
+                    if (m_groups.columnTitle(c) == title)
+                        return m_groups.cellText(c, m_drillGroupRow);
+                }
+                return QString();
+            };
+            content = colAbs == ColNazwa ? QStringLiteral("RAZEM:")
+                : colAbs == ColIlosc     ? sumOf(QStringLiteral("Ilość"))
+                : colAbs == ColWartosc   ? sumOf(QStringLiteral("Wartość"))
+                                         : QString();
+        }
+    };
+    d.OnGetCellType = [](const TSortGrid &sender, int col, int, int &type) {
+        if (sender.VisibleToAbs(col) == ColNazwa)
+            type = ctWrapped;
+    };
+    d.OnGetCellFormat = [this](TSortGrid &sender, int col, int row, TGridDrawState, int, TFormatOptions &f) {
+        if (row == int(m_drillRows.size())) {
+            f.BottomLine = true;
+            f.BottomLineColor = Qt::black;
+        }
+        if (const int modelRow = drilledModelRow(row);
+            modelRow > 0 && m_model.isCellBold(sender.VisibleToAbs(col), modelRow))
+            f.Font->setBold(true);
+    };
+}
+
+int TFormWyborBudowy::drilledModelRow(int row) const
+{
+    return row >= 1 && row <= int(m_drillRows.size()) ? m_drillRows[size_t(row - 1)] : 0;
+}
+
+void TFormWyborBudowy::showGroupColumns()
+{
+    TSortGrid &g = *m_groupGrid;
+    g.SetUpdateState(true);
+    const int columns = m_groups.columnCount();
+    setUpViewGrid(g, columns, 0, GridPopupMenu);
+    for (int c = 0; c < columns; ++c) {
+        ColumnDef def { m_groups.columnTitle(c), m_groups.columnWidth(c), m_groups.columnAlignment(c),
+            m_groups.isLimeColumn(c) ? ColumnBackground::Lime : ColumnBackground::Default, {} };
+        g.SetColVisible(c, true);
+        // The columns change with the grouping: none keeps the look of the one before.
+        g.ColumnProps(c).Color = g.palette().color(QPalette::Base);
+        setUpColumn(g, c, def, m_widthScale);
+    }
+    g.SetUpdateState(false);
+}
+
+void TFormWyborBudowy::rebuildGroups()
+{
+    const int columnsBefore = m_groups.columnCount();
+    m_groups.setDecimalPoint(m_model.decimalPoint());
+    TIntArray opening { 1000, 1000, 1 };
+    const bool withOpening = OpeningPositions(m_elements, m_model.shownFilterArgs(), opening);
+    m_groups.rebuild(m_model.ShownRows(), withOpening ? &opening : nullptr);
+    if (m_groups.columnCount() != columnsBefore)
+        showGroupColumns();
+    // A new view of the positions: the rows of one group no longer stand for it.
+    if (!m_drillRows.empty()) {
+        m_drillRows.clear();
+        btnWrocDoZestawienia->hide();
+        m_views->setCurrentWidget(m_groupGrid);
+    }
+    TSortGrid &g = *m_groupGrid;
+    g.SetUpdateState(true);
+    g.SetRowCountEx(m_groups.rowCount());
+    g.SetTopRow(1);
+    keepCurrentCellOnData(g, m_groups.dataRowCount() > 0, m_groups.totalsRow());
+    g.SetUpdateState(false);
+    g.InvalidateGrid();
+}
+
+void TFormWyborBudowy::showGroupSummary(bool shown)
+{
+    if (shown && m_model.summaryShown()) {
+        m_model.setSummaryShown(false);
+        btnZestawienie->setChecked(false);
+        Zestawienie1->setChecked(false);
+    }
+    m_groupsShown = shown;
+    m_drillRows.clear();
+    btnWrocDoZestawienia->hide();
+    btnZestawienieWg->setChecked(shown);
+    showMenuChoices();
+    if (shown)
+        showGroupColumns();
+    m_views->setCurrentWidget(&shownGrid());
+    showView(false);
+    if (isVisible())
+        shownGrid().setFocus();
+}
+
+void TFormWyborBudowy::setGrouping(const SummaryGrouping &grouping)
+{
+    m_groups.setGrouping(grouping);
+    showGroupColumns();
+    if (m_groupsShown)
+        showView(false);
+    else
+        showGroupSummary(true);
+    showMenuChoices();
+}
+
+void TFormWyborBudowy::setGroupOrder(SummaryRowOrder order, bool descending)
+{
+    m_groups.setOrder(order, descending);
+    showMenuChoices();
+    if (m_groupsShown)
+        showView(false);
+}
+
+void TFormWyborBudowy::showMenuChoices()
+{
+    const SummaryGrouping &g = m_groups.grouping();
+    for (QAction *a : std::as_const(m_groupFirstActions))
+        a->setChecked(a->data().toInt() == int(g.first));
+    for (QAction *a : std::as_const(m_groupSecondActions))
+        a->setChecked(a->data().toInt() == (g.second ? int(*g.second) : -1));
+    for (QAction *a : std::as_const(m_groupOrderActions))
+        a->setChecked(a->data().toInt() == int(m_groups.order()));
+    m_groupDescending->setChecked(m_groups.descending());
+}
+
+void TFormWyborBudowy::openGroupRow(int row)
+{
+    if (!m_groupsShown || row < 1 || row >= m_groups.rowCount())
+        return;
+    std::vector<int32_t> positions = m_groups.positionsOf(row, m_model.ShownRows());
+    std::sort(positions.begin(), positions.end());
+    std::vector<int> rows;
+    const TIntArray &shown = m_model.ShownRows();
+    for (int32_t i = 0; i < shown.Count(); ++i) {
+        if (std::binary_search(positions.begin(), positions.end(), shown.begin()[i]))
+            rows.push_back(i + 1);
+    }
+    if (rows.empty())
+        return; // a group of opening stock only: no position in the view
+    m_drillRows = std::move(rows);
+    m_drillGroupRow = row;
+    // The positions' columns as the user arranged them in the position view.
+    TSortGrid &d = *m_drillGrid;
+    d.SetUpdateState(true);
+    for (int c = 0; c < MaterialColumnCount; ++c) {
+        d.SetColWidthsAbs(c, m_grid->ColWidthsAbs(c));
+        d.SetColVisible(c, true);
+    }
+    for (int c = 0; c < MaterialColumnCount; ++c)
+        d.SetColVisible(c, m_grid->ColVisible(c));
+    d.SetRowCountEx(int(m_drillRows.size()) + 2);
+    d.SetTopRow(1);
+    d.FocusCell(d.Col(), 1, true);
+    d.SetUpdateState(false);
+    d.InvalidateGrid();
+    m_views->setCurrentWidget(&d);
+    PanelNaklady->setText(QStringLiteral("Pozycje: %1").arg(m_groups.rowDescription(row)));
+    PanelNaklady->setToolTip(PanelNaklady->text());
+    btnWrocDoZestawienia->show();
+    if (isVisible())
+        d.setFocus();
+}
+
+void TFormWyborBudowy::backToGroups()
+{
+    if (m_drillRows.empty())
+        return;
+    m_drillRows.clear();
+    btnWrocDoZestawienia->hide();
+    m_views->setCurrentWidget(m_groupGrid);
+    showView(false);
+    m_groupGrid->FocusCell(m_groupGrid->Col(), std::min(m_drillGroupRow, m_groups.rowCount() - 1), true);
+    if (isVisible())
+        m_groupGrid->setFocus();
 }

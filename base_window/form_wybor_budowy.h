@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base_window/column_width_scale.h"
+#include "base_window/dimension_summary.h"
 #include "base_window/material_base_loader.h"
 #include "base_window/material_base_model.h"
 #include "base_window/window_layout.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class FilterPanelWidget;
 class QAction;
@@ -72,6 +74,21 @@ public:
     // "Zestawienie materiałów" (the button and the grid menu's item): the grid shows one
     // row per material of the shown positions instead of the positions.
     void showSummary(bool shown);
+    // "Zestawienie wg": the shown positions summed by one or two dimensions, with
+    // subtotals. Off by default; it and the material summary exclude each other.
+    void showGroupSummary(bool shown);
+    void setGrouping(const SummaryGrouping &grouping);
+    void setGroupOrder(SummaryRowOrder order, bool descending);
+    const DimensionSummary &groupSummary() const { return m_groups; }
+    bool groupSummaryShown() const { return m_groupsShown; }
+    TSortGrid &groupGrid() const { return *m_groupGrid; }
+    // A double click or Enter on a summary row: the positions behind it, until
+    // "Wróć do zestawienia" (or any change of the view) shows the summary again.
+    void openGroupRow(int row);
+    void backToGroups();
+    bool showsGroupPositions() const { return !m_drillRows.empty(); }
+    TSortGrid &groupPositionsGrid() const { return *m_drillGrid; }
+
     // The name filters of the export dialog; the first (SYLK) is the default.
     static QStringList exportNameFilters();
 
@@ -119,6 +136,9 @@ public:
     QAction *Kopiuj1 = nullptr;
     QAction *Zestawienie1 = nullptr;
     QToolButton *btnZestawienie = nullptr;
+    QToolButton *btnZestawienieWg = nullptr;
+    QMenu *PopupZestawienieWg = nullptr;
+    QToolButton *btnWrocDoZestawienia = nullptr;
     QAction *PrzywrocUklad1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
     // Shown instead of the table while the files are loaded.
@@ -135,8 +155,17 @@ protected:
 
 private:
     void buildLayout();
+    // Tab goes through the controls in reading order.
+    void setReadingTabOrder();
     void setUpGrid();
     void setUpSummaryGrid();
+    void setUpGroupGrids();
+    // The group grid's columns follow the grouping.
+    void showGroupColumns();
+    void rebuildGroups();
+    void showMenuChoices();
+    // The data row's row in the model, for the positions of one summary row.
+    int drilledModelRow(int row) const;
     // The table the export, the report and the clipboard take: the shown view as the
     // user arranged its columns.
     std::unique_ptr<TableSource> tableShown() const;
@@ -169,6 +198,17 @@ private:
     MaterialBaseModel m_model;
     TSortGrid *m_grid = nullptr;
     TSortGrid *m_summaryGrid = nullptr;
+    DimensionSummary m_groups;
+    bool m_groupsShown = false;
+    TSortGrid *m_groupGrid = nullptr;
+    TSortGrid *m_drillGrid = nullptr;
+    // The model's rows behind the opened summary row, and that row.
+    std::vector<int> m_drillRows;
+    int m_drillGroupRow = 0;
+    QList<QAction *> m_groupFirstActions;
+    QList<QAction *> m_groupSecondActions;
+    QList<QAction *> m_groupOrderActions;
+    QAction *m_groupDescending = nullptr;
     QStackedWidget *m_views = nullptr;
     QRect m_geometry;
     bool m_geometryPending = false;

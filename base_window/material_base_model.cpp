@@ -218,10 +218,15 @@ void MaterialBaseModel::chooseSortOrder(SortOrder order)
     RebuildView(false);
 }
 
-void MaterialBaseModel::RebuildView(bool reset)
+FiltrujArgs MaterialBaseModel::shownFilterArgs() const
 {
     const QByteArray site = m_selectedSite >= 1 ? m_sites.at(m_selectedSite - 1) : QByteArray();
-    m_filter.run(m_values.toFiltrujArgs(site, m_panel), m_shownRows);
+    return m_values.toFiltrujArgs(site, m_panel);
+}
+
+void MaterialBaseModel::RebuildView(bool reset)
+{
+    m_filter.run(shownFilterArgs(), m_shownRows);
     m_comparer.sort(m_sortOrder, m_shownRows);
 
     // In row order, one addition after another, as the rows are shown; in locals, which

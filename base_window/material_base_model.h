@@ -76,6 +76,8 @@ public:
     void filterDateChanged(bool from, QDate date);
     void ZmianaFiltru();
     const FilterValues &filterValues() const { return m_values; }
+    // What the shown rows were filtered with: the chosen site and the panel's filters.
+    FiltrujArgs shownFilterArgs() const;
     QString filterButtonCaption() const;
     // Contents of the three combo lists, fresh from the elements.
     QStringList supplierItems() const;

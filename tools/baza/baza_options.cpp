@@ -17,6 +17,17 @@ constexpr std::array<std::pair<const char *, SortOrder>, kSortOrderCount> kOrder
     { "cena", SortOrder::WgCeny },
 } };
 
+// The orders of a summary's groups, ascending then descending, as SummaryRowOrder numbers them.
+QStringList groupOrderNames()
+{
+    const QStringList ascending { QStringLiteral("key"), QStringLiteral("value"), QStringLiteral("quantity"),
+        QStringLiteral("positions") };
+    QStringList names = ascending;
+    for (const QString &name : ascending)
+        names << name + QStringLiteral("-desc");
+    return names;
+}
+
 QStringList sortOrderNames()
 {
     QStringList names;
@@ -51,8 +62,10 @@ const QList<CommandLineOption> &bazaOptionTable()
         { QStringLiteral("--separator"), Value::Text, {} },
         { QStringLiteral("--no-titles"), Value::None, {} },
         { QStringLiteral("-o"), Value::File, {} },
-        // The material summary; values (kinds of summary) would make it a Choice here.
+        // The material summary, or with dimensions after it the summary by them: a value
+        // that may be left out, so no choice to complete.
         { QStringLiteral("--group"), Value::None, {} },
+        { QStringLiteral("--group-order"), Value::Choice, groupOrderNames() },
         { QStringLiteral("--summary"), Value::None, {} },
         { QStringLiteral("--okno"), Value::None, {} },
         { QStringLiteral("--help"), Value::None, {} },
@@ -108,6 +121,12 @@ QString bazaHelpText()
         "                        pdf (raport do wydruku; wymaga -o PLIK)\n"
         "  --group               zestawienie materiałów zamiast pozycji: jeden wiersz na materiał\n"
         "                        (Indeks, Nazwa, Jm) z ilością, wartością i liczbą pozycji\n"
+        "  --group WYMIAR[,DRUGI]  zestawienie wg jednego lub dwóch wymiarów: material, site,\n"
+        "                        supplier, taker, kind, document, month, ext-month; dwa dają\n"
+        "                        wiersz \"Razem:\" pod każdą grupą pierwszego; z --from także\n"
+        "                        \"Stan na początek\" i \"Stan na koniec\"\n"
+        "  --group-order PORZĄDEK  grupy wg: key (domyślnie), value, quantity, positions;\n"
+        "                        malejąco: key-desc, value-desc, quantity-desc, positions-desc\n"
         "  --separator ZNAK      znak między komórkami tekstu (domyślnie tabulator; \\t = tabulator)\n"
         "  --no-titles           bez wiersza tytułów kolumn\n"
         "  -o PLIK               zapisuje do pliku zamiast na standardowe wyjście (potok FIFO\n"
@@ -228,6 +247,28 @@ BazaParseResult parseBazaArguments(const QStringList &arguments)
             o.outputFile = v;
         } else if (arg == QLatin1String("--group")) {
             o.group = true;
+            // Dimensions may follow; anything else after it is the next argument.
+            if (i + 1 < arguments.size()) {
+                if (const auto grouping = parseSummaryGrouping(arguments.at(i + 1))) {
+                    o.grouping = grouping;
+                    ++i;
+                }
+            }
+        } else if (arg.startsWith(QLatin1String("--group="))) {
+            o.group = true;
+            const QString dimensions = arg.mid(8);
+            o.grouping = parseSummaryGrouping(dimensions);
+            if (!o.grouping)
+                return fail(QStringLiteral("nieznane zestawienie „%1” (jeden lub dwa z: %2, po przecinku)")
+                                .arg(dimensions, summaryDimensionNames().join(QStringLiteral(", "))));
+        } else if (arg == QLatin1String("--group-order")) {
+            if (!value(v))
+                return needsValue();
+            const qsizetype k = groupOrderNames().indexOf(v);
+            if (k < 0)
+                return fail(QStringLiteral("nieznany porządek zestawienia „%1”").arg(v));
+            o.groupOrder = SummaryRowOrder(k % 4);
+            o.groupDescending = k >= 4;
         } else if (arg == QLatin1String("--summary")) {
             o.summary = true;
         } else if (arg == QLatin1String("--okno")) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base_window/dimension_summary.h"
 #include "base_window/filter_panel.h"
 #include "base_window/sort_order.h"
 #include "tools/command_line_option.h"
@@ -22,6 +23,11 @@ struct BazaOptions
     QString outputFile; // empty: standard output
     bool summary = false;
     bool group = false; // the material summary instead of the positions
+    // --group with dimensions: the summary by them instead (the material summary's
+    // columns are those of --group alone).
+    std::optional<SummaryGrouping> grouping;
+    SummaryRowOrder groupOrder = SummaryRowOrder::ByKey;
+    bool groupDescending = false;
     bool window = false; // --okno
     bool help = false;
     bool version = false;

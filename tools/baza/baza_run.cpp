@@ -1,5 +1,7 @@
 #include "tools/baza/baza_run.h"
 
+#include "base_window/dimension_summary.h"
+#include "base_window/dimension_summary_table.h"
 #include "base_window/material_base_model.h"
 #include "base_window/material_base_table.h"
 #include "base_window/material_summary_table.h"
@@ -86,11 +88,23 @@ int runBaza(const BazaOptions &options, ByteSink &standardOutput, QString &error
         model.selectInitialSite();
     }
 
-    if (options.group)
+    if (options.group && !options.grouping)
         model.setSummaryShown(true);
+    DimensionSummary byDimensions(elements);
+    if (options.grouping) {
+        byDimensions.setGrouping(*options.grouping);
+        byDimensions.setOrder(options.groupOrder, options.groupDescending);
+        byDimensions.setDecimalPoint(model.decimalPoint());
+        TIntArray opening { 1000, 1000, 1 };
+        const bool withOpening = OpeningPositions(elements, model.shownFilterArgs(), opening);
+        byDimensions.rebuild(model.ShownRows(), withOpening ? &opening : nullptr);
+    }
     const MaterialBaseTable positions(model);
     const MaterialSummaryTable summary(model.summary());
-    const TableSource &table = options.group ? static_cast<const TableSource &>(summary) : positions;
+    const DimensionSummaryTable dimensions(byDimensions);
+    const TableSource &table = options.grouping ? static_cast<const TableSource &>(dimensions)
+        : options.group                         ? static_cast<const TableSource &>(summary)
+                                                : positions;
     const int format = formatNumber(options.format);
     const QString programId = QStringLiteral("MiniBrevik");
     // The sheet is named after the chosen site.
