@@ -2,7 +2,8 @@
 # Runs a command as a program on a desktop with assistive tools runs: on a private X
 # server, in a session D-Bus, with the accessibility bus started and switched on, and Qt
 # told to serve it. The command's exit code is the test's. A missing tool skips (exit 77),
-# or fails where MB_REQUIRE_X11_TESTS or MB_REQUIRE_TOOLS is set.
+# or fails where MB_REQUIRE_X11_TESTS or MB_REQUIRE_TOOLS is set. MB_XVFB_SCREEN sets the
+# screen's size (1280x1024 by default).
 set -euo pipefail
 
 launcher=""
@@ -30,7 +31,7 @@ trap cleanup EXIT
 
 # Xvfb picks a free display and writes its number once it accepts clients.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${MB_XVFB_SCREEN:-1280x1024}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do

@@ -71,7 +71,8 @@ std::vector<TabStop> walkTabChain(QWidget *window)
     }
     // The cycle told from the first of its controls in the window's focus chain.
     for (QWidget *w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
-        const auto first = std::find_if(stops.begin(), stops.end(), [w](const TabStop &s) { return s.widget == w; });
+        const auto first
+            = std::find_if(stops.begin(), stops.end(), [w](const TabStop &s) { return s.widget == w; });
         if (first != stops.end()) {
             std::rotate(stops.begin(), first, stops.end());
             break;
@@ -99,8 +100,8 @@ std::string readingOrderFaults(const std::vector<TabStop> &stops)
         const bool laterLine = b.top() > a.center().y();
         const bool sameLineRight = b.top() <= a.bottom() && b.bottom() >= a.top() && b.left() >= a.right();
         if (!laterLine && !sameLineRight)
-            faults += "\n  \"" + stops[i].name.toStdString() + "\" comes after \"" + stops[i - 1].name.toStdString()
-                + "\" but stands before it";
+            faults += "\n  \"" + stops[i].name.toStdString() + "\" comes after \""
+                + stops[i - 1].name.toStdString() + "\" but stands before it";
     }
     return faults;
 }
@@ -109,8 +110,8 @@ bool isControl(QWidget *w)
 {
     return qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QLineEdit *>(w)
         || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QAbstractItemView *>(w)
-        || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QProgressBar *>(w)
-        || qobject_cast<QTabBar *>(w) || qobject_cast<TSortGrid *>(w);
+        || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w)
+        || qobject_cast<QProgressBar *>(w) || qobject_cast<QTabBar *>(w) || qobject_cast<TSortGrid *>(w);
 }
 
 // Controls on show without a name; the parts of a composite control (the line of a combo
@@ -181,7 +182,7 @@ const std::vector<WindowCase> &windowCases()
                 return box;
             },
             { u"Zamknij"_s, u"Więcej informacji"_s }, false },
-        { "archive progress", [] { return std::make_unique<TProgressForm>(nullptr, [] { }); }, { u"Anuluj"_s },
+        { "archive progress", [] { return std::make_unique<TProgressForm>(nullptr, [] {}); }, { u"Anuluj"_s },
             true },
         { "hint settings", [] { return std::make_unique<TUstawieniaForm>(hints()); },
             { u"Podpowiedzi"_s, u"pokaż po upłynięciu "_s, u"pokazuj przez"_s,
@@ -198,16 +199,17 @@ const std::vector<WindowCase> &windowCases()
             true },
         { "message box",
             [] {
-                return std::make_unique<TMessageForm>(u"Czy odtworzyć dokumenty?"_s, MessageKind::Confirmation,
-                    MessageButton::Yes | MessageButton::No | MessageButton::Help);
+                return std::make_unique<TMessageForm>(u"Czy odtworzyć dokumenty?"_s,
+                    MessageKind::Confirmation, MessageButton::Yes | MessageButton::No | MessageButton::Help);
             },
             { u"Tak"_s, u"Nie"_s, u"Pomoc"_s }, true },
-        { "help, contents", [] { return helpOnTab(0); }, { u"Spis treści"_s, u"Spis treści"_s, u"Strona pomocy"_s },
-            false },
+        { "help, contents", [] { return helpOnTab(0); },
+            { u"Spis treści"_s, u"Spis treści"_s, u"Strona pomocy"_s }, false },
         { "help, index", [] { return helpOnTab(1); },
             { u"Indeks"_s, u"Szukane hasło"_s, u"Indeks"_s, u"Strona pomocy"_s }, false },
         { "help, search", [] { return helpOnTab(2); },
-            { u"Szukaj"_s, u"Słowa do wyszukania"_s, u"Szukaj"_s, u"Znalezione strony"_s, u"Strona pomocy"_s },
+            { u"Szukaj"_s, u"Słowa do wyszukania"_s, u"Szukaj"_s, u"Znalezione strony"_s,
+                u"Strona pomocy"_s },
             false },
     };
     return cases;
