@@ -75,8 +75,7 @@ TEST_F(WindowTest, theSummaryByDimensionsIsOffUntilChosenAndShowsSubtotals)
             QStringLiteral("Most|IX-1|Cegła pełna|szt|100,000|120,00|1|100,000|||100,000"),
             QStringLiteral("Most|IX-3|Cegła pełna|szt|-10,000|-12,00|1|||-10,000|10,000"),
             QStringLiteral("Most|IX-5|Cement|t|1,000|400,00|1||1,000||-1,000"),
-            QStringLiteral("Most||Razem:|||508,00|3||||"),
-            QStringLiteral("RAZEM:|||||1 908,00|5||||") }));
+            QStringLiteral("Most||Razem:|||508,00|3||||"), QStringLiteral("RAZEM:|||||1 908,00|5||||") }));
     EXPECT_EQ(w.lblRazem->text(), QStringLiteral("1 908,00"));
     EXPECT_TRUE(w.groupSummary().isBoldRow(3));
     EXPECT_FALSE(w.groupSummary().isBoldRow(1));
