@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -166,6 +167,21 @@ std::vector<ColumnValueFilters::ValueCount> ColumnValueFilters::distinctValues(
     return out;
 }
 
+bool ColumnValueFilters::hasMoreValuesThan(int column, const TIntArray &rows, std::size_t limit) const
+{
+    if (!isRangeColumn(column))
+        return false;
+    std::unordered_set<double> seen;
+    for (const int32_t position : rows) {
+        if (const std::optional<double> n = numberOf(column, position)) {
+            seen.insert(*n);
+            if (seen.size() > limit)
+                return true;
+        }
+    }
+    return false;
+}
+
 void ColumnValueFilters::setValues(int column, const QStringList &texts)
 {
     Filter &f = m_filters[size_t(column)];
@@ -196,7 +212,8 @@ void ColumnValueFilters::clearAll()
 
 bool ColumnValueFilters::anyActive() const
 {
-    return std::any_of(m_filters.begin(), m_filters.end(), [](const Filter &f) { return f.kind != Kind::Off; });
+    return std::any_of(
+        m_filters.begin(), m_filters.end(), [](const Filter &f) { return f.kind != Kind::Off; });
 }
 
 void ColumnValueFilters::apply(TIntArray &rows, int exceptColumn) const

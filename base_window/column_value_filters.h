@@ -40,6 +40,12 @@ public:
     // dates by value.
     std::vector<ValueCount> distinctValues(int column, const TIntArray &rows) const;
 
+    // Whether a number or date column shows more than `limit` distinct values among the
+    // rows: a list that long is no help, so such a column offers "od … do …" instead.
+    // Stops counting at the limit, so it costs one pass at most.
+    bool hasMoreValuesThan(int column, const TIntArray &rows, std::size_t limit) const;
+    static constexpr std::size_t kListLimit = 300;
+
     // Keeps the rows whose cell text is one of `texts` ("(puste)" for empty cells).
     void setValues(int column, const QStringList &texts);
     // Keeps the rows whose number (date) lies within the bounds, either open; for the

@@ -40,8 +40,15 @@ protected:
         };
         for (const auto &p : positions)
             addElement(m_elements,
-                { .budowa = p.site, .dokument = p.kind, .nazwa = p.name, .jm = p.unit, .dostawca = p.supplier,
-                    .dataDok = p.date, .cena = p.value / p.quantity, .ilosc = p.quantity, .wartosc = p.value });
+                { .budowa = p.site,
+                    .dokument = p.kind,
+                    .nazwa = p.name,
+                    .jm = p.unit,
+                    .dostawca = p.supplier,
+                    .dataDok = p.date,
+                    .cena = p.value / p.quantity,
+                    .ilosc = p.quantity,
+                    .wartosc = p.value });
         m_model.setDecimalPoint(QLatin1Char(','));
         m_model.setPreparesInBackground(false);
         m_model.load({});
@@ -50,10 +57,7 @@ protected:
     }
 
     // The positions the view shows.
-    std::vector<int32_t> shown() const
-    {
-        return { m_model.ShownRows().begin(), m_model.ShownRows().end() };
-    }
+    std::vector<int32_t> shown() const { return { m_model.ShownRows().begin(), m_model.ShownRows().end() }; }
     // What a column's list offers: the rows the panel and the other columns' filters leave.
     std::vector<VC> offered(int column)
     {
@@ -138,6 +142,15 @@ TEST_F(ValueFilterTest, filtersCombineWithAndAcrossColumnsAndWithThePanelAndTheT
 
 TEST_F(ValueFilterTest, numbersAndDatesTakeARangeThatLeavesEmptyCellsOut)
 {
+    TIntArray all { 10, 10, 1 };
+    for (int32_t p = 1; p <= 6; ++p)
+        all.AddValue(p);
+    // Five distinct quantities (100 twice), five dates (one undated).
+    EXPECT_TRUE(m_filters.hasMoreValuesThan(ColIlosc, all, 4));
+    EXPECT_FALSE(m_filters.hasMoreValuesThan(ColIlosc, all, 5));
+    EXPECT_FALSE(m_filters.hasMoreValuesThan(ColDataDokumentu, all, 5));
+    EXPECT_FALSE(m_filters.hasMoreValuesThan(ColNazwa, all, 1)) << "text columns always list";
+
     EXPECT_TRUE(ColumnValueFilters::isRangeColumn(ColIlosc));
     EXPECT_TRUE(ColumnValueFilters::isRangeColumn(ColDataDokumentu));
     EXPECT_FALSE(ColumnValueFilters::isRangeColumn(ColNazwa));
@@ -176,9 +189,13 @@ TEST_F(ValueFilterTest, keptRowsAreThoseWhoseCellsShowAChosenTextOnGeneratedData
     for (int i = 0; i < 1500; ++i) {
         const double quantity = double(rng() % 20) / 4.0;
         addElement(elements,
-            { .budowa = sites[rng() % 4], .dokument = rng() % 3 ? "RW" : "ZW", .nazwa = names[rng() % 4],
+            { .budowa = sites[rng() % 4],
+                .dokument = rng() % 3 ? "RW" : "ZW",
+                .nazwa = names[rng() % 4],
                 .dataDok = rng() % 10 ? QDate(2003, 1, 1).addDays(int(rng() % 60)) : QDate(),
-                .cena = double(rng() % 3), .ilosc = quantity, .wartosc = quantity * 3 });
+                .cena = double(rng() % 3),
+                .ilosc = quantity,
+                .wartosc = quantity * 3 });
     }
     model.setDecimalPoint(QLatin1Char(','));
     model.setPreparesInBackground(false);
