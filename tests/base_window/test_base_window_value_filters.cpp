@@ -17,14 +17,6 @@
 
 namespace {
 
-const QList<Line> kPositions = {
-    { "Most", "PZ", "Cegła pełna", "Hurtownia Łódź", "2003-03-01", "2003-02-27", "1.20", "100", "120.00" },
-    { "Droga", "RW", "Cement", "Skład", "2003-03-31", "", "400.00", "2", "800.00", "t" },
-    { "Most", "ZW", "Cegła pełna", "Hurtownia", "2003-04-03", "", "1.20", "10", "12.00" },
-    { "Droga", "RW", "Cement", "Skład", "2003-04-02", "2003-04-01", "400.00", "1.5", "600.00", "t" },
-    { "Most", "RW", "Cement", "Skład", "2003-04-02", "2003-04-01", "400.00", "1", "400.00", "t" },
-};
-
 QStringList items(const QListWidget &list, bool onlyShown = false)
 {
     QStringList out;
@@ -39,7 +31,7 @@ QStringList items(const QListWidget &list, bool onlyShown = false)
 
 TEST_F(WindowTest, altDownOpensTheColumnsValuesAndAChoiceFiltersThePositions)
 {
-    TFormWyborBudowy &w = open(kPositions);
+    TFormWyborBudowy &w = open(kFivePositions);
     activate();
     TSortGrid &g = w.grid();
     g.FocusCell(g.AbsToVisible(ColDokument), 1, true);
@@ -48,8 +40,8 @@ TEST_F(WindowTest, altDownOpensTheColumnsValuesAndAChoiceFiltersThePositions)
     ColumnValueList &list = *w.valueList();
     ASSERT_TRUE(list.isVisible());
     EXPECT_EQ(items(*list.list),
-        (QStringList { QStringLiteral("(zaznacz wszystkie)"), QStringLiteral("PZ (1)"), QStringLiteral("RW (3)"),
-            QStringLiteral("ZW (1)") }));
+        (QStringList { QStringLiteral("(zaznacz wszystkie)"), QStringLiteral("PZ (1)"),
+            QStringLiteral("RW (3)"), QStringLiteral("ZW (1)") }));
 
     // Clear all, tick RW, OK.
     list.list->setFocus();
@@ -91,7 +83,7 @@ TEST_F(WindowTest, altDownOpensTheColumnsValuesAndAChoiceFiltersThePositions)
 TEST_F(WindowTest, theValueSearchIgnoresCaseAndPolishAccents)
 {
     EXPECT_EQ(ColumnValueList::folded(QStringLiteral("Hurtownia ŁÓDŹ")), QStringLiteral("hurtownia lodz"));
-    TFormWyborBudowy &w = open(kPositions);
+    TFormWyborBudowy &w = open(kFivePositions);
     activate();
     TSortGrid &g = w.grid();
     g.FocusCell(g.AbsToVisible(ColDostawca), 1, true);
