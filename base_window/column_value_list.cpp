@@ -81,8 +81,8 @@ QString ColumnValueList::folded(const QString &text)
     return out.toCaseFolded();
 }
 
-void ColumnValueList::showValues(
-    const QString &title, const std::vector<ColumnValueFilters::ValueCount> &values, const QStringList &checked)
+void ColumnValueList::showValues(const QString &title,
+    const std::vector<ColumnValueFilters::ValueCount> &values, const QStringList &checked)
 {
     m_range = false;
     m_title->setText(title);

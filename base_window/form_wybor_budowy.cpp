@@ -501,6 +501,10 @@ void TFormWyborBudowy::finishOpening(MaterialBaseLoader *loader)
         showFilterPanel(m_rememberedLayout->filterPanelShown);
         if (m_rememberedLayout->summaryShown)
             showSummary(true);
+        m_groups.setGrouping(m_rememberedLayout->grouping);
+        setGroupOrder(m_rememberedLayout->groupOrder, m_rememberedLayout->groupDescending);
+        if (m_rememberedLayout->groupsShown)
+            showGroupSummary(true);
     }
     m_opened = true;
 }
@@ -550,6 +554,10 @@ WindowLayout TFormWyborBudowy::currentLayout() const
         layout.summaryColumnVisible[size_t(c)] = m_summaryGrid->ColVisible(c);
     }
     layout.summaryShown = m_model.summaryShown();
+    layout.groupsShown = m_groupsShown;
+    layout.grouping = m_groups.grouping();
+    layout.groupOrder = m_groups.order();
+    layout.groupDescending = m_groups.descending();
     layout.sitePanelWidth = std::clamp(
         m_sitePanelWidth, WindowLayout::kMinimumSitePanelWidth, WindowLayout::kMaximumSitePanelWidth);
     return layout;
@@ -563,6 +571,8 @@ void TFormWyborBudowy::restoreStandardLayout()
     showSummary(standard.summaryShown);
     if (m_groupsShown)
         showGroupSummary(false);
+    m_groups.setGrouping(standard.grouping);
+    setGroupOrder(standard.groupOrder, standard.groupDescending);
     // The rules of a site change decide the rest of the columns, as at the first opening.
     m_model.RebuildView(true);
     showView(true);

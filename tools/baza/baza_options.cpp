@@ -20,17 +20,6 @@ constexpr std::array<std::pair<const char *, SortOrder>, kSortOrderCount> kOrder
     { "cena", SortOrder::WgCeny },
 } };
 
-// The orders of a summary's groups, ascending then descending, as SummaryRowOrder numbers them.
-QStringList groupOrderNames()
-{
-    const QStringList ascending { QStringLiteral("key"), QStringLiteral("value"), QStringLiteral("quantity"),
-        QStringLiteral("positions") };
-    QStringList names = ascending;
-    for (const QString &name : ascending)
-        names << name + QStringLiteral("-desc");
-    return names;
-}
-
 QStringList sortOrderNames()
 {
     QStringList names;
@@ -68,7 +57,7 @@ const QList<CommandLineOption> &bazaOptionTable()
         // The material summary, or with dimensions after it the summary by them: a value
         // that may be left out, so no choice to complete.
         { QStringLiteral("--group"), Value::None, {} },
-        { QStringLiteral("--group-order"), Value::Choice, groupOrderNames() },
+        { QStringLiteral("--group-order"), Value::Choice, summaryRowOrderNames() },
         { QStringLiteral("--where"), Value::Text, {} },
         { QStringLiteral("--summary"), Value::None, {} },
         { QStringLiteral("--okno"), Value::None, {} },
@@ -284,11 +273,11 @@ BazaParseResult parseBazaArguments(const QStringList &arguments)
         } else if (arg == QLatin1String("--group-order")) {
             if (!value(v))
                 return needsValue();
-            const qsizetype k = groupOrderNames().indexOf(v);
-            if (k < 0)
+            const auto order = parseSummaryRowOrder(v);
+            if (!order)
                 return fail(QStringLiteral("nieznany porządek zestawienia „%1”").arg(v));
-            o.groupOrder = SummaryRowOrder(k % 4);
-            o.groupDescending = k >= 4;
+            o.groupOrder = order->first;
+            o.groupDescending = order->second;
         } else if (arg == QLatin1String("--summary")) {
             o.summary = true;
         } else if (arg == QLatin1String("--okno")) {
