@@ -152,6 +152,10 @@ void ColumnValueList::filterShown(const QString &text)
         QListWidgetItem *item = list->item(i);
         item->setHidden(!folded(item->data(kTextRole).toString()).contains(needle));
     }
+    // "(zaznacz wszystkie)" says whether OK would keep every value.
+    m_updating = true;
+    list->item(0)->setCheckState(allChecked() ? Qt::Checked : Qt::Unchecked);
+    m_updating = false;
 }
 
 void ColumnValueList::itemChanged(QListWidgetItem *changed)

@@ -93,10 +93,15 @@ TEST_F(WindowTest, theValueSearchIgnoresCaseAndPolishAccents)
     QTest::keyClicks(list.search, QStringLiteral("lodz"));
     EXPECT_EQ(items(*list.list, true),
         (QStringList { QStringLiteral("(zaznacz wszystkie)"), QStringLiteral("Hurtownia Łódź (1)") }));
-    // "(zaznacz wszystkie)" acts on the values the search shows.
+    // With values hidden by the search, not all would be kept; "(zaznacz wszystkie)"
+    // acts on the values the search shows.
+    EXPECT_EQ(list.list->item(0)->checkState(), Qt::Unchecked);
     list.list->setFocus();
     list.list->setCurrentRow(0);
     QTest::keyClick(list.list, Qt::Key_Space);
+    EXPECT_EQ(list.checkedTexts(), QStringList { QStringLiteral("Hurtownia Łódź") });
+    QTest::keyClick(list.list, Qt::Key_Space);
+    EXPECT_TRUE(list.checkedTexts().isEmpty());
     QTest::keyClick(list.list, Qt::Key_Space);
     EXPECT_EQ(list.checkedTexts(), QStringList { QStringLiteral("Hurtownia Łódź") });
     QTest::keyClick(list.search, Qt::Key_Return);
