@@ -126,6 +126,29 @@ QString summaryGroupingName(const SummaryGrouping &grouping)
     return name;
 }
 
+QStringList summaryRowOrderNames()
+{
+    const QStringList ascending { QStringLiteral("key"), QStringLiteral("value"), QStringLiteral("quantity"),
+        QStringLiteral("positions") };
+    QStringList names = ascending;
+    for (const QString &name : ascending)
+        names << name + QStringLiteral("-desc");
+    return names;
+}
+
+QString summaryRowOrderName(SummaryRowOrder order, bool descending)
+{
+    return summaryRowOrderNames().value(int(order) + (descending ? 4 : 0));
+}
+
+std::optional<std::pair<SummaryRowOrder, bool>> parseSummaryRowOrder(const QString &name)
+{
+    const qsizetype k = summaryRowOrderNames().indexOf(name);
+    if (k < 0)
+        return std::nullopt;
+    return std::pair { SummaryRowOrder(k % 4), k >= 4 };
+}
+
 bool OpeningPositions(const TElementy &elements, const FiltrujArgs &shown, TIntArray &out)
 {
     if (shown.DataOd <= 0 || shown.DataNie)

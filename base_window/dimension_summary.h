@@ -64,6 +64,11 @@ enum class SummaryRowOrder : uint8_t
     ByPositions,
 };
 
+// "key", "value", "quantity", "positions", each with "-desc" for descending.
+QStringList summaryRowOrderNames();
+QString summaryRowOrderName(SummaryRowOrder order, bool descending);
+std::optional<std::pair<SummaryRowOrder, bool>> parseSummaryRowOrder(const QString &name);
+
 // "Zestawienie": the shown positions grouped by one or two dimensions, with the net
 // quantity (signed), the net value, the number of positions, the quantities of PZ, RW
 // and ZW (NW counts as ZW, negative), and the stock movement "Stan" = PZ − RW + returns.

@@ -2,6 +2,7 @@
 
 #include "base_window/base_window_panels.h"
 #include "base_window/column_dialog.h"
+#include "base_window/column_value_list.h"
 #include "base_window/column_width_scale.h"
 #include "base_window/dimension_summary_table.h"
 #include "base_window/exported_file_opener.h"
@@ -10,6 +11,7 @@
 #include "base_window/material_summary_table.h"
 #include "base_window/view_grid_setup.h"
 #include "data/date_utils.h"
+#include "data/errors.h"
 #include "data/text_utils.h"
 #include "grid/grid_table_source.h"
 #include "grid/sort_grid.h"
@@ -66,6 +68,7 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
     , m_exportFiles(exportFiles)
     , m_model(elements)
     , m_groups(elements)
+    , m_valueFilters(elements, m_model)
 {
     setObjectName(QStringLiteral("FormWyborBudowy"));
     SetHelpContext(this, base_window_help::kWindow);
@@ -112,6 +115,17 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
           };
 
     showMenuChoices();
+    m_model.setRowFilter([this](TIntArray &rows) { m_valueFilters.apply(rows); });
+    m_valueList = new ColumnValueList(this);
+    connect(m_valueList, &ColumnValueList::accepted, this, Guarded([this] { valueListAccepted(); }));
+    m_grid->installEventFilter(this);
+    // "Wyczyść filtry" clears the column value filters too.
+    connect(PanelFiltr->btnWyczyscFiltry, &QPushButton::clicked, this, Guarded([this] {
+        if (m_valueFilters.anyActive()) {
+            m_valueFilters.clearAll();
+            ZmianaFiltru();
+        }
+    }));
     // Opening state: the view in Lp order, no filter, the filter panel hidden.
     m_model.SetSortOrder(SortOrder::WgLp);
     btnSortowanie->setText(sortOrderCaption(SortOrder::WgLp));
@@ -313,6 +327,11 @@ void TFormWyborBudowy::setUpGrid()
             type = ctWrapped;
     };
     g.OnGetCellFormat = [this](TSortGrid &sender, int col, int row, TGridDrawState, int, TFormatOptions &f) {
+        // A column with a value filter: its title underlined and slanted.
+        if (row == 0 && m_valueFilters.isActive(sender.VisibleToAbs(col))) {
+            f.Font->setUnderline(true);
+            f.Font->setItalic(true);
+        }
         if (m_model.hasBottomLine(row)) {
             f.BottomLine = true;
             f.BottomLineColor = Qt::black;
@@ -320,12 +339,15 @@ void TFormWyborBudowy::setUpGrid()
         if (m_model.isCellBold(sender.VisibleToAbs(col), row))
             f.Font->setBold(true);
     };
-    g.OnCellGetHint = [](TSortGrid &sender, int col, int row, QString &hint, QRect &) {
+    g.OnCellGetHint = [this](TSortGrid &sender, int col, int row, QString &hint, QRect &) {
         if (row != 0)
             return;
         const QString &columnHint = columnDef(sender.VisibleToAbs(col)).hint;
         if (!columnHint.isEmpty())
             hint = columnHint;
+        if (m_valueFilters.isActive(sender.VisibleToAbs(col)))
+            hint += (hint.isEmpty() ? QString() : QStringLiteral("\n"))
+                + QStringLiteral("Filtr wartości włączony (Alt+Strzałka w dół zmienia go)");
     };
     setUpSummaryGrid();
     setUpGroupGrids();
@@ -479,6 +501,10 @@ void TFormWyborBudowy::finishOpening(MaterialBaseLoader *loader)
         showFilterPanel(m_rememberedLayout->filterPanelShown);
         if (m_rememberedLayout->summaryShown)
             showSummary(true);
+        m_groups.setGrouping(m_rememberedLayout->grouping);
+        setGroupOrder(m_rememberedLayout->groupOrder, m_rememberedLayout->groupDescending);
+        if (m_rememberedLayout->groupsShown)
+            showGroupSummary(true);
     }
     m_opened = true;
 }
@@ -528,6 +554,10 @@ WindowLayout TFormWyborBudowy::currentLayout() const
         layout.summaryColumnVisible[size_t(c)] = m_summaryGrid->ColVisible(c);
     }
     layout.summaryShown = m_model.summaryShown();
+    layout.groupsShown = m_groupsShown;
+    layout.grouping = m_groups.grouping();
+    layout.groupOrder = m_groups.order();
+    layout.groupDescending = m_groups.descending();
     layout.sitePanelWidth = std::clamp(
         m_sitePanelWidth, WindowLayout::kMinimumSitePanelWidth, WindowLayout::kMaximumSitePanelWidth);
     return layout;
@@ -541,6 +571,8 @@ void TFormWyborBudowy::restoreStandardLayout()
     showSummary(standard.summaryShown);
     if (m_groupsShown)
         showGroupSummary(false);
+    m_groups.setGrouping(standard.grouping);
+    setGroupOrder(standard.groupOrder, standard.groupDescending);
     // The rules of a site change decide the rest of the columns, as at the first opening.
     m_model.RebuildView(true);
     showView(true);
@@ -667,6 +699,14 @@ void TFormWyborBudowy::applyOuterGeometry()
 
 bool TFormWyborBudowy::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)) {
+            const int column = m_grid->VisibleToAbs(m_grid->Col());
+            RunGuarded([this, column] { openValueList(column); });
+            return true;
+        }
+    }
     // Backspace on the positions of a summary row goes back, as its button does.
     if (watched == m_drillGrid && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace && !m_drillRows.empty()) {
@@ -775,9 +815,16 @@ void TFormWyborBudowy::showView(bool reset)
         if (grouping.second)
             levels += QStringLiteral(", ") + summaryDimensionCaption(*grouping.second);
         PanelNaklady->setText(QStringLiteral("Zestawienie wg: %1").arg(levels));
+    } else if (m_model.summaryShown()) {
+        PanelNaklady->setText(QStringLiteral("Zestawienie materiałów: "));
+    } else if (m_valueFilters.anyActive()) {
+        // How many of the positions the site and the panel leave the column filters show.
+        TIntArray all { 1000, 1000, 1 };
+        m_elements.Filtruj(m_model.shownFilterArgs(), all);
+        PanelNaklady->setText(MaterialBaseModel::titlePanelText()
+            + QStringLiteral("%1 z %2 pozycji").arg(m_model.ShownRows().Count()).arg(all.Count()));
     } else {
-        PanelNaklady->setText(m_model.summaryShown() ? QStringLiteral("Zestawienie materiałów: ")
-                                                     : MaterialBaseModel::titlePanelText());
+        PanelNaklady->setText(MaterialBaseModel::titlePanelText());
     }
     btnFiltr->setText(m_model.filterButtonCaption());
 }
@@ -1085,4 +1132,67 @@ void TFormWyborBudowy::backToGroups()
     m_groupGrid->FocusCell(m_groupGrid->Col(), std::min(m_drillGroupRow, m_groups.rowCount() - 1), true);
     if (isVisible())
         m_groupGrid->setFocus();
+}
+
+void TFormWyborBudowy::openValueList(int column)
+{
+    if (column < 0 || column >= MaterialColumnCount || &shownGrid() != m_grid)
+        return;
+    m_valueListColumn = column;
+    TIntArray rows { 1000, 1000, 1 };
+    m_elements.Filtruj(m_model.shownFilterArgs(), rows);
+    m_valueFilters.apply(rows, column);
+    const QString title = columnDef(column).title;
+    if (m_valueFilters.hasMoreValuesThan(column, rows, ColumnValueFilters::kListLimit))
+        m_valueList->showRange(title, QString(), QString());
+    else
+        m_valueList->showValues(title, m_valueFilters.distinctValues(column, rows), {});
+    const int visible = m_grid->AbsToVisible(column);
+    const QRect cell = m_grid->CellRect(qMax(0, visible), 0);
+    m_valueList->adjustSize();
+    m_valueList->move(m_grid->viewport()->mapToGlobal(cell.bottomLeft()));
+    m_valueList->show();
+    if (m_valueList->isRange())
+        m_valueList->editOd->setFocus();
+    else
+        m_valueList->search->setFocus();
+}
+
+void TFormWyborBudowy::valueListAccepted()
+{
+    const int column = m_valueListColumn;
+    if (column < 0)
+        return;
+    if (m_valueList->isRange()) {
+        const bool isDate = column == ColDataDokumentu || column == ColDataDokZewn;
+        const auto bound = [isDate](const QString &text) -> std::optional<double> {
+            if (text.isEmpty())
+                return std::nullopt;
+            if (isDate) {
+                const QDate d = QDate::fromString(text, u"d.M.yyyy");
+                if (!d.isValid())
+                    throw UserError(QStringLiteral("„%1” nie jest datą (dd.mm.rrrr).").arg(text));
+                return DateFromQDate(d);
+            }
+            bool ok = false;
+            const double n = QString(text)
+                                 .remove(QLatin1Char(' '))
+                                 .replace(QLatin1Char(','), QLatin1Char('.'))
+                                 .toDouble(&ok);
+            if (!ok)
+                throw UserError(QStringLiteral("„%1” nie jest liczbą.").arg(text));
+            return n;
+        };
+        const std::optional<double> from = bound(m_valueList->fromText());
+        const std::optional<double> to = bound(m_valueList->toText());
+        if (from || to)
+            m_valueFilters.setRange(column, from, to);
+        else
+            m_valueFilters.clear(column);
+    } else if (m_valueList->allChecked()) {
+        m_valueFilters.clear(column);
+    } else {
+        m_valueFilters.setValues(column, m_valueList->checkedTexts());
+    }
+    ZmianaFiltru();
 }

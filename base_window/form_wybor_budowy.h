@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base_window/column_value_filters.h"
 #include "base_window/column_width_scale.h"
 #include "base_window/dimension_summary.h"
 #include "base_window/material_base_loader.h"
@@ -15,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class ColumnValueList;
 class FilterPanelWidget;
 class QAction;
 class QFrame;
@@ -88,6 +90,12 @@ public:
     void backToGroups();
     bool showsGroupPositions() const { return !m_drillRows.empty(); }
     TSortGrid &groupPositionsGrid() const { return *m_drillGrid; }
+
+    // A column's value filter (Alt+Down on the position view's current column): the list
+    // of its values among the rows the other filters leave, or "od … do …".
+    void openValueList(int column);
+    ColumnValueList *valueList() const { return m_valueList; }
+    const ColumnValueFilters &valueFilters() const { return m_valueFilters; }
 
     // The name filters of the export dialog; the first (SYLK) is the default.
     static QStringList exportNameFilters();
@@ -199,6 +207,10 @@ private:
     TSortGrid *m_grid = nullptr;
     TSortGrid *m_summaryGrid = nullptr;
     DimensionSummary m_groups;
+    ColumnValueFilters m_valueFilters;
+    ColumnValueList *m_valueList = nullptr;
+    int m_valueListColumn = -1;
+    void valueListAccepted();
     bool m_groupsShown = false;
     TSortGrid *m_groupGrid = nullptr;
     TSortGrid *m_drillGrid = nullptr;

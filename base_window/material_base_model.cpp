@@ -227,6 +227,8 @@ FiltrujArgs MaterialBaseModel::shownFilterArgs() const
 void MaterialBaseModel::RebuildView(bool reset)
 {
     m_filter.run(shownFilterArgs(), m_shownRows);
+    if (m_rowFilter)
+        m_rowFilter(m_shownRows);
     m_comparer.sort(m_sortOrder, m_shownRows);
 
     // In row order, one addition after another, as the rows are shown; in locals, which
@@ -309,6 +311,13 @@ QString MaterialBaseModel::cellText(int column, int row) const
     std::string utf8;
     appendDataCell(column, m_elements.at(m_shownRows.begin()[row - 1]), utf8);
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+QString MaterialBaseModel::elementCellText(int column, int32_t position) const
+{
+    std::string out;
+    appendDataCell(column, m_elements.at(position), out);
+    return QString::fromStdString(out);
 }
 
 void MaterialBaseModel::appendCellUtf8(int column, int row, std::string &out) const

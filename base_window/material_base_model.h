@@ -78,6 +78,9 @@ public:
     const FilterValues &filterValues() const { return m_values; }
     // What the shown rows were filtered with: the chosen site and the panel's filters.
     FiltrujArgs shownFilterArgs() const;
+    // A further filter over the rows the site and the panel leave (the column value
+    // filters), applied by every rebuild before the sort and the totals; empty: none.
+    void setRowFilter(std::function<void(TIntArray &rows)> filter) { m_rowFilter = std::move(filter); }
     QString filterButtonCaption() const;
     // Contents of the three combo lists, fresh from the elements.
     QStringList supplierItems() const;
@@ -100,6 +103,8 @@ public:
     int32_t elementAt(int row) const;
 
     QString cellText(int column, int row) const;
+    // The text a data cell of an element shows, whether or not the element is shown.
+    QString elementCellText(int column, int32_t position) const;
     // The same text as UTF-8 appended to `out`: the export's way, without a QString.
     void appendCellUtf8(int column, int row, std::string &out) const;
     // The cell with its number or date beside the text: the quantity, price and value
@@ -175,6 +180,7 @@ private:
 
     FilterPanel m_panel;
     FilterValues m_values;
+    std::function<void(TIntArray &rows)> m_rowFilter;
     SortOrder m_sortOrder = SortOrder::WgLp;
 
     TIntArray m_shownRows { 1000, 1000, 1 };

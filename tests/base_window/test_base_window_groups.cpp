@@ -21,14 +21,6 @@
 
 namespace {
 
-const QList<Line> kPositions = {
-    { "Most", "PZ", "Cegła pełna", "Hurtownia Łódź", "2003-03-01", "2003-02-27", "1.20", "100", "120.00" },
-    { "Droga", "RW", "Cement", "Skład", "2003-03-31", "", "400.00", "2", "800.00", "t" },
-    { "Most", "ZW", "Cegła pełna", "Hurtownia", "2003-04-03", "", "1.20", "10", "12.00" },
-    { "Droga", "RW", "Cement", "Skład", "2003-04-02", "2003-04-01", "400.00", "1.5", "600.00", "t" },
-    { "Most", "RW", "Cement", "Skład", "2003-04-02", "2003-04-01", "400.00", "1", "400.00", "t" },
-};
-
 QStringList shownRows(const TSortGrid &g)
 {
     QStringList rows;
@@ -52,7 +44,7 @@ QAction *menuAction(TFormWyborBudowy &w, const char *name)
 
 TEST_F(WindowTest, theSummaryByDimensionsIsOffUntilChosenAndShowsSubtotals)
 {
-    TFormWyborBudowy &w = open(kPositions);
+    TFormWyborBudowy &w = open(kFivePositions);
     auto *views = w.findChild<QStackedWidget *>();
     EXPECT_EQ(views->currentWidget(), &w.grid()) << "the positions, as always, at opening";
     EXPECT_FALSE(w.btnZestawienieWg->isChecked());
@@ -107,7 +99,7 @@ TEST_F(WindowTest, theSummaryByDimensionsIsOffUntilChosenAndShowsSubtotals)
 
 TEST_F(WindowTest, aDoubleClickOrEnterOnASummaryRowShowsItsPositionsWithAWayBack)
 {
-    TFormWyborBudowy &w = open(kPositions);
+    TFormWyborBudowy &w = open(kFivePositions);
     activate();
     w.setGrouping({ SummaryDimension::Site, SummaryDimension::Material });
     auto *views = w.findChild<QStackedWidget *>();
@@ -159,7 +151,7 @@ TEST_F(WindowTest, aDoubleClickOrEnterOnASummaryRowShowsItsPositionsWithAWayBack
 
 TEST_F(WindowTest, theSummaryByDimensionsIsCopiedAndExportedAsShown)
 {
-    TFormWyborBudowy &w = open(kPositions);
+    TFormWyborBudowy &w = open(kFivePositions);
     w.setGrouping({ SummaryDimension::Site, SummaryDimension::Kind });
     TSortGrid &g = w.groupGrid();
     g.FocusCell(1, 3, true);

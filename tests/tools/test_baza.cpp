@@ -1,6 +1,8 @@
+#include "base_window/columns.h"
 #include "common/libreoffice.h"
 #include "common/qt_print.h"
 #include "data/codepage.h"
+#include "data/date_utils.h"
 #include "tools/baza/baza_options.h"
 
 #include <QCoreApplication>
@@ -107,7 +109,8 @@ TEST(BazaOptions, theOptionTableIsWhatTheParserTakes)
         case CommandLineOption::Value::Text:
             values = { option.name == QLatin1String("--from") || option.name == QLatin1String("--to")
                     ? QStringLiteral("2024-01-31")
-                    : QStringLiteral(";") };
+                    : option.name == QLatin1String("--where") ? QStringLiteral("jm=;")
+                                                              : QStringLiteral(";") };
             break;
         case CommandLineOption::Value::File:
         case CommandLineOption::Value::Folder:
@@ -942,4 +945,118 @@ TEST(BazaTool, groupByDimensionsWritesWorkbooksWithBoldSubtotalsAndReports)
     const QString page = QString::fromUtf8(text2.readAllStandardOutput());
     EXPECT_TRUE(page.contains(QStringLiteral("Razem:"))) << qPrintable(page.left(500));
     EXPECT_TRUE(page.contains(QStringLiteral("RAZEM:")));
+}
+
+// ---- --where: column value filters ---------------------------------------------------------
+
+TEST(BazaOptions, whereTakesAColumnAndValuesOrARange)
+{
+    const struct
+    {
+        const char *text;
+        bool ok;
+        int column;
+        QStringList values;
+        std::optional<double> from;
+        std::optional<double> to;
+    } cases[] = {
+        { "budowa=Most na Wiśle", true, ColBudowa, { QStringLiteral("Most na Wiśle") }, {}, {} },
+        { "DOK=RW|ZW", true, ColDokument, { QStringLiteral("RW"), QStringLiteral("ZW") }, {}, {} },
+        { "dostawca=(puste)", true, ColDostawca, { QStringLiteral("(puste)") }, {}, {} },
+        { "ilosc=2,5..10", true, ColIlosc, {}, 2.5, 10 },
+        { "ilosc=..1.5", true, ColIlosc, {}, std::nullopt, 1.5 },
+        { "data-dok=2003-03-01..", true, ColDataDokumentu, {}, DateFromQDate(QDate(2003, 3, 1)),
+            std::nullopt },
+        { "ilosc=2,000", true, ColIlosc, { QStringLiteral("2,000") }, {}, {} },
+        { "nazwa..=x", false, 0, {}, {}, {} },
+        { "kolor=biały", false, 0, {}, {}, {} },
+        { "=x", false, 0, {}, {}, {} },
+        { "data-dok=1.3.2003..", false, 0, {}, {}, {} },
+        { "ilosc=a..b", false, 0, {}, {}, {} },
+    };
+    for (const auto &c : cases) {
+        QString error;
+        const std::optional<WhereFilter> w = parseWhere(QString::fromUtf8(c.text), error);
+        ASSERT_EQ(w.has_value(), c.ok) << c.text;
+        if (!c.ok) {
+            EXPECT_TRUE(error.contains(QStringLiteral("--where")) || error.contains(QStringLiteral("zakres")))
+                << qPrintable(error);
+            continue;
+        }
+        EXPECT_EQ(w->column, c.column) << c.text;
+        EXPECT_EQ(w->values, c.values) << c.text;
+        EXPECT_EQ(w->from, c.from) << c.text;
+        EXPECT_EQ(w->to, c.to) << c.text;
+    }
+    EXPECT_FALSE(
+        parseBazaArguments({ QStringLiteral("--where"), QStringLiteral("x=1"), QStringLiteral("a.pz") })
+            .error.isEmpty());
+}
+
+TEST(BazaTool, whereKeepsTheRowsWhoseCellsShowTheValuesAndCombinesWithTheOtherFilters)
+{
+    const ToolRun all = baza(kDemo);
+    const QList<QStringList> rows = split(all.out, QLatin1Char('\t'));
+    const QStringList titles = rows.value(0);
+    const qsizetype dok = titles.indexOf(QStringLiteral("Dok."));
+    const qsizetype jm = titles.indexOf(QStringLiteral("Jm"));
+    const qsizetype ilosc = titles.indexOf(QStringLiteral("Ilość"));
+    ASSERT_GE(dok, 0);
+    const auto expected = [&](const std::function<bool(const QStringList &)> &keep) {
+        QStringList ids;
+        for (qsizetype r = 1; r + 1 < rows.size(); ++r) {
+            if (keep(rows[r]))
+                ids << rows[r][0];
+        }
+        return ids;
+    };
+    const auto shownIds = [](const ToolRun &run) {
+        QStringList ids;
+        const QList<QStringList> out = split(run.out, QLatin1Char('\t'));
+        for (qsizetype r = 1; r + 1 < out.size(); ++r)
+            ids << out[r][0];
+        return ids;
+    };
+    const struct
+    {
+        QStringList args;
+        std::function<bool(const QStringList &)> keep;
+    } cases[] = {
+        { { QStringLiteral("--where"), QStringLiteral("dok=RW|ZW") },
+            [&](const QStringList &r) {
+                return r[dok] == QStringLiteral("RW") || r[dok] == QStringLiteral("ZW");
+            } },
+        { { QStringLiteral("--where"), QStringLiteral("dok=RW"), QStringLiteral("--where"),
+              QStringLiteral("jm=t") },
+            [&](const QStringList &r) {
+                return r[dok] == QStringLiteral("RW") && r[jm] == QStringLiteral("t");
+            } },
+        { { QStringLiteral("--where"), QStringLiteral("ilosc=10..50") },
+            [&](const QStringList &r) {
+                const double q = number(r[ilosc]);
+                return !r[ilosc].isEmpty() && q >= 10 && q <= 50;
+            } },
+    };
+    for (const auto &c : cases) {
+        const ToolRun run = baza(c.args + kDemo);
+        ASSERT_EQ(run.code, 0) << qPrintable(run.err);
+        const QStringList ids = expected(c.keep);
+        EXPECT_FALSE(ids.isEmpty());
+        EXPECT_EQ(shownIds(run), ids) << qPrintable(c.args.join(u' '));
+    }
+    // With the panel's filters, and the totals of what is shown.
+    const ToolRun both
+        = baza(QStringList { QStringLiteral("--where"), QStringLiteral("dok=PZ"), QStringLiteral("--word"),
+                   QStringLiteral("cement"), QStringLiteral("--summary") }
+            + kDemo);
+    ASSERT_EQ(both.code, 0) << qPrintable(both.err);
+    const QStringList pz = expected([&](const QStringList &r) {
+        return r[dok] == QStringLiteral("PZ")
+            && r[titles.indexOf(QStringLiteral("Nazwa"))].contains(u"Cement");
+    });
+    EXPECT_TRUE(both.err.contains(QStringLiteral("Wierszy: %1\n").arg(pz.size()))) << qPrintable(both.err);
+    const ToolRun bad
+        = baza(QStringList { QStringLiteral("--where"), QStringLiteral("kolor=biały") } + kDemo);
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("--where"))) << qPrintable(bad.err);
 }
