@@ -1,5 +1,6 @@
 #include "base_window/dimension_summary.h"
 
+#include "base_window/summary_kinds.h"
 #include "data/codepage.h"
 #include "data/collation.h"
 #include "data/date_utils.h"
@@ -34,21 +35,6 @@ constexpr std::array<DimensionInfo, kSummaryDimensionCount> kDimensions { {
     { "month", "Miesiąc" },
     { "ext-month", "Miesiąc dok.zewn." },
 } };
-
-enum Kind : uint8_t
-{
-    KindPZ,
-    KindRW,
-    KindZW,
-    KindOther
-};
-
-// As the material summary cleans its sums: no trace below the last decimal, no -0.
-double cleaned(double value)
-{
-    const double rounded = std::round(value * 1e6) / 1e6;
-    return rounded == 0 ? 0.0 : rounded;
-}
 
 // Months as a number that sorts in time: year * 12 + month - 1; 0 for the undated.
 uint32_t monthNumber(double date)
@@ -227,19 +213,7 @@ void DimensionSummary::prepareUnits()
         const QByteArray text = cp1250::toUnicode(TrimRightView(units.text(id))).toUpper().toUtf8();
         unitOf[id] = *unitByText.insert(text, unitByText.value(text, id));
     }
-    const TextDictionary &kinds = m_elements.dictionary(TextField::Dokument);
-    std::vector<uint8_t> kindOf(kinds.size(), KindOther);
-    for (uint32_t id = 0; id < kinds.size(); ++id) {
-        if (TElement::isReturnKind(kinds.text(id))) {
-            kindOf[id] = KindZW;
-            continue;
-        }
-        const QByteArray kind = TrimView(kinds.text(id)).toByteArray().toUpper();
-        if (kind == "PZ")
-            kindOf[id] = KindPZ;
-        else if (kind == "RW")
-            kindOf[id] = KindRW;
-    }
+    const std::vector<uint8_t> kindOf = SummaryKindsOf(m_elements.dictionary(TextField::Dokument));
     for (int32_t p = 1; p <= count; ++p) {
         const TElement &e = m_elements.at(p);
         m_unitOf[size_t(p - 1)] = unitOf[e.textId(TextField::Jm)];
@@ -532,10 +506,10 @@ void DimensionSummary::sortGroups(
         case SummaryRowOrder::ByKey:
             return { 0, 0 };
         case SummaryRowOrder::ByValue:
-            return { 0, cleaned(s.value) };
+            return { 0, CleanedSum(s.value) };
         case SummaryRowOrder::ByQuantity:
             // Groups whose quantity cannot be summed go last, whichever the direction.
-            return { s.unit.one() ? 0 : 1, cleaned(s.quantity) };
+            return { s.unit.one() ? 0 : 1, CleanedSum(s.quantity) };
         case SummaryRowOrder::ByPositions:
             return { 0, double(s.count) };
         }
@@ -681,11 +655,11 @@ int DimensionSummary::labelColumn(int level) const
 CellValue DimensionSummary::sumCell(SumColumn column, const Sums &s) const
 {
     const auto quantity = [&](double value) {
-        value = cleaned(value);
+        value = CleanedSum(value);
         return CellValue::ofNumber(value, 3, false, FormatNumber(0, 3, value, m_decimalPoint));
     };
     const auto money = [&](double value) {
-        value = cleaned(value);
+        value = CleanedSum(value);
         return CellValue::ofNumber(value, 2, true, FormatNumber(0x21, -1, value, m_decimalPoint));
     };
     // A group with only opening positions moved nothing: its movement is 0 in its unit.
