@@ -9,33 +9,6 @@
 
 using namespace grid_test;
 
-namespace {
-
-QAccessibleTableInterface *tableOf(TSortGrid &grid)
-{
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&grid);
-    return iface ? iface->tableInterface() : nullptr;
-}
-
-QString nameOf(QAccessibleInterface *iface)
-{
-    return iface ? iface->text(QAccessible::Name) : QStringLiteral("<none>");
-}
-
-// Titles in row 0, "rNcM" in the data cells.
-std::unique_ptr<TSortGrid> makeTitledGrid(int cols, int rows)
-{
-    auto grid = makeSortGrid(cols, rows);
-    for (int c = 0; c < cols; ++c) {
-        grid->SetCellsAbs(c, 0, QStringLiteral("Kol %1").arg(c));
-        for (int r = 1; r < rows; ++r)
-            grid->SetCellsAbs(c, r, QStringLiteral("r%1c%2").arg(r).arg(c));
-    }
-    return grid;
-}
-
-} // namespace
-
 TEST(GridAccessible, shouldBeATableOfTheScrolledRowsAndTheVisibleColumns)
 {
     auto grid = makeTitledGrid(4, 6);
