@@ -2,18 +2,14 @@
 
 #include "base_window/base_window_panels.h"
 #include "base_window/column_dialog.h"
-#include "base_window/column_value_list.h"
 #include "base_window/column_width_scale.h"
-#include "base_window/dimension_summary_table.h"
 #include "base_window/exported_file_opener.h"
 #include "base_window/filter_panel_widget.h"
-#include "base_window/material_base_table.h"
-#include "base_window/material_summary_table.h"
+#include "base_window/summary_views.h"
+#include "base_window/value_filter_wiring.h"
 #include "base_window/view_grid_setup.h"
 #include "data/date_utils.h"
-#include "data/errors.h"
 #include "data/text_utils.h"
-#include "grid/grid_table_source.h"
 #include "grid/sort_grid.h"
 #include "output/clipboard_table.h"
 #include "output/csv_export.h"
@@ -30,7 +26,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -67,8 +62,6 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
     , m_elements(elements)
     , m_exportFiles(exportFiles)
     , m_model(elements)
-    , m_groups(elements)
-    , m_valueFilters(elements, m_model)
 {
     setObjectName(QStringLiteral("FormWyborBudowy"));
     SetHelpContext(this, base_window_help::kWindow);
@@ -114,18 +107,11 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
               PrintGridReport(&table, title, 20, 20, this, options);
           };
 
-    showMenuChoices();
-    m_model.setRowFilter([this](TIntArray &rows) { m_valueFilters.apply(rows); });
-    m_valueList = new ColumnValueList(this);
-    connect(m_valueList, &ColumnValueList::accepted, this, Guarded([this] { valueListAccepted(); }));
-    m_grid->installEventFilter(this);
-    // "Wyczyść filtry" clears the column value filters too.
-    connect(PanelFiltr->btnWyczyscFiltry, &QPushButton::clicked, this, Guarded([this] {
-        if (m_valueFilters.anyActive()) {
-            m_valueFilters.clearAll();
-            ZmianaFiltru();
-        }
-    }));
+    m_summaries->showMenuChoices();
+    m_valueFiltering = new ValueFilterWiring(
+        m_elements, m_model, *m_grid, PanelFiltr->btnWyczyscFiltry, [this] { return &shownGrid() == m_grid; },
+        this);
+    connect(m_valueFiltering, &ValueFilterWiring::filtersChanged, this, Guarded([this] { ZmianaFiltru(); }));
     // Opening state: the view in Lp order, no filter, the filter panel hidden.
     m_model.SetSortOrder(SortOrder::WgLp);
     btnSortowanie->setText(sortOrderCaption(SortOrder::WgLp));
@@ -166,39 +152,8 @@ void TFormWyborBudowy::buildLayout()
     btnZestawienieWg = strip.grouping.button;
     PopupZestawienieWg = strip.grouping.menu;
     btnWrocDoZestawienia = strip.btnWrocDoZestawienia;
-    m_groupFirstActions = strip.grouping.firstLevel;
-    m_groupSecondActions = strip.grouping.secondLevel;
-    m_groupOrderActions = strip.grouping.orders;
-    m_groupDescending = strip.grouping.descending;
     connect(btnZestawienieWg, &QToolButton::clicked, this,
         Guarded([this] { showGroupSummary(btnZestawienieWg->isChecked()); }));
-    connect(btnWrocDoZestawienia, &QToolButton::clicked, this, Guarded([this] { backToGroups(); }));
-    const auto chooseLevels = [this] {
-        SummaryGrouping grouping = m_groups.grouping();
-        for (QAction *a : std::as_const(m_groupFirstActions)) {
-            if (a->isChecked())
-                grouping.first = SummaryDimension(a->data().toInt());
-        }
-        grouping.second.reset();
-        for (QAction *a : std::as_const(m_groupSecondActions)) {
-            if (a->isChecked() && a->data().toInt() >= 0
-                && SummaryDimension(a->data().toInt()) != grouping.first)
-                grouping.second = SummaryDimension(a->data().toInt());
-        }
-        setGrouping(grouping);
-    };
-    for (QAction *a : m_groupFirstActions + m_groupSecondActions)
-        connect(a, &QAction::triggered, this, Guarded(chooseLevels));
-    const auto chooseOrder = [this] {
-        SummaryRowOrder order = SummaryRowOrder::ByKey;
-        for (QAction *a : std::as_const(m_groupOrderActions)) {
-            if (a->isChecked())
-                order = SummaryRowOrder(a->data().toInt());
-        }
-        setGroupOrder(order, m_groupDescending->isChecked());
-    };
-    for (QAction *a : m_groupOrderActions + QList<QAction *> { m_groupDescending })
-        connect(a, &QAction::triggered, this, Guarded(chooseOrder));
     connect(btnFiltr, &QToolButton::clicked, this, Guarded([this] { btnFiltrClick(); }));
     mainLayout->addWidget(strip.strip);
 
@@ -222,26 +177,17 @@ void TFormWyborBudowy::buildLayout()
     m_grid->setObjectName(QStringLiteral("Grid"));
     m_grid->setAccessibleName(QStringLiteral("Pozycje"));
     SetHelpContext(m_grid, base_window_help::kTable);
-    m_summaryGrid = new TSortGrid(m_views);
-    m_summaryGrid->setObjectName(QStringLiteral("GridZestawienie"));
-    m_summaryGrid->setAccessibleName(QStringLiteral("Zestawienie materiałów"));
-    SetHelpContext(m_summaryGrid, base_window_help::kTable);
-    m_groupGrid = new TSortGrid(m_views);
-    m_groupGrid->setObjectName(QStringLiteral("GridZestawienieWg"));
-    m_groupGrid->setAccessibleName(QStringLiteral("Zestawienie wg"));
-    SetHelpContext(m_groupGrid, base_window_help::kTable);
-    m_drillGrid = new TSortGrid(m_views);
-    m_drillGrid->setObjectName(QStringLiteral("GridPozycjeGrupy"));
-    m_drillGrid->setAccessibleName(QStringLiteral("Pozycje grupy"));
-    SetHelpContext(m_drillGrid, base_window_help::kTable);
     m_views->addWidget(m_grid);
-    m_views->addWidget(m_summaryGrid);
-    m_views->addWidget(m_groupGrid);
-    m_views->addWidget(m_drillGrid);
-    // Double click or Enter on a summary row opens its positions.
-    m_groupGrid->installEventFilter(this);
-    m_drillGrid->installEventFilter(this);
-    m_groupGrid->viewport()->installEventFilter(this);
+    m_summaries = new SummaryViews(m_elements, m_model, *m_grid, *m_views, strip.grouping,
+        btnWrocDoZestawienia, PanelNaklady, m_widthScale, this);
+    connect(m_summaries, &SummaryViews::groupingChosen, this,
+        [this](const SummaryGrouping &grouping) { RunGuarded([this, grouping] { setGrouping(grouping); }); });
+    connect(m_summaries, &SummaryViews::orderChosen, this, [this](SummaryRowOrder order, bool descending) {
+        RunGuarded([this, order, descending] { setGroupOrder(order, descending); });
+    });
+    connect(m_summaries, &SummaryViews::groupRowChosen, this,
+        [this](int row) { RunGuarded([this, row] { openGroupRow(row); }); });
+    connect(m_summaries, &SummaryViews::backRequested, this, Guarded([this] { backToGroups(); }));
     mainLayout->addWidget(m_views, 1);
 
     const BottomBar bottom = buildBottomBar(this);
@@ -284,7 +230,7 @@ void TFormWyborBudowy::buildLayout()
     connect(menu.Eksporttabeli1, &QAction::triggered, this, Guarded([this] { Eksporttabeli1Click(); }));
     connect(menu.menuDrukujTabele, &QAction::triggered, this, Guarded([this] { btnDrukujClick(); }));
     connect(Kopiuj1, &QAction::triggered, this, Guarded([this] { copySelection(); }));
-    for (TSortGrid *g : { m_grid, m_summaryGrid, m_groupGrid, m_drillGrid })
+    for (TSortGrid *g : { m_grid, &summaryGrid(), &groupGrid(), &groupPositionsGrid() })
         g->addAction(Kopiuj1);
     connect(
         Zestawienie1, &QAction::triggered, this, Guarded([this] { showSummary(Zestawienie1->isChecked()); }));
@@ -302,8 +248,8 @@ void TFormWyborBudowy::setReadingTabOrder()
         if (PanelFiltr->isAncestorOf(w) && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus))
             chain << w;
     }
-    chain << m_grid << m_summaryGrid << m_groupGrid << m_drillGrid << btnDrukuj << ToolbarButton971
-          << btnSortowanie << BitBtn2;
+    chain << m_grid << &summaryGrid() << &groupGrid() << &groupPositionsGrid() << btnDrukuj
+          << ToolbarButton971 << btnSortowanie << BitBtn2;
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
@@ -327,11 +273,7 @@ void TFormWyborBudowy::setUpGrid()
             type = ctWrapped;
     };
     g.OnGetCellFormat = [this](TSortGrid &sender, int col, int row, TGridDrawState, int, TFormatOptions &f) {
-        // A column with a value filter: its title underlined and slanted.
-        if (row == 0 && m_valueFilters.isActive(sender.VisibleToAbs(col))) {
-            f.Font->setUnderline(true);
-            f.Font->setItalic(true);
-        }
+        m_valueFiltering->markTitle(sender.VisibleToAbs(col), row, f);
         if (m_model.hasBottomLine(row)) {
             f.BottomLine = true;
             f.BottomLineColor = Qt::black;
@@ -345,60 +287,65 @@ void TFormWyborBudowy::setUpGrid()
         const QString &columnHint = columnDef(sender.VisibleToAbs(col)).hint;
         if (!columnHint.isEmpty())
             hint = columnHint;
-        if (m_valueFilters.isActive(sender.VisibleToAbs(col)))
-            hint += (hint.isEmpty() ? QString() : QStringLiteral("\n"))
-                + QStringLiteral("Filtr wartości włączony (Alt+Strzałka w dół zmienia go)");
+        m_valueFiltering->addTitleHint(sender.VisibleToAbs(col), row, hint);
     };
-    setUpSummaryGrid();
-    setUpGroupGrids();
-}
-
-void TFormWyborBudowy::setUpSummaryGrid()
-{
-    TSortGrid &g = *m_summaryGrid;
-    g.SetUpdateState(true);
-    setUpViewGrid(g, SummaryColumnCount, 0, GridPopupMenu);
-    for (int c = 0; c < SummaryColumnCount; ++c)
-        setUpColumn(g, c, summaryColumnDef(c), m_widthScale);
-    g.SetUpdateState(false);
-
-    g.OnGetCellContent = [this](const TVisGrid &, int colAbs, int row, QString &content, bool &handled) {
-        content = m_model.summary().cellText(colAbs, row);
-        handled = true;
-    };
-    g.OnGetCellType = [](const TSortGrid &sender, int col, int, int &type) {
-        if (sender.VisibleToAbs(col) == SumNazwa)
-            type = ctWrapped;
-    };
-    g.OnGetCellFormat = [this](TSortGrid &, int, int row, TGridDrawState, int, TFormatOptions &f) {
-        if (m_model.summary().hasBottomLine(row)) {
-            f.BottomLine = true;
-            f.BottomLineColor = Qt::black;
-        }
-    };
-    g.OnCellGetHint = [](TSortGrid &sender, int col, int row, QString &hint, QRect &) {
-        if (row != 0)
-            return;
-        const QString &columnHint = summaryColumnDef(sender.VisibleToAbs(col)).hint;
-        if (!columnHint.isEmpty())
-            hint = columnHint;
-    };
+    m_summaries->setUp(GridPopupMenu);
 }
 
 TSortGrid &TFormWyborBudowy::shownGrid() const
 {
-    if (m_groupsShown)
-        return m_drillRows.empty() ? *m_groupGrid : *m_drillGrid;
-    return m_model.summaryShown() ? *m_summaryGrid : *m_grid;
+    return m_summaries->shownGrid();
+}
+
+TSortGrid &TFormWyborBudowy::summaryGrid() const
+{
+    return m_summaries->summaryGrid();
+}
+
+const DimensionSummary &TFormWyborBudowy::groupSummary() const
+{
+    return m_summaries->groups();
+}
+
+bool TFormWyborBudowy::groupSummaryShown() const
+{
+    return m_summaries->groupsShown();
+}
+
+TSortGrid &TFormWyborBudowy::groupGrid() const
+{
+    return m_summaries->groupGrid();
+}
+
+bool TFormWyborBudowy::showsGroupPositions() const
+{
+    return m_summaries->showsGroupPositions();
+}
+
+TSortGrid &TFormWyborBudowy::groupPositionsGrid() const
+{
+    return m_summaries->groupPositionsGrid();
+}
+
+void TFormWyborBudowy::openValueList(int column)
+{
+    m_valueFiltering->openValueList(column);
+}
+
+ColumnValueList *TFormWyborBudowy::valueList() const
+{
+    return m_valueFiltering->valueList();
+}
+
+const ColumnValueFilters &TFormWyborBudowy::valueFilters() const
+{
+    return m_valueFiltering->filters();
 }
 
 void TFormWyborBudowy::showSummary(bool shown)
 {
-    if (shown && m_groupsShown) {
-        m_groupsShown = false;
-        m_drillRows.clear();
-        btnZestawienieWg->setChecked(false);
-    }
+    if (shown)
+        m_summaries->dropGroupsForMaterialSummary();
     m_model.setSummaryShown(shown);
     btnZestawienie->setChecked(shown);
     Zestawienie1->setChecked(shown);
@@ -406,31 +353,6 @@ void TFormWyborBudowy::showSummary(bool shown)
     showView(false);
     if (isVisible())
         shownGrid().setFocus();
-}
-
-std::unique_ptr<TableSource> TFormWyborBudowy::tableShown() const
-{
-    if (m_groupsShown && m_drillRows.empty())
-        return std::make_unique<DimensionSummaryTable>(
-            m_groups, columnsAsShown(*m_groupGrid, m_widthScale), fontOf(*m_groupGrid));
-    if (m_groupsShown)
-        return std::make_unique<GridTableSource>(*m_drillGrid);
-    if (m_model.summaryShown())
-        return std::make_unique<MaterialSummaryTable>(
-            m_model.summary(), columnsAsShown(*m_summaryGrid, m_widthScale), fontOf(*m_summaryGrid));
-    return std::make_unique<MaterialBaseTable>(
-        m_model, columnsAsShown(*m_grid, m_widthScale), fontOf(*m_grid));
-}
-
-CellValue TFormWyborBudowy::shownCellValue(int colAbs, int row) const
-{
-    if (m_groupsShown && m_drillRows.empty())
-        return m_groups.cellValue(colAbs, row);
-    if (m_groupsShown)
-        return row > 0 && row <= int(m_drillRows.size())
-            ? m_model.cellValue(colAbs, m_drillRows[size_t(row - 1)])
-            : CellValue::ofText(m_drillGrid->CellsAbs(colAbs, row));
-    return m_model.summaryShown() ? m_model.summary().cellValue(colAbs, row) : m_model.cellValue(colAbs, row);
 }
 
 void TFormWyborBudowy::open(const QRect &geometry)
@@ -501,7 +423,7 @@ void TFormWyborBudowy::finishOpening(MaterialBaseLoader *loader)
         showFilterPanel(m_rememberedLayout->filterPanelShown);
         if (m_rememberedLayout->summaryShown)
             showSummary(true);
-        m_groups.setGrouping(m_rememberedLayout->grouping);
+        m_summaries->groups().setGrouping(m_rememberedLayout->grouping);
         setGroupOrder(m_rememberedLayout->groupOrder, m_rememberedLayout->groupDescending);
         if (m_rememberedLayout->groupsShown)
             showGroupSummary(true);
@@ -519,7 +441,7 @@ void TFormWyborBudowy::applyColumnsAndOrder(const WindowLayout &layout)
         m_model.setColumnVisible(c, layout.columnVisible[size_t(c)]);
     }
     g.SetUpdateState(false);
-    TSortGrid &s = *m_summaryGrid;
+    TSortGrid &s = summaryGrid();
     s.SetUpdateState(true);
     // Shown first: the last shown column refuses to hide.
     for (int c = 0; c < SummaryColumnCount; ++c) {
@@ -550,14 +472,15 @@ WindowLayout TFormWyborBudowy::currentLayout() const
     layout.sortOrder = m_model.sortOrder();
     layout.filterPanelShown = btnFiltr->isChecked();
     for (int c = 0; c < SummaryColumnCount; ++c) {
-        layout.summaryColumnWidths[size_t(c)] = m_widthScale.design(m_summaryGrid->ColWidthsAbs(c));
-        layout.summaryColumnVisible[size_t(c)] = m_summaryGrid->ColVisible(c);
+        layout.summaryColumnWidths[size_t(c)] = m_widthScale.design(summaryGrid().ColWidthsAbs(c));
+        layout.summaryColumnVisible[size_t(c)] = summaryGrid().ColVisible(c);
     }
     layout.summaryShown = m_model.summaryShown();
-    layout.groupsShown = m_groupsShown;
-    layout.grouping = m_groups.grouping();
-    layout.groupOrder = m_groups.order();
-    layout.groupDescending = m_groups.descending();
+    const DimensionSummary &groups = groupSummary();
+    layout.groupsShown = groupSummaryShown();
+    layout.grouping = groups.grouping();
+    layout.groupOrder = groups.order();
+    layout.groupDescending = groups.descending();
     layout.sitePanelWidth = std::clamp(
         m_sitePanelWidth, WindowLayout::kMinimumSitePanelWidth, WindowLayout::kMaximumSitePanelWidth);
     return layout;
@@ -569,9 +492,9 @@ void TFormWyborBudowy::restoreStandardLayout()
     applyColumnsAndOrder(standard);
     showFilterPanel(standard.filterPanelShown);
     showSummary(standard.summaryShown);
-    if (m_groupsShown)
+    if (groupSummaryShown())
         showGroupSummary(false);
-    m_groups.setGrouping(standard.grouping);
+    m_summaries->groups().setGrouping(standard.grouping);
     setGroupOrder(standard.groupOrder, standard.groupDescending);
     // The rules of a site change decide the rest of the columns, as at the first opening.
     m_model.RebuildView(true);
@@ -599,7 +522,7 @@ void TFormWyborBudowy::copySelection()
     for (int row = top; row <= bottom; ++row) {
         QList<CellValue> cells;
         for (int col = left; col <= right; ++col)
-            cells << shownCellValue(g.VisibleToAbs(col), row);
+            cells << m_summaries->shownCellValue(g.VisibleToAbs(col), row);
         rows << cells;
     }
     const ClipboardTable table = MakeClipboardTable(titles, rows, m_model.decimalPoint());
@@ -699,30 +622,6 @@ void TFormWyborBudowy::applyOuterGeometry()
 
 bool TFormWyborBudowy::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)) {
-            const int column = m_grid->VisibleToAbs(m_grid->Col());
-            RunGuarded([this, column] { openValueList(column); });
-            return true;
-        }
-    }
-    // Backspace on the positions of a summary row goes back, as its button does.
-    if (watched == m_drillGrid && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace && !m_drillRows.empty()) {
-        RunGuarded([this] { backToGroups(); });
-        return true;
-    }
-    if (m_groupsShown && (watched == m_groupGrid || watched == m_groupGrid->viewport())) {
-        const bool enter = event->type() == QEvent::KeyPress
-            && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
-                || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter);
-        if (enter || (event->type() == QEvent::MouseButtonDblClick && watched == m_groupGrid->viewport())) {
-            const int row = m_groupGrid->Row();
-            RunGuarded([this, row] { openGroupRow(row); });
-            return true;
-        }
-    }
     if (watched == ListaKodow->viewport() && event->type() == QEvent::MouseButtonPress)
         m_siteRowAtPress = ListaKodow->currentRow();
     return QDialog::eventFilter(watched, event);
@@ -796,33 +695,14 @@ void TFormWyborBudowy::showView(bool reset)
     keepCurrentCellOnData(g, m_model.ShownRows().Count() > 0, m_model.totalsRow());
     g.SetUpdateState(false);
     g.InvalidateGrid();
-    if (m_groupsShown)
-        rebuildGroups();
-    if (m_model.summaryShown()) {
-        TSortGrid &s = *m_summaryGrid;
-        const MaterialSummary &summary = m_model.summary();
-        s.SetUpdateState(true);
-        s.SetRowCountEx(summary.rowCount());
-        s.SetTopRow(1);
-        keepCurrentCellOnData(s, summary.materialCount() > 0, summary.totalsRow());
-        s.SetUpdateState(false);
-        s.InvalidateGrid();
-    }
+    m_summaries->refresh();
     lblRazem->setText(m_model.razemText());
-    if (m_groupsShown) {
-        const SummaryGrouping &grouping = m_groups.grouping();
-        QString levels = summaryDimensionCaption(grouping.first);
-        if (grouping.second)
-            levels += QStringLiteral(", ") + summaryDimensionCaption(*grouping.second);
-        PanelNaklady->setText(QStringLiteral("Zestawienie wg: %1").arg(levels));
+    if (groupSummaryShown()) {
+        PanelNaklady->setText(m_summaries->groupsCaption());
     } else if (m_model.summaryShown()) {
         PanelNaklady->setText(QStringLiteral("Zestawienie materiałów: "));
-    } else if (m_valueFilters.anyActive()) {
-        // How many of the positions the site and the panel leave the column filters show.
-        TIntArray all { 1000, 1000, 1 };
-        m_elements.Filtruj(m_model.shownFilterArgs(), all);
-        PanelNaklady->setText(MaterialBaseModel::titlePanelText()
-            + QStringLiteral("%1 z %2 pozycji").arg(m_model.ShownRows().Count()).arg(all.Count()));
+    } else if (const QString counted = m_valueFiltering->countCaption(); !counted.isEmpty()) {
+        PanelNaklady->setText(counted);
     } else {
         PanelNaklady->setText(MaterialBaseModel::titlePanelText());
     }
@@ -882,7 +762,7 @@ QString TFormWyborBudowy::droppedColumnsNote(const QStringList &droppedTitles)
 
 void TFormWyborBudowy::btnDrukujClick()
 {
-    const std::unique_ptr<TableSource> shown = tableShown();
+    const std::unique_ptr<TableSource> shown = m_summaries->tableShown();
     const TableSource &table = *shown;
     const QString title = ListaKodow->currentRow() >= 0 ? windowTitle() : QString();
     ReportPreviewOptions options;
@@ -905,7 +785,7 @@ void TFormWyborBudowy::Eksporttabeli1Click()
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        const std::unique_ptr<TableSource> table = tableShown();
+        const std::unique_ptr<TableSource> table = m_summaries->tableShown();
         // The file's extension says the format; anything but a workbook or CSV is SYLK.
         const QString suffix = QFileInfo(path).suffix().toLower();
         if (suffix == QLatin1String("xlsx")) {
@@ -920,118 +800,6 @@ void TFormWyborBudowy::Eksporttabeli1Click()
     openExportedFile(path);
 }
 
-void TFormWyborBudowy::setUpGroupGrids()
-{
-    TSortGrid &g = *m_groupGrid;
-    g.OnGetCellContent = [this](const TVisGrid &, int colAbs, int row, QString &content, bool &handled) {
-        content = m_groups.cellText(colAbs, row);
-        handled = true;
-    };
-    g.OnGetCellFormat = [this](TSortGrid &, int, int row, TGridDrawState, int, TFormatOptions &f) {
-        if (m_groups.hasBottomLine(row)) {
-            f.BottomLine = true;
-            f.BottomLineColor = Qt::black;
-        }
-        if (m_groups.isSubtotalRow(row))
-            f.Font->setBold(true);
-    };
-    g.OnCellGetHint = [this](TSortGrid &sender, int col, int row, QString &hint, QRect &) {
-        if (row == 0)
-            hint = m_groups.columnHint(sender.VisibleToAbs(col));
-        else if (row < m_groups.totalsRow())
-            hint = QStringLiteral("Dwuklik lub Enter: pozycje tego wiersza");
-    };
-    showGroupColumns();
-
-    // The positions behind one summary row, with the position view's columns.
-    TSortGrid &d = *m_drillGrid;
-    d.SetUpdateState(true);
-    setUpViewGrid(d, MaterialColumnCount, 1, GridPopupMenu);
-    for (int c = 0; c < MaterialColumnCount; ++c)
-        setUpColumn(d, c, columnDef(c), m_widthScale);
-    d.SetUpdateState(false);
-    d.OnGetCellContent = [this](const TVisGrid &, int colAbs, int row, QString &content, bool &handled) {
-        handled = true;
-        if (row == 0) {
-            content = m_model.cellText(colAbs, 0);
-        } else if (const int modelRow = drilledModelRow(row); modelRow > 0) {
-            content = m_model.cellText(colAbs, modelRow);
-        } else {
-            // The totals of the group are the summary row's.
-            const auto sumOf = [this](const QString &title) {
-                for (int c = 0; c < m_groups.columnCount(); ++c) {
-                    if (m_groups.columnTitle(c) == title)
-                        return m_groups.cellText(c, m_drillGroupRow);
-                }
-                return QString();
-            };
-            content = colAbs == ColNazwa ? QStringLiteral("RAZEM:")
-                : colAbs == ColIlosc     ? sumOf(QStringLiteral("Ilość"))
-                : colAbs == ColWartosc   ? sumOf(QStringLiteral("Wartość"))
-                                         : QString();
-        }
-    };
-    d.OnGetCellType = [](const TSortGrid &sender, int col, int, int &type) {
-        if (sender.VisibleToAbs(col) == ColNazwa)
-            type = ctWrapped;
-    };
-    d.OnGetCellFormat = [this](TSortGrid &sender, int col, int row, TGridDrawState, int, TFormatOptions &f) {
-        if (row == int(m_drillRows.size())) {
-            f.BottomLine = true;
-            f.BottomLineColor = Qt::black;
-        }
-        if (const int modelRow = drilledModelRow(row);
-            modelRow > 0 && m_model.isCellBold(sender.VisibleToAbs(col), modelRow))
-            f.Font->setBold(true);
-    };
-}
-
-int TFormWyborBudowy::drilledModelRow(int row) const
-{
-    return row >= 1 && row <= int(m_drillRows.size()) ? m_drillRows[size_t(row - 1)] : 0;
-}
-
-void TFormWyborBudowy::showGroupColumns()
-{
-    TSortGrid &g = *m_groupGrid;
-    g.SetUpdateState(true);
-    const int columns = m_groups.columnCount();
-    setUpViewGrid(g, columns, 0, GridPopupMenu);
-    for (int c = 0; c < columns; ++c) {
-        ColumnDef def { m_groups.columnTitle(c), m_groups.columnWidth(c), m_groups.columnAlignment(c),
-            m_groups.isLimeColumn(c) ? ColumnBackground::Lime : ColumnBackground::Default, {} };
-        g.SetColVisible(c, true);
-        // The columns change with the grouping: none keeps the look of the one before.
-        g.ColumnProps(c).Color = g.palette().color(QPalette::Base);
-        setUpColumn(g, c, def, m_widthScale);
-    }
-    g.SetUpdateState(false);
-}
-
-void TFormWyborBudowy::rebuildGroups()
-{
-    const int columnsBefore = m_groups.columnCount();
-    m_groups.setDecimalPoint(m_model.decimalPoint());
-    TIntArray opening { 1000, 1000, 1 };
-    const bool withOpening = OpeningPositions(m_elements, m_model.shownFilterArgs(), opening);
-    m_groups.rebuild(m_model.ShownRows(), withOpening ? &opening : nullptr);
-    if (m_groups.columnCount() != columnsBefore)
-        showGroupColumns();
-    // A new view of the positions: the rows of one group no longer stand for it.
-    if (!m_drillRows.empty()) {
-        m_drillRows.clear();
-        btnWrocDoZestawienia->hide();
-        m_views->setCurrentWidget(m_groupGrid);
-    }
-    TSortGrid &g = *m_groupGrid;
-    g.SetUpdateState(true);
-    g.SetRowCountEx(m_groups.rowCount());
-    g.SetTopRow(1);
-    keepCurrentCellOnData(g, m_groups.dataRowCount() > 0, m_groups.totalsRow());
-    g.SetUpdateState(false);
-    g.InvalidateGrid();
-}
-
 void TFormWyborBudowy::showGroupSummary(bool shown)
 {
     if (shown && m_model.summaryShown()) {
@@ -1039,13 +807,7 @@ void TFormWyborBudowy::showGroupSummary(bool shown)
         btnZestawienie->setChecked(false);
         Zestawienie1->setChecked(false);
     }
-    m_groupsShown = shown;
-    m_drillRows.clear();
-    btnWrocDoZestawienia->hide();
-    btnZestawienieWg->setChecked(shown);
-    showMenuChoices();
-    if (shown)
-        showGroupColumns();
+    m_summaries->setGroupsShown(shown);
     m_views->setCurrentWidget(&shownGrid());
     showView(false);
     if (isVisible())
@@ -1054,145 +816,32 @@ void TFormWyborBudowy::showGroupSummary(bool shown)
 
 void TFormWyborBudowy::setGrouping(const SummaryGrouping &grouping)
 {
-    m_groups.setGrouping(grouping);
-    showGroupColumns();
-    if (m_groupsShown)
+    m_summaries->setGrouping(grouping);
+    if (groupSummaryShown())
         showView(false);
     else
         showGroupSummary(true);
-    showMenuChoices();
+    m_summaries->showMenuChoices();
 }
 
 void TFormWyborBudowy::setGroupOrder(SummaryRowOrder order, bool descending)
 {
-    m_groups.setOrder(order, descending);
-    showMenuChoices();
-    if (m_groupsShown)
+    m_summaries->setOrder(order, descending);
+    if (groupSummaryShown())
         showView(false);
-}
-
-void TFormWyborBudowy::showMenuChoices()
-{
-    const SummaryGrouping &g = m_groups.grouping();
-    for (QAction *a : std::as_const(m_groupFirstActions))
-        a->setChecked(a->data().toInt() == int(g.first));
-    for (QAction *a : std::as_const(m_groupSecondActions))
-        a->setChecked(a->data().toInt() == (g.second ? int(*g.second) : -1));
-    for (QAction *a : std::as_const(m_groupOrderActions))
-        a->setChecked(a->data().toInt() == int(m_groups.order()));
-    m_groupDescending->setChecked(m_groups.descending());
 }
 
 void TFormWyborBudowy::openGroupRow(int row)
 {
-    if (!m_groupsShown || row < 1 || row >= m_groups.rowCount())
-        return;
-    std::vector<int32_t> positions = m_groups.positionsOf(row, m_model.ShownRows());
-    std::sort(positions.begin(), positions.end());
-    std::vector<int> rows;
-    const TIntArray &shown = m_model.ShownRows();
-    for (int32_t i = 0; i < shown.Count(); ++i) {
-        if (std::binary_search(positions.begin(), positions.end(), shown.begin()[i]))
-            rows.push_back(i + 1);
-    }
-    if (rows.empty())
-        return; // a group of opening stock only: no position in the view
-    m_drillRows = std::move(rows);
-    m_drillGroupRow = row;
-    // The positions' columns as the user arranged them in the position view.
-    TSortGrid &d = *m_drillGrid;
-    d.SetUpdateState(true);
-    for (int c = 0; c < MaterialColumnCount; ++c) {
-        d.SetColWidthsAbs(c, m_grid->ColWidthsAbs(c));
-        d.SetColVisible(c, true);
-    }
-    for (int c = 0; c < MaterialColumnCount; ++c)
-        d.SetColVisible(c, m_grid->ColVisible(c));
-    d.SetRowCountEx(int(m_drillRows.size()) + 2);
-    d.SetTopRow(1);
-    d.FocusCell(d.Col(), 1, true);
-    d.SetUpdateState(false);
-    d.InvalidateGrid();
-    m_views->setCurrentWidget(&d);
-    PanelNaklady->setText(QStringLiteral("Pozycje: %1").arg(m_groups.rowDescription(row)));
-    PanelNaklady->setToolTip(PanelNaklady->text());
-    btnWrocDoZestawienia->show();
-    if (isVisible())
-        d.setFocus();
+    if (m_summaries->openGroupRow(row) && isVisible())
+        groupPositionsGrid().setFocus();
 }
 
 void TFormWyborBudowy::backToGroups()
 {
-    if (m_drillRows.empty())
+    if (!showsGroupPositions())
         return;
-    m_drillRows.clear();
-    btnWrocDoZestawienia->hide();
-    m_views->setCurrentWidget(m_groupGrid);
+    m_summaries->closeGroupPositions();
     showView(false);
-    m_groupGrid->FocusCell(m_groupGrid->Col(), std::min(m_drillGroupRow, m_groups.rowCount() - 1), true);
-    if (isVisible())
-        m_groupGrid->setFocus();
-}
-
-void TFormWyborBudowy::openValueList(int column)
-{
-    if (column < 0 || column >= MaterialColumnCount || &shownGrid() != m_grid)
-        return;
-    m_valueListColumn = column;
-    TIntArray rows { 1000, 1000, 1 };
-    m_elements.Filtruj(m_model.shownFilterArgs(), rows);
-    m_valueFilters.apply(rows, column);
-    const QString title = columnDef(column).title;
-    if (m_valueFilters.hasMoreValuesThan(column, rows, ColumnValueFilters::kListLimit))
-        m_valueList->showRange(title, QString(), QString());
-    else
-        m_valueList->showValues(title, m_valueFilters.distinctValues(column, rows), {});
-    const int visible = m_grid->AbsToVisible(column);
-    const QRect cell = m_grid->CellRect(qMax(0, visible), 0);
-    m_valueList->adjustSize();
-    m_valueList->move(m_grid->viewport()->mapToGlobal(cell.bottomLeft()));
-    m_valueList->show();
-    if (m_valueList->isRange())
-        m_valueList->editOd->setFocus();
-    else
-        m_valueList->search->setFocus();
-}
-
-void TFormWyborBudowy::valueListAccepted()
-{
-    const int column = m_valueListColumn;
-    if (column < 0)
-        return;
-    if (m_valueList->isRange()) {
-        const bool isDate = column == ColDataDokumentu || column == ColDataDokZewn;
-        const auto bound = [isDate](const QString &text) -> std::optional<double> {
-            if (text.isEmpty())
-                return std::nullopt;
-            if (isDate) {
-                const QDate d = QDate::fromString(text, u"d.M.yyyy");
-                if (!d.isValid())
-                    throw UserError(QStringLiteral("„%1” nie jest datą (dd.mm.rrrr).").arg(text));
-                return DateFromQDate(d);
-            }
-            bool ok = false;
-            const double n = QString(text)
-                                 .remove(QLatin1Char(' '))
-                                 .replace(QLatin1Char(','), QLatin1Char('.'))
-                                 .toDouble(&ok);
-            if (!ok)
-                throw UserError(QStringLiteral("„%1” nie jest liczbą.").arg(text));
-            return n;
-        };
-        const std::optional<double> from = bound(m_valueList->fromText());
-        const std::optional<double> to = bound(m_valueList->toText());
-        if (from || to)
-            m_valueFilters.setRange(column, from, to);
-        else
-            m_valueFilters.clear(column);
-    } else if (m_valueList->allChecked()) {
-        m_valueFilters.clear(column);
-    } else {
-        m_valueFilters.setValues(column, m_valueList->checkedTexts());
-    }
-    ZmianaFiltru();
+    m_summaries->focusOpenedRow(isVisible());
 }

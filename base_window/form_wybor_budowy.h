@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class ColumnValueList;
 class FilterPanelWidget;
@@ -29,8 +28,10 @@ class QSplitter;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
+class SummaryViews;
 class TSortGrid;
 class TableSource;
+class ValueFilterWiring;
 struct ReportPreviewOptions;
 
 // The material base window: a thin layer over MaterialBaseModel. The controls feed the
@@ -60,7 +61,7 @@ public:
     MaterialBaseModel &model() { return m_model; }
     // The grid of the positions and that of the material summary; one of them is shown.
     TSortGrid &grid() const { return *m_grid; }
-    TSortGrid &summaryGrid() const { return *m_summaryGrid; }
+    TSortGrid &summaryGrid() const;
     TSortGrid &shownGrid() const;
 
     // Handlers, named after the form's controls.
@@ -81,21 +82,21 @@ public:
     void showGroupSummary(bool shown);
     void setGrouping(const SummaryGrouping &grouping);
     void setGroupOrder(SummaryRowOrder order, bool descending);
-    const DimensionSummary &groupSummary() const { return m_groups; }
-    bool groupSummaryShown() const { return m_groupsShown; }
-    TSortGrid &groupGrid() const { return *m_groupGrid; }
+    const DimensionSummary &groupSummary() const;
+    bool groupSummaryShown() const;
+    TSortGrid &groupGrid() const;
     // A double click or Enter on a summary row: the positions behind it, until
     // "Wróć do zestawienia" (or any change of the view) shows the summary again.
     void openGroupRow(int row);
     void backToGroups();
-    bool showsGroupPositions() const { return !m_drillRows.empty(); }
-    TSortGrid &groupPositionsGrid() const { return *m_drillGrid; }
+    bool showsGroupPositions() const;
+    TSortGrid &groupPositionsGrid() const;
 
     // A column's value filter (Alt+Down on the position view's current column): the list
     // of its values among the rows the other filters leave, or "od … do …".
     void openValueList(int column);
-    ColumnValueList *valueList() const { return m_valueList; }
-    const ColumnValueFilters &valueFilters() const { return m_valueFilters; }
+    ColumnValueList *valueList() const;
+    const ColumnValueFilters &valueFilters() const;
 
     // The name filters of the export dialog; the first (SYLK) is the default.
     static QStringList exportNameFilters();
@@ -166,18 +167,6 @@ private:
     // Tab goes through the controls in reading order.
     void setReadingTabOrder();
     void setUpGrid();
-    void setUpSummaryGrid();
-    void setUpGroupGrids();
-    // The group grid's columns follow the grouping.
-    void showGroupColumns();
-    void rebuildGroups();
-    void showMenuChoices();
-    // The data row's row in the model, for the positions of one summary row.
-    int drilledModelRow(int row) const;
-    // The table the export, the report and the clipboard take: the shown view as the
-    // user arranged its columns.
-    std::unique_ptr<TableSource> tableShown() const;
-    CellValue shownCellValue(int colAbs, int row) const;
     // The site list's selection changed, by a click or by the keyboard. The grid takes
     // the focus after a click; the keyboard keeps it in the list, so the next key moves
     // on to the next site.
@@ -205,22 +194,9 @@ private:
     QStringList m_exportFiles;
     MaterialBaseModel m_model;
     TSortGrid *m_grid = nullptr;
-    TSortGrid *m_summaryGrid = nullptr;
-    DimensionSummary m_groups;
-    ColumnValueFilters m_valueFilters;
-    ColumnValueList *m_valueList = nullptr;
-    int m_valueListColumn = -1;
-    void valueListAccepted();
-    bool m_groupsShown = false;
-    TSortGrid *m_groupGrid = nullptr;
-    TSortGrid *m_drillGrid = nullptr;
-    // The model's rows behind the opened summary row, and that row.
-    std::vector<int> m_drillRows;
-    int m_drillGroupRow = 0;
-    QList<QAction *> m_groupFirstActions;
-    QList<QAction *> m_groupSecondActions;
-    QList<QAction *> m_groupOrderActions;
-    QAction *m_groupDescending = nullptr;
+    // The summaries' pages of the view stack, and the column value filters of the grid.
+    SummaryViews *m_summaries = nullptr;
+    ValueFilterWiring *m_valueFiltering = nullptr;
     QStackedWidget *m_views = nullptr;
     QRect m_geometry;
     bool m_geometryPending = false;
