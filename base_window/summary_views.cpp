@@ -64,7 +64,8 @@ SummaryViews::SummaryViews(const TElementy &elements, const MaterialBaseModel &m
         }
         grouping.second.reset();
         for (QAction *a : std::as_const(m_menu.secondLevel)) {
-            if (a->isChecked() && a->data().toInt() >= 0 && SummaryDimension(a->data().toInt()) != grouping.first)
+            if (a->isChecked() && a->data().toInt() >= 0
+                && SummaryDimension(a->data().toInt()) != grouping.first)
                 grouping.second = SummaryDimension(a->data().toInt());
         }
         emit groupingChosen(grouping);

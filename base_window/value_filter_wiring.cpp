@@ -14,8 +14,8 @@
 
 #include <optional>
 
-ValueFilterWiring::ValueFilterWiring(const TElementy &elements, MaterialBaseModel &model, TSortGrid &positionGrid,
-    QPushButton *clearFilters, std::function<bool()> positionsShown, QWidget *window)
+ValueFilterWiring::ValueFilterWiring(const TElementy &elements, MaterialBaseModel &model,
+    TSortGrid &positionGrid, QPushButton *clearFilters, std::function<bool()> positionsShown, QWidget *window)
     : QObject(window)
     , m_elements(elements)
     , m_model(model)
