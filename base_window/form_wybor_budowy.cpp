@@ -622,7 +622,7 @@ void TFormWyborBudowy::applyOuterGeometry()
 
 bool TFormWyborBudowy::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ListaKodow->viewport() && event->type() == QEvent::MouseButtonPress)
+    if (event->type() == QEvent::MouseButtonPress && watched == ListaKodow->viewport())
         m_siteRowAtPress = ListaKodow->currentRow();
     return QDialog::eventFilter(watched, event);
 }

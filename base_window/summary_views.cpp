@@ -395,11 +395,16 @@ bool SummaryViews::eventFilter(QObject *watched, QEvent *event)
         emit backRequested();
         return true;
     }
-    if (m_groupsShown && (watched == m_groupGrid || watched == m_groupGrid->viewport())) {
-        const bool enter = event->type() == QEvent::KeyPress
+    // The type first: while the grid is being destroyed it still sends events, and it is
+    // no scroll area then, so its viewport must not be asked for.
+    const bool keyPress = event->type() == QEvent::KeyPress;
+    const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+    if (m_groupsShown && (keyPress || doubleClick)) {
+        const bool enter = keyPress
             && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
-                || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter);
-        if (enter || (event->type() == QEvent::MouseButtonDblClick && watched == m_groupGrid->viewport())) {
+                || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter)
+            && (watched == m_groupGrid || watched == m_groupGrid->viewport());
+        if (enter || (doubleClick && watched == m_groupGrid->viewport())) {
             emit groupRowChosen(m_groupGrid->Row());
             return true;
         }
