@@ -258,11 +258,7 @@ void TFormWyborBudowy::setUpGrid()
 {
     TSortGrid &g = *m_grid;
     m_widthScale = ColumnWidthScale::forFont(g.font());
-    g.SetUpdateState(true);
-    setUpViewGrid(g, MaterialColumnCount, 1, GridPopupMenu);
-    for (int c = 0; c < MaterialColumnCount; ++c)
-        setUpColumn(g, c, columnDef(c), m_widthScale);
-    g.SetUpdateState(false);
+    setUpViewGridColumns(g, MaterialColumnCount, 1, GridPopupMenu, m_widthScale, columnDef);
 
     g.OnGetCellContent = [this](const TVisGrid &, int colAbs, int row, QString &content, bool &handled) {
         content = m_model.cellText(colAbs, row);

@@ -94,11 +94,7 @@ void SummaryViews::setUp(QMenu *gridMenu)
 void SummaryViews::setUpSummaryGrid()
 {
     TSortGrid &g = *m_summaryGrid;
-    g.SetUpdateState(true);
-    setUpViewGrid(g, SummaryColumnCount, 0, m_gridMenu);
-    for (int c = 0; c < SummaryColumnCount; ++c)
-        setUpColumn(g, c, summaryColumnDef(c), m_widthScale);
-    g.SetUpdateState(false);
+    setUpViewGridColumns(g, SummaryColumnCount, 0, m_gridMenu, m_widthScale, summaryColumnDef);
 
     g.OnGetCellContent = [this](const TVisGrid &, int colAbs, int row, QString &content, bool &handled) {
         content = m_model.summary().cellText(colAbs, row);
@@ -148,11 +144,7 @@ void SummaryViews::setUpGroupGrids()
 
     // The positions behind one summary row, with the position view's columns.
     TSortGrid &d = *m_drillGrid;
-    d.SetUpdateState(true);
-    setUpViewGrid(d, MaterialColumnCount, 1, m_gridMenu);
-    for (int c = 0; c < MaterialColumnCount; ++c)
-        setUpColumn(d, c, columnDef(c), m_widthScale);
-    d.SetUpdateState(false);
+    setUpViewGridColumns(d, MaterialColumnCount, 1, m_gridMenu, m_widthScale, columnDef);
     d.OnGetCellContent = [this](const TVisGrid &, int colAbs, int row, QString &content, bool &handled) {
         handled = true;
         if (row == 0) {

@@ -33,6 +33,16 @@ void setUpViewGrid(TSortGrid &g, int columns, int fixedCols, QMenu *menu)
     g.SetDefaultPopupMenu(menu);
 }
 
+void setUpViewGridColumns(TSortGrid &g, int columns, int fixedCols, QMenu *menu,
+    const ColumnWidthScale &scale, const std::function<ColumnDef(int)> &definitionOf)
+{
+    g.SetUpdateState(true);
+    setUpViewGrid(g, columns, fixedCols, menu);
+    for (int c = 0; c < columns; ++c)
+        setUpColumn(g, c, definitionOf(c), scale);
+    g.SetUpdateState(false);
+}
+
 void setUpColumn(TSortGrid &g, int colAbs, const ColumnDef &def, const ColumnWidthScale &scale)
 {
     TColumnProperties &p = g.ColumnProps(colAbs);

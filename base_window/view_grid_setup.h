@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class ColumnWidthScale;
 class QMenu;
 class TSortGrid;
@@ -14,6 +16,10 @@ struct ColumnDef;
 // grid menu.
 void setUpViewGrid(TSortGrid &g, int columns, int fixedCols, QMenu *menu);
 void setUpColumn(TSortGrid &g, int colAbs, const ColumnDef &def, const ColumnWidthScale &scale);
+// Both of the above for a view whose columns are fixed: each column from its definition,
+// the grid drawn once at the end.
+void setUpViewGridColumns(TSortGrid &g, int columns, int fixedCols, QMenu *menu,
+    const ColumnWidthScale &scale, const std::function<ColumnDef(int)> &definitionOf);
 
 // A view's columns as the user arranged them: the grid's visible columns, their order
 // and their widths as design widths, so that an export or a report comes out as the
