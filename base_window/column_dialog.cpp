@@ -45,6 +45,8 @@ TFormWidocznoscKolumn::TFormWidocznoscKolumn(TVisGrid &grid, QWidget *parent)
     m_list->setObjectName(QStringLiteral("WidoczneKolumny"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Named by its frame's title, which a screen reader does not join to it.
+    m_list->setAccessibleName(group->title());
     SetHelpContext(m_list, kListHelp);
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->setContentsMargins(4, 4, 4, 4);

@@ -32,6 +32,8 @@ DateEdit::DateEdit(QWidget *parent)
     m_button->setArrowType(Qt::DownArrow);
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setToolTip(QStringLiteral("Kalendarz"));
+    // An arrow has no text to read.
+    m_button->setAccessibleName(QStringLiteral("Kalendarz"));
 
     connect(m_edit, &QLineEdit::textChanged, this, &DateEdit::textChanged);
     connect(m_edit, &QLineEdit::editingFinished, this, &DateEdit::editingFinished);

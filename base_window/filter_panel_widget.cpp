@@ -151,6 +151,25 @@ FilterPanelWidget::FilterPanelWidget(QWidget *parent)
     g->addWidget(btnWyczyscFiltry, 0, 3, Qt::AlignRight | Qt::AlignVCenter);
     g->setColumnStretch(3, 1);
 
+    // The check boxes stand as the labels of the fields after them; a screen reader reads
+    // each field, and each "bez"/"nie", with the words of its line.
+    const auto nameLine = [](QCheckBox *negation, QCheckBox *caption, QWidget *field) {
+        const QString words = caption->text().chopped(caption->text().endsWith(u':') ? 1 : 0);
+        negation->setAccessibleName(negation->text() + QStringLiteral(" – ") + words);
+        if (field)
+            field->setAccessibleName(words);
+    };
+    nameLine(checkFiltrNieDlaDostawcy, checkFiltrDlaDostawcy, editFiltrDlaDostawcy);
+    nameLine(checkFiltrNieDlaOdbiorcy, checkFiltrDlaOdbiorcy, EditFiltrDlaOdbiorcy);
+    nameLine(checkFiltrNieOdDoDaty, checkFiltrOdDaty, editFiltrOdDaty->lineEdit());
+    editFiltrDoDaty->lineEdit()->setAccessibleName(QStringLiteral("do daty"));
+    nameLine(checkFiltrNieDlaSlowa, checkFiltrDlaSlowa, editFiltrDlaSlowa);
+    nameLine(checkFiltrNieDlaNrFaktury, checkFiltrDlaNrFaktury, editFiltrDlaNrFaktury);
+    // Tab reads the panel line by line: the button at the end of the first line comes
+    // before the second.
+    setTabOrder(editFiltrDlaDostawcy, btnWyczyscFiltry);
+    setTabOrder(btnWyczyscFiltry, checkFiltrNieDlaOdbiorcy);
+
     for (QCheckBox *box : { checkFiltrNieDlaDostawcy, checkFiltrDlaDostawcy, checkFiltrNieDlaOdbiorcy,
              checkFiltrDlaOdbiorcy, checkFiltrNieOdDoDaty, checkFiltrOdDaty, checkFiltrDoDaty,
              checkFiltrNieDlaSlowa, checkFiltrDlaSlowa, checkFiltrNieDlaNrFaktury, checkFiltrDlaNrFaktury })

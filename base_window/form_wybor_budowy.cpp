@@ -1,11 +1,13 @@
 #include "base_window/form_wybor_budowy.h"
 
+#include "base_window/base_window_panels.h"
 #include "base_window/column_dialog.h"
 #include "base_window/column_width_scale.h"
 #include "base_window/exported_file_opener.h"
 #include "base_window/filter_panel_widget.h"
-#include "base_window/material_base_table.h"
-#include "base_window/material_summary_table.h"
+#include "base_window/summary_views.h"
+#include "base_window/value_filter_wiring.h"
+#include "base_window/view_grid_setup.h"
 #include "data/date_utils.h"
 #include "data/text_utils.h"
 #include "grid/sort_grid.h"
@@ -45,112 +47,6 @@
 
 namespace {
 
-// Help context numbers of the window and its parts, for F1.
-constexpr int kWindowHelp = 20000;
-constexpr int kSitesHelp = 20100;
-constexpr int kTableHelp = 20200;
-constexpr int kTotalsHelp = 20300;
-constexpr int kFilterHelp = 20400;
-constexpr int kSortHelp = 20500;
-
-// The titles' blue: pure blue, as the window was designed, not navy.
-const QColor kTitleBlue(0, 0, 255);
-
-QLabel *blueBoldLabel(const QString &text, QWidget *parent, int pointSize = 0)
-{
-    auto *label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setBold(true);
-    if (pointSize > 0)
-        f.setPointSize(pointSize);
-    label->setFont(f);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, kTitleBlue);
-    label->setPalette(p);
-    return label;
-}
-
-TAlignment gridAlignment(Qt::Alignment a)
-{
-    if (a & Qt::AlignRight)
-        return taRightJustify;
-    if (a & Qt::AlignHCenter)
-        return taCenter;
-    return taLeftJustify;
-}
-
-// A view's columns as the user arranged them: the grid's visible columns, their order
-// and their widths as design widths, so that an export or a report comes out as the
-// tool's whatever font the grid shows.
-QList<MaterialTableColumn> columnsAsShown(const TSortGrid &grid, const ColumnWidthScale &scale)
-{
-    QList<MaterialTableColumn> columns;
-    for (int col = 0; col < grid.ColCount(); ++col) {
-        const int colAbs = grid.VisibleToAbs(col);
-        columns.append({ colAbs, scale.design(grid.ColWidthsAbs(colAbs)) });
-    }
-    return columns;
-}
-
-TableFont fontOf(const TSortGrid &grid)
-{
-    const QFont &font = grid.font();
-    return { font.family(), font.pointSize() > 0 ? font.pointSize() : 8, font.bold() };
-}
-
-// The grid settings both views share.
-void setUpViewGrid(TSortGrid &g, int columns, int fixedCols, QMenu *menu)
-{
-    g.SetAbsColCount(columns);
-    g.SetFixedCols(fixedCols);
-    g.SetFixedRows(1);
-    g.SetRowCountEx(2);
-    g.SetDefaultRowHeight(20);
-    // Range selection, for copying a block of cells.
-    g.SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goDrawFocusSelected
-        | goColSizing | goThumbTracking | goDrawFocusRectangle | goRangeSelect);
-    g.SetAlignmentVert(taTopJustify);
-    g.SetBevelStyle(cbNone);
-    g.SetProportionalScrollBars(true);
-    g.SetDefaultPopupMenu(menu);
-}
-
-void setUpColumn(TSortGrid &g, int colAbs, const ColumnDef &def, const ColumnWidthScale &scale)
-{
-    TColumnProperties &p = g.ColumnProps(colAbs);
-    p.ContentByEvents = true;
-    p.Alignment = gridAlignment(def.alignment);
-    if (def.background == ColumnBackground::Lime)
-        p.Color = QColor(0, 255, 0);
-    g.SetColWidthsAbs(colAbs, scale.shown(def.width));
-}
-
-// Wide enough for the longest of its captions in the button's own font, never narrower
-// than `minimum`. A button that drops a menu down draws its arrow in the bottom right
-// corner, over the centred text unless the text leaves room for it on both sides.
-void fitWidthToTexts(QToolButton *button, const QStringList &captions, int minimum)
-{
-    int arrow = 0;
-    if (button->menu() && button->popupMode() == QToolButton::InstantPopup)
-        arrow = 2 * button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
-    const QString shown = button->text();
-    int width = minimum;
-    for (const QString &caption : captions) {
-        button->setText(caption);
-        width = qMax(width, button->sizeHint().width() + arrow);
-    }
-    button->setText(shown);
-    button->setMinimumWidth(width);
-}
-
-// A shorter table can leave the current cell on the totals row; it belongs on a data
-// row while there is one.
-void keepCurrentCellOnData(TSortGrid &g, bool hasDataRow, int totalsRow)
-{
-    if (hasDataRow && (g.Row() < 1 || g.Row() > totalsRow - 1))
-        g.FocusCell(g.Col(), 1, true);
-}
-
 // The extension a file-dialog filter such as "pliki eksportowe (*.slk)" stands for;
 // empty for one that takes every file.
 QString filterSuffix(const QString &filter)
@@ -168,7 +64,7 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
     , m_model(elements)
 {
     setObjectName(QStringLiteral("FormWyborBudowy"));
-    SetHelpContext(this, kWindowHelp);
+    SetHelpContext(this, base_window_help::kWindow);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
         | Qt::WindowCloseButtonHint);
     setMinimumWidth(623);
@@ -211,6 +107,11 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
               PrintGridReport(&table, title, 20, 20, this, options);
           };
 
+    m_summaries->showMenuChoices();
+    m_valueFiltering = new ValueFilterWiring(
+        m_elements, m_model, *m_grid, PanelFiltr->btnWyczyscFiltry, [this] { return &shownGrid() == m_grid; },
+        this);
+    connect(m_valueFiltering, &ValueFilterWiring::filtersChanged, this, Guarded([this] { ZmianaFiltru(); }));
     // Opening state: the view in Lp order, no filter, the filter panel hidden.
     m_model.SetSortOrder(SortOrder::WgLp);
     btnSortowanie->setText(sortOrderCaption(SortOrder::WgLp));
@@ -223,26 +124,8 @@ void TFormWyborBudowy::buildLayout()
     dfsSplitter1->setChildrenCollapsible(true);
     dfsSplitter1->setHandleWidth(4);
 
-    auto *panelLewy = new QWidget(dfsSplitter1);
-    panelLewy->setObjectName(QStringLiteral("PanelLewy"));
-    auto *leftLayout = new QVBoxLayout(panelLewy);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->setSpacing(0);
-    QLabel *panelBudowy = blueBoldLabel(QStringLiteral("Budowy"), panelLewy);
-    panelBudowy->setObjectName(QStringLiteral("PanelBudowy"));
-    panelBudowy->setAlignment(Qt::AlignCenter);
-    panelBudowy->setFrameShape(QFrame::Panel);
-    panelBudowy->setFrameShadow(QFrame::Raised);
-    panelBudowy->setMinimumHeight(22);
-    ListaKodow = new QListWidget(panelLewy);
-    ListaKodow->setObjectName(QStringLiteral("ListaKodow"));
-    SetHelpContext(ListaKodow, kSitesHelp);
-    leftLayout->addWidget(panelBudowy);
-    leftLayout->addWidget(ListaKodow, 1);
-    // The list's own focus mark is faint in most styles; a frame in the selection colour
-    // shows plainly that the keys go to the list.
-    ListaKodow->setStyleSheet(
-        QStringLiteral("QListWidget#ListaKodow:focus { border: 2px solid palette(highlight); }"));
+    const SitePanel sites = buildSitePanel(dfsSplitter1);
+    ListaKodow = sites.ListaKodow;
     // A click and a key both change the current item; both choose the site. A click on
     // the site already chosen changes nothing, and chooses it again all the same.
     connect(ListaKodow, &QListWidget::currentRowChanged, this,
@@ -259,84 +142,32 @@ void TFormWyborBudowy::buildLayout()
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->setSpacing(2);
 
-    // Title strip: what the table holds, the filter toggle and the net total.
-    auto *strip = new QFrame(panelGlowny);
-    strip->setFrameShape(QFrame::Panel);
-    strip->setFrameShadow(QFrame::Raised);
-    auto *stripLayout = new QHBoxLayout(strip);
-    stripLayout->setContentsMargins(6, 2, 6, 2);
-    PanelNaklady = blueBoldLabel(QString(), strip);
-    PanelNaklady->setObjectName(QStringLiteral("PanelNaklady"));
-    btnFiltr = new QToolButton(strip);
-    btnFiltr->setObjectName(QStringLiteral("btnFiltr"));
-    btnFiltr->setCheckable(true);
-    btnFiltr->setText(QStringLiteral("Filtr: NIE"));
-    QFont bold = btnFiltr->font();
-    bold.setBold(true);
-    btnFiltr->setFont(bold);
-    btnFiltr->setMinimumWidth(90);
-    fitWidthToTexts(btnFiltr, { QStringLiteral("Filtr: NIE"), QStringLiteral("Filtr: TAK") }, 90);
-    connect(btnFiltr, &QToolButton::clicked, this, Guarded([this] { btnFiltrClick(); }));
-    auto *panel2 = new QWidget(strip);
-    panel2->setObjectName(QStringLiteral("Panel2"));
-    SetHelpContext(panel2, kTotalsHelp);
-    auto *razemLayout = new QHBoxLayout(panel2);
-    razemLayout->setContentsMargins(0, 0, 0, 0);
-    auto *label1 = new QLabel(QStringLiteral("RAZEM:"), panel2);
-    label1->setObjectName(QStringLiteral("Label1"));
-    QFont razemFont = label1->font();
-    razemFont.setBold(true);
-    razemFont.setPointSize(10);
-    label1->setFont(razemFont);
-    lblRazem = blueBoldLabel(QStringLiteral("0,00"), panel2, 10);
-    lblRazem->setObjectName(QStringLiteral("lblRazem"));
-    lblRazem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblRazem->setMinimumWidth(110);
-    razemLayout->addWidget(label1);
-    razemLayout->addWidget(lblRazem);
-    btnZestawienie = new QToolButton(strip);
-    btnZestawienie->setObjectName(QStringLiteral("btnZestawienie"));
-    btnZestawienie->setCheckable(true);
-    btnZestawienie->setText(QStringLiteral("Zestawienie materiałów"));
-    btnZestawienie->setToolTip(QStringLiteral("Jeden wiersz na materiał pokazanych pozycji: ilość, wartość, "
-                                              "liczba pozycji"));
+    const TitleStrip strip = buildTitleStrip(panelGlowny);
+    PanelNaklady = strip.PanelNaklady;
+    btnZestawienie = strip.btnZestawienie;
+    btnFiltr = strip.btnFiltr;
+    lblRazem = strip.lblRazem;
     connect(btnZestawienie, &QToolButton::clicked, this,
         Guarded([this] { showSummary(btnZestawienie->isChecked()); }));
-    stripLayout->addWidget(PanelNaklady, 1);
-    stripLayout->addWidget(btnZestawienie);
-    stripLayout->addSpacing(6);
-    stripLayout->addWidget(btnFiltr);
-    stripLayout->addSpacing(12);
-    stripLayout->addWidget(panel2);
-    mainLayout->addWidget(strip);
+    btnZestawienieWg = strip.grouping.button;
+    PopupZestawienieWg = strip.grouping.menu;
+    btnWrocDoZestawienia = strip.btnWrocDoZestawienia;
+    connect(btnZestawienieWg, &QToolButton::clicked, this,
+        Guarded([this] { showGroupSummary(btnZestawienieWg->isChecked()); }));
+    connect(btnFiltr, &QToolButton::clicked, this, Guarded([this] { btnFiltrClick(); }));
+    mainLayout->addWidget(strip.strip);
 
-    // While the files are loaded: how far, in place of the table.
-    PanelWczytywanie = new QFrame(panelGlowny);
-    PanelWczytywanie->setObjectName(QStringLiteral("PanelWczytywanie"));
-    PanelWczytywanie->setFrameShape(QFrame::StyledPanel);
-    auto *loadingLayout = new QVBoxLayout(PanelWczytywanie);
-    loadingLayout->addStretch(1);
-    lblWczytywanie = new QLabel(QStringLiteral("Wczytywanie bazy materiałów…\n"
-                                               "Przycisk „Zamknij” przerywa wczytywanie."),
-        PanelWczytywanie);
-    lblWczytywanie->setObjectName(QStringLiteral("lblWczytywanie"));
-    lblWczytywanie->setAlignment(Qt::AlignCenter);
-    ProgressWczytywanie = new QProgressBar(PanelWczytywanie);
-    ProgressWczytywanie->setObjectName(QStringLiteral("ProgressWczytywanie"));
-    ProgressWczytywanie->setRange(0, 100);
-    ProgressWczytywanie->setValue(0);
-    ProgressWczytywanie->setFixedWidth(320);
-    loadingLayout->addWidget(lblWczytywanie);
-    loadingLayout->addWidget(ProgressWczytywanie, 0, Qt::AlignHCenter);
-    loadingLayout->addStretch(2);
-    PanelWczytywanie->hide();
+    const LoadingPanel loading = buildLoadingPanel(panelGlowny);
+    PanelWczytywanie = loading.panel;
+    lblWczytywanie = loading.lblWczytywanie;
+    ProgressWczytywanie = loading.ProgressWczytywanie;
     mainLayout->addWidget(PanelWczytywanie, 1);
     m_progressTimer = new QTimer(this);
     m_progressTimer->setInterval(50);
     connect(m_progressTimer, &QTimer::timeout, this, Guarded([this] { showLoadProgress(); }));
 
     PanelFiltr = new FilterPanelWidget(panelGlowny);
-    SetHelpContext(PanelFiltr, kFilterHelp);
+    SetHelpContext(PanelFiltr, base_window_help::kFilter);
     PanelFiltr->hide();
     connect(PanelFiltr, &FilterPanelWidget::changed, this, Guarded([this] { ZmianaFiltru(); }));
     mainLayout->addWidget(PanelFiltr);
@@ -344,89 +175,38 @@ void TFormWyborBudowy::buildLayout()
     m_views = new QStackedWidget(panelGlowny);
     m_grid = new TSortGrid(m_views);
     m_grid->setObjectName(QStringLiteral("Grid"));
-    SetHelpContext(m_grid, kTableHelp);
-    m_summaryGrid = new TSortGrid(m_views);
-    m_summaryGrid->setObjectName(QStringLiteral("GridZestawienie"));
-    SetHelpContext(m_summaryGrid, kTableHelp);
+    m_grid->setAccessibleName(QStringLiteral("Pozycje"));
+    SetHelpContext(m_grid, base_window_help::kTable);
     m_views->addWidget(m_grid);
-    m_views->addWidget(m_summaryGrid);
+    m_summaries = new SummaryViews(m_elements, m_model, *m_grid, *m_views, strip.grouping,
+        btnWrocDoZestawienia, PanelNaklady, m_widthScale, this);
+    connect(m_summaries, &SummaryViews::groupingChosen, this,
+        [this](const SummaryGrouping &grouping) { RunGuarded([this, grouping] { setGrouping(grouping); }); });
+    connect(m_summaries, &SummaryViews::orderChosen, this, [this](SummaryRowOrder order, bool descending) {
+        RunGuarded([this, order, descending] { setGroupOrder(order, descending); });
+    });
+    connect(m_summaries, &SummaryViews::groupRowChosen, this,
+        [this](int row) { RunGuarded([this, row] { openGroupRow(row); }); });
+    connect(m_summaries, &SummaryViews::backRequested, this, Guarded([this] { backToGroups(); }));
     mainLayout->addWidget(m_views, 1);
 
-    // Bottom bar: print, export, sort order, close.
-    auto *bottom = new QHBoxLayout;
-    bottom->setContentsMargins(4, 2, 4, 4);
-    btnDrukuj = new QToolButton(this);
-    btnDrukuj->setObjectName(QStringLiteral("btnDrukuj"));
-    btnDrukuj->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    btnDrukuj->setToolTip(QStringLiteral("Drukuje tabelę"));
-    btnDrukuj->setAutoRaise(true);
+    const BottomBar bottom = buildBottomBar(this);
+    btnDrukuj = bottom.btnDrukuj;
+    ToolbarButton971 = bottom.ToolbarButton971;
+    btnSortowanie = bottom.btnSortowanie;
+    PopupSortowanie = bottom.PopupSortowanie;
+    BitBtn2 = bottom.BitBtn2;
     connect(btnDrukuj, &QToolButton::clicked, this, Guarded([this] { btnDrukujClick(); }));
-    ToolbarButton971 = new QToolButton(this);
-    ToolbarButton971->setObjectName(QStringLiteral("ToolbarButton971"));
-    ToolbarButton971->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    ToolbarButton971->setToolTip(QStringLiteral("Eksportuje tabelę"));
-    ToolbarButton971->setAutoRaise(true);
     connect(ToolbarButton971, &QToolButton::clicked, this, Guarded([this] { Eksporttabeli1Click(); }));
-
-    auto *panelSortowanie = new QFrame(this);
-    panelSortowanie->setObjectName(QStringLiteral("panelSortowanie"));
-    SetHelpContext(panelSortowanie, kSortHelp);
-    panelSortowanie->setToolTip(QStringLiteral("Wybór sposobu posortowania tabeli"));
-    auto *sortLayout = new QHBoxLayout(panelSortowanie);
-    sortLayout->setContentsMargins(8, 0, 0, 0);
-    auto *lblSortowanie = new QLabel(QStringLiteral("Sortowanie:"), panelSortowanie);
-    lblSortowanie->setObjectName(QStringLiteral("lblSortowanie"));
-    lblSortowanie->setFont(bold);
-    btnSortowanie = new QToolButton(panelSortowanie);
-    btnSortowanie->setObjectName(QStringLiteral("btnSortowanie"));
-    btnSortowanie->setToolTip(QStringLiteral("Wybór sposobu posortowania tabeli"));
-    btnSortowanie->setPopupMode(QToolButton::InstantPopup);
-    btnSortowanie->setMinimumWidth(140);
-    PopupSortowanie = new QMenu(btnSortowanie);
-    PopupSortowanie->setObjectName(QStringLiteral("PopupSortowanie"));
-    const std::pair<const char *, SortOrder> items[] = {
-        { "menuwgSWW", SortOrder::WgIndeksu },
-        { "menuwgNazwy", SortOrder::WgNazwy },
-        { "menuwgLp", SortOrder::WgLp },
-        { "menuWgDokumentu", SortOrder::WgDokumentu },
-        { "menuWgDaty", SortOrder::WgDaty },
-        { "menuWgFaktury", SortOrder::WgFaktury },
-        { "menuWgDatyFaktury", SortOrder::WgDatyFaktury },
-        { "menuWgCeny", SortOrder::WgCeny },
-    };
-    for (const auto &[name, order] : items) {
-        QAction *action = PopupSortowanie->addAction(sortOrderCaption(order));
-        action->setObjectName(QLatin1String(name));
-        action->setCheckable(true);
-        connect(
-            action, &QAction::triggered, this, Guarded([this, order = order] { chooseSortOrder(order); }));
+    for (QAction *action : PopupSortowanie->actions()) {
+        const auto order = SortOrder(action->data().toInt());
+        connect(action, &QAction::triggered, this, Guarded([this, order] { chooseSortOrder(order); }));
     }
     connect(PopupSortowanie, &QMenu::aboutToShow, this, Guarded([this] { PopupSortowaniePopup(); }));
-    btnSortowanie->setMenu(PopupSortowanie);
-    QStringList sortCaptions;
-    for (const auto &[name, order] : items)
-        sortCaptions << sortOrderCaption(order);
-    fitWidthToTexts(btnSortowanie, sortCaptions, 140);
-    sortLayout->addWidget(lblSortowanie);
-    sortLayout->addWidget(btnSortowanie);
-
-    BitBtn2 = new QPushButton(QStringLiteral("&Zamknij"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    // Enter must not close the window and throw the user's filters away: the close
-    // button is no default button. Escape still closes, as the close box does.
-    BitBtn2->setAutoDefault(false);
-    BitBtn2->setDefault(false);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
+    mainLayout->addLayout(bottom.layout);
 
-    bottom->addWidget(btnDrukuj);
-    bottom->addWidget(ToolbarButton971);
-    bottom->addWidget(panelSortowanie);
-    bottom->addStretch(1);
-    bottom->addWidget(BitBtn2);
-    mainLayout->addLayout(bottom);
-
-    dfsSplitter1->addWidget(panelLewy);
+    dfsSplitter1->addWidget(sites.panel);
     dfsSplitter1->addWidget(panelGlowny);
     dfsSplitter1->setStretchFactor(1, 1);
     dfsSplitter1->setSizes({ m_sitePanelWidth, 613 });
@@ -441,44 +221,44 @@ void TFormWyborBudowy::buildLayout()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(dfsSplitter1);
 
-    GridPopupMenu = new QMenu(this);
-    GridPopupMenu->setObjectName(QStringLiteral("GridPopupMenu"));
-    GridPopupMenu
-        ->addAction(QStringLiteral("Widoczne kolumny..."), this, Guarded([this] { Widocznekolumny1Click(); }))
-        ->setObjectName(QStringLiteral("Widocznekolumny1"));
-    GridPopupMenu
-        ->addAction(QStringLiteral("Eksportuj tabelę..."), this, Guarded([this] { Eksporttabeli1Click(); }))
-        ->setObjectName(QStringLiteral("Eksporttabeli1"));
-    GridPopupMenu->addSeparator();
-    GridPopupMenu->addAction(QStringLiteral("Drukuj tabelę"), this, Guarded([this] { btnDrukujClick(); }))
-        ->setObjectName(QStringLiteral("menuDrukujTabele"));
-    GridPopupMenu->addSeparator();
-    Kopiuj1 = GridPopupMenu->addAction(QStringLiteral("Kopiuj"), this, Guarded([this] { copySelection(); }));
-    Kopiuj1->setObjectName(QStringLiteral("Kopiuj1"));
-    Kopiuj1->setShortcut(QKeySequence::Copy);
-    // The shortcut works wherever the grid has the focus, menu closed.
-    Kopiuj1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    m_grid->addAction(Kopiuj1);
-    m_summaryGrid->addAction(Kopiuj1);
-    Zestawienie1 = GridPopupMenu->addAction(QStringLiteral("Zestawienie materiałów"));
-    Zestawienie1->setObjectName(QStringLiteral("Zestawienie1"));
-    Zestawienie1->setCheckable(true);
+    const GridMenu menu = buildGridMenu(this);
+    GridPopupMenu = menu.menu;
+    Kopiuj1 = menu.Kopiuj1;
+    Zestawienie1 = menu.Zestawienie1;
+    PrzywrocUklad1 = menu.PrzywrocUklad1;
+    connect(menu.Widocznekolumny1, &QAction::triggered, this, Guarded([this] { Widocznekolumny1Click(); }));
+    connect(menu.Eksporttabeli1, &QAction::triggered, this, Guarded([this] { Eksporttabeli1Click(); }));
+    connect(menu.menuDrukujTabele, &QAction::triggered, this, Guarded([this] { btnDrukujClick(); }));
+    connect(Kopiuj1, &QAction::triggered, this, Guarded([this] { copySelection(); }));
+    for (TSortGrid *g : { m_grid, &summaryGrid(), &groupGrid(), &groupPositionsGrid() })
+        g->addAction(Kopiuj1);
     connect(
         Zestawienie1, &QAction::triggered, this, Guarded([this] { showSummary(Zestawienie1->isChecked()); }));
-    PrzywrocUklad1 = GridPopupMenu->addAction(
-        QStringLiteral("Przywróć układ domyślny"), this, Guarded([this] { restoreStandardLayout(); }));
-    PrzywrocUklad1->setObjectName(QStringLiteral("PrzywrocUklad1"));
+    connect(PrzywrocUklad1, &QAction::triggered, this, Guarded([this] { restoreStandardLayout(); }));
+
+    setReadingTabOrder();
+}
+
+void TFormWyborBudowy::setReadingTabOrder()
+{
+    // Left to right, top to bottom: the sites, the strip over the table, the filter
+    // panel's own order, the table, the bottom bar.
+    QList<QWidget *> chain { ListaKodow, btnWrocDoZestawienia, btnZestawienie, btnZestawienieWg, btnFiltr };
+    for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (PanelFiltr->isAncestorOf(w) && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus))
+            chain << w;
+    }
+    chain << m_grid << &summaryGrid() << &groupGrid() << &groupPositionsGrid() << btnDrukuj
+          << ToolbarButton971 << btnSortowanie << BitBtn2;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void TFormWyborBudowy::setUpGrid()
 {
     TSortGrid &g = *m_grid;
     m_widthScale = ColumnWidthScale::forFont(g.font());
-    g.SetUpdateState(true);
-    setUpViewGrid(g, MaterialColumnCount, 1, GridPopupMenu);
-    for (int c = 0; c < MaterialColumnCount; ++c)
-        setUpColumn(g, c, columnDef(c), m_widthScale);
-    g.SetUpdateState(false);
+    setUpViewGridColumns(g, MaterialColumnCount, 1, GridPopupMenu, m_widthScale, columnDef);
 
     g.OnGetCellContent = [this](const TVisGrid &, int colAbs, int row, QString &content, bool &handled) {
         content = m_model.cellText(colAbs, row);
@@ -489,6 +269,7 @@ void TFormWyborBudowy::setUpGrid()
             type = ctWrapped;
     };
     g.OnGetCellFormat = [this](TSortGrid &sender, int col, int row, TGridDrawState, int, TFormatOptions &f) {
+        m_valueFiltering->markTitle(sender.VisibleToAbs(col), row, f);
         if (m_model.hasBottomLine(row)) {
             f.BottomLine = true;
             f.BottomLineColor = Qt::black;
@@ -496,55 +277,71 @@ void TFormWyborBudowy::setUpGrid()
         if (m_model.isCellBold(sender.VisibleToAbs(col), row))
             f.Font->setBold(true);
     };
-    g.OnCellGetHint = [](TSortGrid &sender, int col, int row, QString &hint, QRect &) {
+    g.OnCellGetHint = [this](TSortGrid &sender, int col, int row, QString &hint, QRect &) {
         if (row != 0)
             return;
         const QString &columnHint = columnDef(sender.VisibleToAbs(col)).hint;
         if (!columnHint.isEmpty())
             hint = columnHint;
+        m_valueFiltering->addTitleHint(sender.VisibleToAbs(col), row, hint);
     };
-    setUpSummaryGrid();
-}
-
-void TFormWyborBudowy::setUpSummaryGrid()
-{
-    TSortGrid &g = *m_summaryGrid;
-    g.SetUpdateState(true);
-    setUpViewGrid(g, SummaryColumnCount, 0, GridPopupMenu);
-    for (int c = 0; c < SummaryColumnCount; ++c)
-        setUpColumn(g, c, summaryColumnDef(c), m_widthScale);
-    g.SetUpdateState(false);
-
-    g.OnGetCellContent = [this](const TVisGrid &, int colAbs, int row, QString &content, bool &handled) {
-        content = m_model.summary().cellText(colAbs, row);
-        handled = true;
-    };
-    g.OnGetCellType = [](const TSortGrid &sender, int col, int, int &type) {
-        if (sender.VisibleToAbs(col) == SumNazwa)
-            type = ctWrapped;
-    };
-    g.OnGetCellFormat = [this](TSortGrid &, int, int row, TGridDrawState, int, TFormatOptions &f) {
-        if (m_model.summary().hasBottomLine(row)) {
-            f.BottomLine = true;
-            f.BottomLineColor = Qt::black;
-        }
-    };
-    g.OnCellGetHint = [](TSortGrid &sender, int col, int row, QString &hint, QRect &) {
-        if (row != 0)
-            return;
-        const QString &columnHint = summaryColumnDef(sender.VisibleToAbs(col)).hint;
-        if (!columnHint.isEmpty())
-            hint = columnHint;
-    };
+    m_summaries->setUp(GridPopupMenu);
 }
 
 TSortGrid &TFormWyborBudowy::shownGrid() const
 {
-    return m_model.summaryShown() ? *m_summaryGrid : *m_grid;
+    return m_summaries->shownGrid();
+}
+
+TSortGrid &TFormWyborBudowy::summaryGrid() const
+{
+    return m_summaries->summaryGrid();
+}
+
+const DimensionSummary &TFormWyborBudowy::groupSummary() const
+{
+    return m_summaries->groups();
+}
+
+bool TFormWyborBudowy::groupSummaryShown() const
+{
+    return m_summaries->groupsShown();
+}
+
+TSortGrid &TFormWyborBudowy::groupGrid() const
+{
+    return m_summaries->groupGrid();
+}
+
+bool TFormWyborBudowy::showsGroupPositions() const
+{
+    return m_summaries->showsGroupPositions();
+}
+
+TSortGrid &TFormWyborBudowy::groupPositionsGrid() const
+{
+    return m_summaries->groupPositionsGrid();
+}
+
+void TFormWyborBudowy::openValueList(int column)
+{
+    m_valueFiltering->openValueList(column);
+}
+
+ColumnValueList *TFormWyborBudowy::valueList() const
+{
+    return m_valueFiltering->valueList();
+}
+
+const ColumnValueFilters &TFormWyborBudowy::valueFilters() const
+{
+    return m_valueFiltering->filters();
 }
 
 void TFormWyborBudowy::showSummary(bool shown)
 {
+    if (shown)
+        m_summaries->dropGroupsForMaterialSummary();
     m_model.setSummaryShown(shown);
     btnZestawienie->setChecked(shown);
     Zestawienie1->setChecked(shown);
@@ -552,20 +349,6 @@ void TFormWyborBudowy::showSummary(bool shown)
     showView(false);
     if (isVisible())
         shownGrid().setFocus();
-}
-
-std::unique_ptr<TableSource> TFormWyborBudowy::tableShown() const
-{
-    if (m_model.summaryShown())
-        return std::make_unique<MaterialSummaryTable>(
-            m_model.summary(), columnsAsShown(*m_summaryGrid, m_widthScale), fontOf(*m_summaryGrid));
-    return std::make_unique<MaterialBaseTable>(
-        m_model, columnsAsShown(*m_grid, m_widthScale), fontOf(*m_grid));
-}
-
-CellValue TFormWyborBudowy::shownCellValue(int colAbs, int row) const
-{
-    return m_model.summaryShown() ? m_model.summary().cellValue(colAbs, row) : m_model.cellValue(colAbs, row);
 }
 
 void TFormWyborBudowy::open(const QRect &geometry)
@@ -636,6 +419,10 @@ void TFormWyborBudowy::finishOpening(MaterialBaseLoader *loader)
         showFilterPanel(m_rememberedLayout->filterPanelShown);
         if (m_rememberedLayout->summaryShown)
             showSummary(true);
+        m_summaries->groups().setGrouping(m_rememberedLayout->grouping);
+        setGroupOrder(m_rememberedLayout->groupOrder, m_rememberedLayout->groupDescending);
+        if (m_rememberedLayout->groupsShown)
+            showGroupSummary(true);
     }
     m_opened = true;
 }
@@ -650,7 +437,7 @@ void TFormWyborBudowy::applyColumnsAndOrder(const WindowLayout &layout)
         m_model.setColumnVisible(c, layout.columnVisible[size_t(c)]);
     }
     g.SetUpdateState(false);
-    TSortGrid &s = *m_summaryGrid;
+    TSortGrid &s = summaryGrid();
     s.SetUpdateState(true);
     // Shown first: the last shown column refuses to hide.
     for (int c = 0; c < SummaryColumnCount; ++c) {
@@ -681,10 +468,15 @@ WindowLayout TFormWyborBudowy::currentLayout() const
     layout.sortOrder = m_model.sortOrder();
     layout.filterPanelShown = btnFiltr->isChecked();
     for (int c = 0; c < SummaryColumnCount; ++c) {
-        layout.summaryColumnWidths[size_t(c)] = m_widthScale.design(m_summaryGrid->ColWidthsAbs(c));
-        layout.summaryColumnVisible[size_t(c)] = m_summaryGrid->ColVisible(c);
+        layout.summaryColumnWidths[size_t(c)] = m_widthScale.design(summaryGrid().ColWidthsAbs(c));
+        layout.summaryColumnVisible[size_t(c)] = summaryGrid().ColVisible(c);
     }
     layout.summaryShown = m_model.summaryShown();
+    const DimensionSummary &groups = groupSummary();
+    layout.groupsShown = groupSummaryShown();
+    layout.grouping = groups.grouping();
+    layout.groupOrder = groups.order();
+    layout.groupDescending = groups.descending();
     layout.sitePanelWidth = std::clamp(
         m_sitePanelWidth, WindowLayout::kMinimumSitePanelWidth, WindowLayout::kMaximumSitePanelWidth);
     return layout;
@@ -696,6 +488,10 @@ void TFormWyborBudowy::restoreStandardLayout()
     applyColumnsAndOrder(standard);
     showFilterPanel(standard.filterPanelShown);
     showSummary(standard.summaryShown);
+    if (groupSummaryShown())
+        showGroupSummary(false);
+    m_summaries->groups().setGrouping(standard.grouping);
+    setGroupOrder(standard.groupOrder, standard.groupDescending);
     // The rules of a site change decide the rest of the columns, as at the first opening.
     m_model.RebuildView(true);
     showView(true);
@@ -722,7 +518,7 @@ void TFormWyborBudowy::copySelection()
     for (int row = top; row <= bottom; ++row) {
         QList<CellValue> cells;
         for (int col = left; col <= right; ++col)
-            cells << shownCellValue(g.VisibleToAbs(col), row);
+            cells << m_summaries->shownCellValue(g.VisibleToAbs(col), row);
         rows << cells;
     }
     const ClipboardTable table = MakeClipboardTable(titles, rows, m_model.decimalPoint());
@@ -765,8 +561,8 @@ void TFormWyborBudowy::setLoading(bool loading)
 {
     PanelWczytywanie->setVisible(loading);
     m_views->setVisible(!loading);
-    for (QWidget *control : std::initializer_list<QWidget *> {
-             ListaKodow, btnFiltr, btnZestawienie, btnDrukuj, ToolbarButton971, btnSortowanie })
+    for (QWidget *control : std::initializer_list<QWidget *> { ListaKodow, btnFiltr, btnZestawienie,
+             btnZestawienieWg, btnDrukuj, ToolbarButton971, btnSortowanie })
         control->setEnabled(!loading);
     if (loading) {
         setWindowTitle(QStringLiteral("Baza materiałów PZ, RW, ZW"));
@@ -822,7 +618,7 @@ void TFormWyborBudowy::applyOuterGeometry()
 
 bool TFormWyborBudowy::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ListaKodow->viewport() && event->type() == QEvent::MouseButtonPress)
+    if (event->type() == QEvent::MouseButtonPress && watched == ListaKodow->viewport())
         m_siteRowAtPress = ListaKodow->currentRow();
     return QDialog::eventFilter(watched, event);
 }
@@ -895,19 +691,17 @@ void TFormWyborBudowy::showView(bool reset)
     keepCurrentCellOnData(g, m_model.ShownRows().Count() > 0, m_model.totalsRow());
     g.SetUpdateState(false);
     g.InvalidateGrid();
-    if (m_model.summaryShown()) {
-        TSortGrid &s = *m_summaryGrid;
-        const MaterialSummary &summary = m_model.summary();
-        s.SetUpdateState(true);
-        s.SetRowCountEx(summary.rowCount());
-        s.SetTopRow(1);
-        keepCurrentCellOnData(s, summary.materialCount() > 0, summary.totalsRow());
-        s.SetUpdateState(false);
-        s.InvalidateGrid();
-    }
+    m_summaries->refresh();
     lblRazem->setText(m_model.razemText());
-    PanelNaklady->setText(m_model.summaryShown() ? QStringLiteral("Zestawienie materiałów: ")
-                                                 : MaterialBaseModel::titlePanelText());
+    if (groupSummaryShown()) {
+        PanelNaklady->setText(m_summaries->groupsCaption());
+    } else if (m_model.summaryShown()) {
+        PanelNaklady->setText(QStringLiteral("Zestawienie materiałów: "));
+    } else if (const QString counted = m_valueFiltering->countCaption(); !counted.isEmpty()) {
+        PanelNaklady->setText(counted);
+    } else {
+        PanelNaklady->setText(MaterialBaseModel::titlePanelText());
+    }
     btnFiltr->setText(m_model.filterButtonCaption());
 }
 
@@ -964,7 +758,7 @@ QString TFormWyborBudowy::droppedColumnsNote(const QStringList &droppedTitles)
 
 void TFormWyborBudowy::btnDrukujClick()
 {
-    const std::unique_ptr<TableSource> shown = tableShown();
+    const std::unique_ptr<TableSource> shown = m_summaries->tableShown();
     const TableSource &table = *shown;
     const QString title = ListaKodow->currentRow() >= 0 ? windowTitle() : QString();
     ReportPreviewOptions options;
@@ -987,7 +781,7 @@ void TFormWyborBudowy::Eksporttabeli1Click()
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        const std::unique_ptr<TableSource> table = tableShown();
+        const std::unique_ptr<TableSource> table = m_summaries->tableShown();
         // The file's extension says the format; anything but a workbook or CSV is SYLK.
         const QString suffix = QFileInfo(path).suffix().toLower();
         if (suffix == QLatin1String("xlsx")) {
@@ -1000,4 +794,50 @@ void TFormWyborBudowy::Eksporttabeli1Click()
         }
     }
     openExportedFile(path);
+}
+
+void TFormWyborBudowy::showGroupSummary(bool shown)
+{
+    if (shown && m_model.summaryShown()) {
+        m_model.setSummaryShown(false);
+        btnZestawienie->setChecked(false);
+        Zestawienie1->setChecked(false);
+    }
+    m_summaries->setGroupsShown(shown);
+    m_views->setCurrentWidget(&shownGrid());
+    showView(false);
+    if (isVisible())
+        shownGrid().setFocus();
+}
+
+void TFormWyborBudowy::setGrouping(const SummaryGrouping &grouping)
+{
+    m_summaries->setGrouping(grouping);
+    if (groupSummaryShown())
+        showView(false);
+    else
+        showGroupSummary(true);
+    m_summaries->showMenuChoices();
+}
+
+void TFormWyborBudowy::setGroupOrder(SummaryRowOrder order, bool descending)
+{
+    m_summaries->setOrder(order, descending);
+    if (groupSummaryShown())
+        showView(false);
+}
+
+void TFormWyborBudowy::openGroupRow(int row)
+{
+    if (m_summaries->openGroupRow(row) && isVisible())
+        groupPositionsGrid().setFocus();
+}
+
+void TFormWyborBudowy::backToGroups()
+{
+    if (!showsGroupPositions())
+        return;
+    m_summaries->closeGroupPositions();
+    showView(false);
+    m_summaries->focusOpenedRow(isVisible());
 }

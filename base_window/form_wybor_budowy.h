@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base_window/column_value_filters.h"
 #include "base_window/column_width_scale.h"
+#include "base_window/dimension_summary.h"
 #include "base_window/material_base_loader.h"
 #include "base_window/material_base_model.h"
 #include "base_window/window_layout.h"
@@ -13,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class ColumnValueList;
 class FilterPanelWidget;
 class QAction;
 class QFrame;
@@ -25,8 +28,10 @@ class QSplitter;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
+class SummaryViews;
 class TSortGrid;
 class TableSource;
+class ValueFilterWiring;
 struct ReportPreviewOptions;
 
 // The material base window: a thin layer over MaterialBaseModel. The controls feed the
@@ -56,7 +61,7 @@ public:
     MaterialBaseModel &model() { return m_model; }
     // The grid of the positions and that of the material summary; one of them is shown.
     TSortGrid &grid() const { return *m_grid; }
-    TSortGrid &summaryGrid() const { return *m_summaryGrid; }
+    TSortGrid &summaryGrid() const;
     TSortGrid &shownGrid() const;
 
     // Handlers, named after the form's controls.
@@ -72,6 +77,27 @@ public:
     // "Zestawienie materiałów" (the button and the grid menu's item): the grid shows one
     // row per material of the shown positions instead of the positions.
     void showSummary(bool shown);
+    // "Zestawienie wg": the shown positions summed by one or two dimensions, with
+    // subtotals. Off by default; it and the material summary exclude each other.
+    void showGroupSummary(bool shown);
+    void setGrouping(const SummaryGrouping &grouping);
+    void setGroupOrder(SummaryRowOrder order, bool descending);
+    const DimensionSummary &groupSummary() const;
+    bool groupSummaryShown() const;
+    TSortGrid &groupGrid() const;
+    // A double click or Enter on a summary row: the positions behind it, until
+    // "Wróć do zestawienia" (or any change of the view) shows the summary again.
+    void openGroupRow(int row);
+    void backToGroups();
+    bool showsGroupPositions() const;
+    TSortGrid &groupPositionsGrid() const;
+
+    // A column's value filter (Alt+Down on the position view's current column): the list
+    // of its values among the rows the other filters leave, or "od … do …".
+    void openValueList(int column);
+    ColumnValueList *valueList() const;
+    const ColumnValueFilters &valueFilters() const;
+
     // The name filters of the export dialog; the first (SYLK) is the default.
     static QStringList exportNameFilters();
 
@@ -119,6 +145,9 @@ public:
     QAction *Kopiuj1 = nullptr;
     QAction *Zestawienie1 = nullptr;
     QToolButton *btnZestawienie = nullptr;
+    QToolButton *btnZestawienieWg = nullptr;
+    QMenu *PopupZestawienieWg = nullptr;
+    QToolButton *btnWrocDoZestawienia = nullptr;
     QAction *PrzywrocUklad1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
     // Shown instead of the table while the files are loaded.
@@ -135,12 +164,9 @@ protected:
 
 private:
     void buildLayout();
+    // Tab goes through the controls in reading order.
+    void setReadingTabOrder();
     void setUpGrid();
-    void setUpSummaryGrid();
-    // The table the export, the report and the clipboard take: the shown view as the
-    // user arranged its columns.
-    std::unique_ptr<TableSource> tableShown() const;
-    CellValue shownCellValue(int colAbs, int row) const;
     // The site list's selection changed, by a click or by the keyboard. The grid takes
     // the focus after a click; the keyboard keeps it in the list, so the next key moves
     // on to the next site.
@@ -168,7 +194,9 @@ private:
     QStringList m_exportFiles;
     MaterialBaseModel m_model;
     TSortGrid *m_grid = nullptr;
-    TSortGrid *m_summaryGrid = nullptr;
+    // The summaries' pages of the view stack, and the column value filters of the grid.
+    SummaryViews *m_summaries = nullptr;
+    ValueFilterWiring *m_valueFiltering = nullptr;
     QStackedWidget *m_views = nullptr;
     QRect m_geometry;
     bool m_geometryPending = false;

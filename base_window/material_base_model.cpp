@@ -228,10 +228,15 @@ void MaterialBaseModel::chooseSortOrder(SortOrder order)
     RebuildView(false);
 }
 
-void MaterialBaseModel::RebuildView(bool reset)
+FiltrujArgs MaterialBaseModel::shownFilterArgs() const
 {
     const QByteArray site = m_selectedSite >= 1 ? m_sites.at(m_selectedSite - 1) : QByteArray();
-    const FiltrujArgs args = m_values.toFiltrujArgs(site, m_panel);
+    return m_values.toFiltrujArgs(site, m_panel);
+}
+
+void MaterialBaseModel::RebuildView(bool reset)
+{
+    const FiltrujArgs args = shownFilterArgs();
     // The text columns this view needs are made first: should a file have changed or
     // memory run out, the error leaves the view as it was.
     std::vector<TextField> needed { TextField::Jm };
@@ -252,6 +257,8 @@ void MaterialBaseModel::RebuildView(bool reset)
     m_elements.makeTextColumns(needed);
 
     m_filter.run(args, m_shownRows);
+    if (m_rowFilter)
+        m_rowFilter(m_shownRows);
     const ElementColumns &c = m_elements.columns();
     // The filter gives ascending positions: "wg Lp" has nothing to do while the list
     // numbers its elements by position.
@@ -371,6 +378,13 @@ QString MaterialBaseModel::cellText(int column, int row) const
         return {};
     }
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+QString MaterialBaseModel::elementCellText(int column, int32_t position) const
+{
+    std::string out;
+    appendDataCell(column, position, out);
+    return QString::fromStdString(out);
 }
 
 void MaterialBaseModel::appendCellUtf8(int column, int row, std::string &out) const

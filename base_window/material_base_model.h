@@ -77,6 +77,11 @@ public:
     void filterDateChanged(bool from, QDate date);
     void ZmianaFiltru();
     const FilterValues &filterValues() const { return m_values; }
+    // What the shown rows were filtered with: the chosen site and the panel's filters.
+    FiltrujArgs shownFilterArgs() const;
+    // A further filter over the rows the site and the panel leave (the column value
+    // filters), applied by every rebuild before the sort and the totals; empty: none.
+    void setRowFilter(std::function<void(TIntArray &rows)> filter) { m_rowFilter = std::move(filter); }
     QString filterButtonCaption() const;
     // Contents of the three combo lists, fresh from the elements.
     QStringList supplierItems() const;
@@ -99,6 +104,8 @@ public:
     int32_t elementAt(int row) const;
 
     QString cellText(int column, int row) const;
+    // The text a data cell of an element shows, whether or not the element is shown.
+    QString elementCellText(int column, int32_t position) const;
     // The same text as UTF-8 appended to `out`: the export's way, without a QString.
     void appendCellUtf8(int column, int row, std::string &out) const;
     // Before the cells of every shown row are asked for (an export, a print): with many
@@ -181,6 +188,7 @@ private:
 
     FilterPanel m_panel;
     FilterValues m_values;
+    std::function<void(TIntArray &rows)> m_rowFilter;
     SortOrder m_sortOrder = SortOrder::WgLp;
 
     TIntArray m_shownRows { 1000, 1000, 1 };

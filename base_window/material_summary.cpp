@@ -1,5 +1,6 @@
 #include "base_window/material_summary.h"
 
+#include "base_window/summary_kinds.h"
 #include "data/codepage.h"
 #include "data/collation.h"
 #include "data/dyn_array.h"
@@ -40,11 +41,6 @@ std::array<ColumnDef, SummaryColumnCount> makeDefs()
 // (293.8200000000001); a spreadsheet would show it in its edit line. Six decimals
 // keep more than any amount or quantity has, and a material that came to nothing
 // shows 0, not -0.
-double cleaned(double value)
-{
-    const double rounded = std::round(value * 1e6) / 1e6;
-    return rounded == 0 ? 0.0 : rounded;
-}
 
 } // namespace
 
@@ -84,20 +80,7 @@ void MaterialSummary::prepare()
             it = unitByText.insert(text, id);
         unitOf[id] = *it;
     }
-    const TextDictionary &kinds = m_elements.dictionary(TextField::Dokument);
-    std::vector<uint8_t> kindOf(kinds.size(), KindOther);
-    for (uint32_t id = 0; id < kinds.size(); ++id) {
-        // Returns are what the signed quantities count negatively.
-        if (TElement::isReturnKind(kinds.text(id))) {
-            kindOf[id] = KindZW;
-            continue;
-        }
-        const QByteArray kind = TrimView(kinds.text(id)).toByteArray().toUpper();
-        if (kind == "PZ")
-            kindOf[id] = KindPZ;
-        else if (kind == "RW")
-            kindOf[id] = KindRW;
-    }
+    const std::vector<uint8_t> kindOf = SummaryKindsOf(m_elements.dictionary(TextField::Dokument));
 
     std::unordered_map<uint64_t, uint32_t> nameUnits;
     std::unordered_map<uint64_t, uint32_t> materials;
@@ -203,11 +186,11 @@ CellValue MaterialSummary::cellValue(int column, int row) const
     if (row == 0)
         return CellValue::ofText(summaryColumnDef(column).title);
     const auto quantity = [&](double value) {
-        value = cleaned(value);
+        value = CleanedSum(value);
         return CellValue::ofNumber(value, 3, false, FormatNumber(0, 3, value, m_decimalPoint));
     };
     const auto money = [&](double value) {
-        value = cleaned(value);
+        value = CleanedSum(value);
         return CellValue::ofNumber(value, 2, true, FormatNumber(0x21, -1, value, m_decimalPoint));
     };
     const auto count = [](int n) { return CellValue::ofNumber(n, 0, false, QString::number(n)); };

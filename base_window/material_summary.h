@@ -72,13 +72,6 @@ public:
     int positionCount() const { return m_positionCount; }
 
 private:
-    enum Kind : uint8_t
-    {
-        KindPZ,
-        KindRW,
-        KindZW,
-        KindOther
-    };
     struct Material
     {
         int32_t representative = 0; // an element of the material, for its texts

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -107,6 +108,11 @@ WindowLayout ReadWindowLayout(QSettings &settings)
     }
     layout.filterPanelShown = readBool(settings, kFilterPanel, layout.filterPanelShown);
     layout.summaryShown = readBool(settings, kSummary, layout.summaryShown);
+    layout.groupsShown = readBool(settings, kGroups, layout.groupsShown) && !layout.summaryShown;
+    if (const auto grouping = parseSummaryGrouping(settings.value(kGrouping).toString()))
+        layout.grouping = *grouping;
+    if (const auto groupOrder = parseSummaryRowOrder(settings.value(kGroupOrder).toString()))
+        std::tie(layout.groupOrder, layout.groupDescending) = *groupOrder;
     int width = 0;
     if (readInt(settings, kSitePanelWidth, width))
         layout.sitePanelWidth
@@ -127,5 +133,8 @@ void WriteWindowLayout(QSettings &settings, const WindowLayout &layout)
     settings.setValue(kFilterPanel, layout.filterPanelShown);
     settings.setValue(kSitePanelWidth, layout.sitePanelWidth);
     settings.setValue(kSummary, layout.summaryShown);
+    settings.setValue(kGroups, layout.groupsShown);
+    settings.setValue(kGrouping, summaryGroupingName(layout.grouping));
+    settings.setValue(kGroupOrder, summaryRowOrderName(layout.groupOrder, layout.groupDescending));
     settings.endGroup();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base_window/columns.h"
+#include "base_window/dimension_summary.h"
 #include "base_window/material_summary.h"
 #include "base_window/sort_order.h"
 
@@ -12,8 +13,9 @@ class QSettings;
 
 // How the user left the material base window, kept between openings in the program's
 // settings: the column widths, the columns hidden in the column dialog, the sort order,
-// whether the filter panel is shown, how wide the site list is, and whether the
-// material summary is shown, with its own column widths and hidden columns. The standard layout
+// whether the filter panel is shown, how wide the site list is, whether the material
+// summary is shown, with its own column widths and hidden columns, and the summary by
+// dimensions (shown or not, its levels as "site,material", its order as "value-desc"). The standard layout
 // is the window as it first opens.
 struct WindowLayout
 {
@@ -30,6 +32,11 @@ struct WindowLayout
     bool summaryShown = false;
     std::array<int, SummaryColumnCount> summaryColumnWidths {};
     std::array<bool, SummaryColumnCount> summaryColumnVisible {};
+    // "Zestawienie wg": shown or not, its levels and the order of its groups.
+    bool groupsShown = false;
+    SummaryGrouping grouping;
+    SummaryRowOrder groupOrder = SummaryRowOrder::ByKey;
+    bool groupDescending = false;
 
     static WindowLayout standard();
     friend bool operator==(const WindowLayout &, const WindowLayout &) = default;
@@ -45,6 +52,9 @@ inline constexpr QStringView kSitePanelWidth = u"SzerokoscListyBudow";
 inline constexpr QStringView kSummary = u"Zestawienie";
 inline constexpr QStringView kSummaryColumnWidths = u"SzerokosciKolumnZestawienia";
 inline constexpr QStringView kSummaryHiddenColumns = u"UkryteKolumnyZestawienia";
+inline constexpr QStringView kGroups = u"ZestawienieWg";
+inline constexpr QStringView kGrouping = u"ZestawienieWgCech";
+inline constexpr QStringView kGroupOrder = u"PorzadekZestawieniaWg";
 } // namespace WindowLayoutSettings
 
 // The remembered layout; what is missing or damaged (a width out of range, an unknown

@@ -186,6 +186,12 @@ void TElementy::syncHandedOut() const
     }
 }
 
+int32_t TElementy::elementObjectCount() const
+{
+    const std::lock_guard lock(m_caches->handOut);
+    return int32_t(m_handedOut.size());
+}
+
 TElement &TElementy::Element(int32_t i)
 {
     TElement &element = handOut(i, true);

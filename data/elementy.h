@@ -152,6 +152,10 @@ public:
     const TElement &Element(int32_t i) const;
     const TElement &at(int32_t i) const { return Element(i); }
 
+    // How many positions have an element object (handed out or added whole): none
+    // while every pass reads the columns.
+    int32_t elementObjectCount() const;
+
     void DodajKopie(const TElement &source);
     void DodajKopieWszystkich(const TElementy &other);
     // Appends a new element built by the caller and numbers it Count + 1. An element

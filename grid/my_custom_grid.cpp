@@ -1,5 +1,6 @@
 #include "grid/my_custom_grid.h"
 
+#include "grid/grid_accessible_events.h"
 #include "grid/inplace_edit.h"
 #include "grid/sparse_cells.h"
 #include "grid/text_entry.h"
@@ -17,6 +18,14 @@ namespace {
 
 constexpr int kSizingMargin = 3;
 constexpr int kWheelNotch = 120;
+
+// Device pixels per pixel of the widget where the painter draws: the screen's scale, or
+// that of the image a widget is rendered into.
+qreal devicePixels(const QPainter &painter)
+{
+    const qreal scale = painter.deviceTransform().m11();
+    return scale > 0 ? scale : 1;
+}
 
 [[noreturn]] void throwOutOfRange()
 {
@@ -81,6 +90,7 @@ void TMyCustomGrid::changeSize(int colCount, int rowCount)
     m_rows.SetCount(rowCount);
     clampCurrentAndTopLeft();
     SizeChanged(oldCols, oldRows);
+    GridAccessibleEvents::SizeChanged(*this, oldCols, oldRows);
     RefreshScrollBars(true);
     InvalidateGrid();
 }
@@ -306,6 +316,7 @@ void TMyCustomGrid::SetSelection(const TGridRect &value)
     m_anchor = QPoint(value.Left, value.Top);
     m_current = QPoint(value.Right, value.Bottom);
     InvalidateGrid();
+    GridAccessibleEvents::SelectionChanged(*this);
 }
 
 void TMyCustomGrid::moveCurrent(int col, int row, bool moveAnchor, bool show)
@@ -332,6 +343,10 @@ void TMyCustomGrid::moveCurrent(int col, int row, bool moveAnchor, bool show)
     if (moved && (m_options & goAlwaysShowEditor) && (hasFocus() || editorFocused))
         ShowEditor();
     CurrentCellMoved();
+    if (moved)
+        GridAccessibleEvents::CurrentCellMoved(*this);
+    else
+        GridAccessibleEvents::SelectionChanged(*this);
 }
 
 void TMyCustomGrid::moveVertically(int targetRow, bool extend)
@@ -597,6 +612,11 @@ void TMyCustomGrid::drawRow(QPainter &painter, int row, int y, int height, int f
     const bool focused = hasFocus();
     const QColor fixedLineColor = palette().color(QPalette::Mid);
     const QColor lineColor = GridColors::silver();
+    // A line is as many device pixels wide as the grid line width says, on any scale: at
+    // 200 % a one-pixel line stays one fine pixel on the cell's side of the gap, not two.
+    const qreal dpr = devicePixels(painter);
+    const qreal vLine = vlw / dpr;
+    const qreal hLine = hlw / dpr;
 
     const auto drawOne = [&](int col, const QRect &rect) {
         const bool fixed = fixedRow || col < FixedCols();
@@ -605,9 +625,9 @@ void TMyCustomGrid::drawRow(QPainter &painter, int row, int y, int height, int f
         const bool horz = fixed ? bool(m_options & goFixedHorzLine) : bool(m_options & goHorzLine);
         const QColor color = fixed ? fixedLineColor : lineColor;
         if (vert && vlw > 0)
-            painter.fillRect(QRect(rect.right() + 1, rect.top(), vlw, rect.height() + hlw), color);
+            painter.fillRect(QRectF(rect.right() + 1, rect.top(), vLine, rect.height() + hlw), color);
         if (horz && hlw > 0)
-            painter.fillRect(QRect(rect.left(), rect.bottom() + 1, rect.width() + vlw, hlw), color);
+            painter.fillRect(QRectF(rect.left(), rect.bottom() + 1, rect.width() + vlw, hLine), color);
 
         TGridDrawState state;
         if (fixed)
@@ -678,10 +698,11 @@ void TMyCustomGrid::drawFixedEdges(QPainter &painter, const QRect &rect) const
     // A raised top and left edge; the darker grid line below and right completes the bevel.
     // The cell's last row and column stay as drawn, for the lines a cell may draw there.
     const QColor light = palette().color(QPalette::Light);
+    const qreal pixel = 1 / devicePixels(painter);
     if (m_options & goFixedHorzLine)
-        painter.fillRect(QRect(rect.left(), rect.top(), rect.width() - 1, 1), light);
+        painter.fillRect(QRectF(rect.left(), rect.top(), rect.width() - 1, pixel), light);
     if (m_options & goFixedVertLine)
-        painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height() - 1), light);
+        painter.fillRect(QRectF(rect.left(), rect.top(), pixel, rect.height() - 1), light);
 }
 
 void TMyCustomGrid::resizeEvent(QResizeEvent *event)

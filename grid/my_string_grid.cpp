@@ -1,5 +1,7 @@
 #include "grid/my_string_grid.h"
 
+#include "grid/grid_accessible_events.h"
+
 #include <QPainter>
 
 TMyStringGrid::TMyStringGrid(QWidget *parent)
@@ -18,16 +20,20 @@ void TMyStringGrid::cellChanged(int col, int row)
 {
     if (m_updating)
         m_needsUpdating = true;
-    else
+    else {
         InvalidateCell(col, row);
+        GridAccessibleEvents::CellChanged(*this, col, row);
+    }
 }
 
 void TMyStringGrid::manyCellsChanged()
 {
     if (m_updating)
         m_needsUpdating = true;
-    else
+    else {
         InvalidateGrid();
+        GridAccessibleEvents::ContentsChanged(*this);
+    }
 }
 
 QString TMyStringGrid::Cells(int col, int row) const
@@ -94,11 +100,15 @@ void TMyStringGrid::SetCols(int col, const QStringList &texts)
 
 void TMyStringGrid::SetUpdateState(bool updating)
 {
+    const bool ending = m_updating && !updating;
     m_updating = updating;
     if (!updating && m_needsUpdating) {
         m_needsUpdating = false;
         InvalidateGrid();
     }
+    // A bulk change may have changed texts that come from the owner's events.
+    if (ending)
+        GridAccessibleEvents::ContentsChanged(*this);
 }
 
 void TMyStringGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state)

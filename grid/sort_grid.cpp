@@ -1,6 +1,7 @@
 #include "grid/sort_grid.h"
 
 #include "grid/cell_fit.h"
+#include "grid/grid_accessible.h"
 #include "grid/grid_inplace_edit.h"
 #include "grid/grid_text_file.h"
 #include "grid/wrapped_text.h"
@@ -43,6 +44,7 @@ TSortGrid::TSortGrid(QWidget *parent)
     m_canvas.Brush = QBrush(Color());
     m_canvas.Pen = QPen(Qt::black, 1);
     m_canvas.Font = GridFont(font(), palette().color(QPalette::Text));
+    GridAccessible::Install();
 }
 
 TSortGrid::~TSortGrid() = default;
@@ -228,6 +230,8 @@ void TSortGrid::DrawIndexNumber(QPainter &painter, const QRect &clip, int, int y
 void TSortGrid::drawLine(QPainter &painter, const QColor &color, QPoint from, QPoint to)
 {
     m_canvas.Pen.setColor(color);
+    // Extra lines are one device pixel on any scale, as the grid lines are.
+    m_canvas.Pen.setCosmetic(true);
     painter.setPen(m_canvas.Pen);
     painter.drawLine(from, to);
 }
@@ -472,6 +476,26 @@ bool TSortGrid::IsCellTextCut(int col, int row)
             return true;
     }
     return false;
+}
+
+QString TSortGrid::ShownText(int col, int row)
+{
+    if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount() || VisibleToAbs(col) < 0)
+        return {};
+    if (row >= FixedRows() && col >= FixedCols() && SpanColumn() >= 0 && IsRowSpanned(row))
+        col = SpanColumn();
+    int typ = ctNormal;
+    QString text;
+    readIndexColumn(col, row, text, typ);
+    if (typ == ctIndexNumber) {
+        text.clear();
+        for (int j = 1; j < m_indexNr.Count(); ++j)
+            text += QString::number(m_indexNr.Value(j)) + QLatin1Char('.');
+    }
+    text.replace(kLineBreak, QStringLiteral("\n"));
+    // The two parts of a tab-split line stand side by side.
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return text;
 }
 
 // ---- column widths -------------------------------------------------------------------

@@ -88,6 +88,10 @@ public:
     // ellipsis; the hint then shows the whole text.
     bool IsCellTextCut(int col, int row);
     TGridDrawState CellDrawState(int col, int row) const;
+    // The whole text a cell shows, as a screen reader reads it: all of it also where it is
+    // drawn as "###" or with an ellipsis, the span column's text in a spanned row, the
+    // number of an index cell; lines apart by new lines. Empty outside the grid.
+    QString ShownText(int col, int row);
     virtual void AutoSizeColumn(int colAbs, int minWidth);
     virtual void AutoSizeColumns(bool includeFixed, int extra);
     // Fits a shown column to the widest text of the rows on screen (the title rows and

@@ -65,14 +65,19 @@ public:
                 paintFrame(rect, band.top);
             }
             return;
-        case ReportBand::Detail:
+        case ReportBand::Detail: {
+            const bool boldRow = m_table.isRowBold(band.row);
             for (const ReportColumn &column : m_layout.columns()) {
                 const QRect rect(
                     column.left, m_layout.labelTop(), column.width, m_layout.detailLabelHeight());
-                paintColumnText(rect, band.top, column.font, column.alignment,
-                    m_table.cellText(column.visibleColumn, band.row));
+                QFont font = column.font;
+                if (boldRow)
+                    font.setBold(true);
+                paintColumnText(
+                    rect, band.top, font, column.alignment, m_table.cellText(column.visibleColumn, band.row));
             }
             return;
+        }
         case ReportBand::PageFooter:
             paintFreeText(m_layout.pageNumberRect(page), band.top, m_layout.pageNumberFont(), Qt::AlignRight,
                 m_layout.pageNumberText(page));

@@ -55,6 +55,13 @@ public:
         return Qt::AlignHCenter;
     }
 
+    // A data row shown in bold as a whole (a summary's subtotals and totals).
+    virtual bool isRowBold(int row) const
+    {
+        Q_UNUSED(row);
+        return false;
+    }
+
     // The cell's text appended to `out` as UTF-8; a table that can do it without a
     // QString makes the export of a big table faster.
     virtual void appendCellUtf8(int visibleColumn, int row, std::string &out) const

@@ -246,7 +246,8 @@ void WriteXlsxWorkbook(const TableSource &table, const QString &fileName, const 
     for (int row = firstRow; row <= lastRow; ++row) {
         const auto sheetRow = lxw_row_t(row - firstRow);
         const bool titleRow = row == 0;
-        const bool bold = titleRow || (options.boldLastRow && row == lastRow && row > 0);
+        const bool bold = titleRow || (options.boldLastRow && row == lastRow && row > 0)
+            || (row > 0 && table.isRowBold(row));
         for (int c = 0; c < columns; ++c) {
             const auto sheetCol = lxw_col_t(c);
             CellValue cell;

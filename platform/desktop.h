@@ -31,7 +31,9 @@ public:
     // Moves and sizes the window to `rect` (its outer rectangle, frame included) and puts it
     // directly below `insertAfter` in the stacking order (0: on top), without activating it.
     virtual bool setWindowPos(WindowHandle window, WindowHandle insertAfter, const QRect &rect) = 0;
-    // The window's outer rectangle in screen pixels (the one setWindowPos sets); null when gone.
+    // The window's outer rectangle (the one setWindowPos sets); null when gone. Rectangles
+    // and sizes here are in the pixels Qt's widgets count in, which on a scaled screen
+    // (QT_SCALE_FACTOR) are larger than the device's.
     virtual QRect windowRect(WindowHandle window) = 0;
     // The desktop less the panels that reserve screen edges.
     virtual QRect workArea() = 0;

@@ -378,10 +378,11 @@ bool X11Desktop::hasStaticGravity(quint32 window)
         && hints[kWinGravityField] == kStaticGravity;
 }
 
-bool X11Desktop::setWindowPos(WindowHandle window, WindowHandle insertAfter, const QRect &rect)
+bool X11Desktop::setWindowPos(WindowHandle window, WindowHandle insertAfter, const QRect &logicalRect)
 {
     if (!m_connection || window == 0)
         return false;
+    const QRect rect = toNative(logicalRect);
     const auto where = placement(quint32(window));
     if (!where)
         return false;
@@ -452,7 +453,7 @@ QRect X11Desktop::windowRect(WindowHandle window)
     if (!m_connection || window == 0)
         return {};
     const auto where = placement(quint32(window));
-    return where ? where->outer : QRect();
+    return where ? toLogical(where->outer) : QRect();
 }
 
 QRect X11Desktop::workArea()
@@ -461,7 +462,7 @@ QRect X11Desktop::workArea()
         const QScreen *screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
         return screen ? screen->availableGeometry() : QRect();
     }
-    const QRect desktop(QPoint(0, 0), virtualDesktopSize());
+    const QRect desktop(QPoint(0, 0), nativeDesktopSize());
     const auto areaCookie = askProperty(m_connection, m_root, m_atoms.netWorkarea);
     const auto currentCookie = askProperty(m_connection, m_root, m_atoms.netCurrentDesktop);
     const std::vector<quint32> areas = cardinals(m_connection, areaCookie);
@@ -472,10 +473,10 @@ QRect X11Desktop::workArea()
     if (areas.size() < 4 * (index + 1))
         index = 0;
     if (areas.size() < 4)
-        return desktop;
+        return toLogical(desktop);
     const QRect area(int(areas[4 * index]), int(areas[4 * index + 1]), int(areas[4 * index + 2]),
         int(areas[4 * index + 3]));
-    return area.intersected(desktop);
+    return toLogical(area.intersected(desktop));
 }
 
 QSize X11Desktop::virtualDesktopSize()
@@ -484,10 +485,41 @@ QSize X11Desktop::virtualDesktopSize()
         const QScreen *screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
         return screen ? screen->virtualSize() : QSize();
     }
+    return toLogical(QRect(QPoint(0, 0), nativeDesktopSize())).size();
+}
+
+QSize X11Desktop::nativeDesktopSize()
+{
     // The root spans every monitor; asked anew, as monitors come and go.
     const Reply<xcb_get_geometry_reply_t> root(
         xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr));
     return root ? QSize(root->width, root->height) : QSize();
+}
+
+qreal X11Desktop::scale()
+{
+    const QScreen *screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
+    return screen ? screen->devicePixelRatio() : 1;
+}
+
+QRect X11Desktop::toLogical(const QRect &native)
+{
+    const qreal s = scale();
+    if (s == 1 || native.isNull())
+        return native;
+    const QPoint topLeft(qRound(native.left() / s), qRound(native.top() / s));
+    const QPoint end(qRound((native.right() + 1) / s), qRound((native.bottom() + 1) / s));
+    return QRect(topLeft, end - QPoint(1, 1));
+}
+
+QRect X11Desktop::toNative(const QRect &logical)
+{
+    const qreal s = scale();
+    if (s == 1 || logical.isNull())
+        return logical;
+    const QPoint topLeft(qRound(logical.left() * s), qRound(logical.top() * s));
+    const QPoint end(qRound((logical.right() + 1) * s), qRound((logical.bottom() + 1) * s));
+    return QRect(topLeft, end - QPoint(1, 1));
 }
 
 bool X11Desktop::startProgram(const QString &program, const QStringList &arguments, ShowMode)

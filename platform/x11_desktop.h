@@ -67,6 +67,12 @@ private:
     std::optional<Placement> placement(quint32 window);
     bool hasStaticGravity(quint32 window);
     bool restack(quint32 window, quint32 insertAfter, bool reparented);
+    QSize nativeDesktopSize();
+    // The X server counts in device pixels; the Desktop's callers, Qt's widgets, in the
+    // pixels of the screen's scale (QT_SCALE_FACTOR).
+    static qreal scale();
+    static QRect toLogical(const QRect &native);
+    static QRect toNative(const QRect &logical);
 
     xcb_connection_t *m_connection = nullptr;
     bool m_ownsConnection = false;

@@ -19,6 +19,9 @@ packages=(
   # The icon's sizes, and the install and package tests: the validators of the desktop
   # files, the manual pages and the .deb.
   librsvg2-bin desktop-file-utils appstream shared-mime-info libxml2-utils man-db lintian
+  # The grid read by a screen reader: a session bus, the accessibility bus and its
+  # Python client.
+  dbus at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -16,19 +16,17 @@
 
 using namespace Qt::StringLiterals;
 
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int kLeft = 12;
 constexpr int kLeftWidth = TAboutBox::kNarrowClientWidth - 2 * kLeft;
-
-QFrame *addLine(QWidget *parent, int top)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(kLeft, top, kLeftWidth, 2);
-    return line;
-}
+// The design's rows hold lines of up to 16 pixels (the system line two of them in 34).
+constexpr double kDesignLineHeight = 16.0;
 
 } // namespace
 
@@ -40,6 +38,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     setObjectName(u"AboutBox"_s);
     setWindowTitle(u"O programie"_s);
     SetHelpContext(this, HelpContexts::AboutBox);
+    m_scale = std::max(1.0, QFontMetrics(font()).height() / kDesignLineHeight);
 
     m_name = new ShadowLabel(QString(), this);
     m_name->setObjectName(u"NazwaProgramu"_s);
@@ -52,7 +51,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     m_name->setPalette(blue);
     // Colour 15658734 of the window definition.
     m_name->setShadowColor(QColor(0xEE, 0xEE, 0xEE));
-    m_name->setGeometry(kLeft, 8, kLeftWidth, 46);
+    m_name->setGeometry(scaled(QRect(kLeft, 8, kLeftWidth, 46)));
 
     m_version = addLabel(u"lblWersja"_s, QString(), QRect(kLeft, 54, kLeftWidth, 18));
     m_version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -60,14 +59,15 @@ TAboutBox::TAboutBox(QWidget *parent)
     bold.setBold(true);
     m_version->setFont(bold);
 
+    // Two lines of the serif font with their leading: all the room down to the line.
     QLabel *purpose = addLabel(
-        u"lblOpis"_s, u"Program do uproszczonej ewidencji materiałowej."_s, QRect(kLeft, 76, kLeftWidth, 36));
+        u"lblOpis"_s, u"Program do uproszczonej ewidencji materiałowej."_s, QRect(kLeft, 73, kLeftWidth, 42));
     QFont serif(u"Times New Roman"_s);
     serif.setPointSize(11);
     purpose->setFont(serif);
     purpose->setWordWrap(true);
 
-    addLine(this, 116);
+    addLine(116);
     QLabel *systemCaption = addLabel(u"lblSystemNapis"_s, u"System:"_s, QRect(kLeft, 124, kLeftWidth, 18));
     systemCaption->setFont(bold);
     m_system = addLabel(u"lblSystem"_s, QString(), QRect(kLeft + 8, 142, kLeftWidth - 8, 34));
@@ -78,7 +78,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     memoryCaption->setFont(bold);
     m_memory = addLabel(u"lblPamiec"_s, QString(), QRect(kLeft + kLeftWidth / 2, 178, kLeftWidth / 2, 18));
     m_memory->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    addLine(this, 202);
+    addLine(202);
 
     m_more = new QToolButton(this);
     m_more->setObjectName(u"SpeedButton1"_s);
@@ -87,22 +87,23 @@ TAboutBox::TAboutBox(QWidget *parent)
     m_more->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
     m_more->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_more->setAutoRaise(true);
-    m_more->setGeometry(kLeft, 210, 80, 50);
+    m_more->setGeometry(scaled(QRect(kLeft, 210, 80, 50)));
     connect(m_more, &QToolButton::clicked, this, &TAboutBox::SpeedButton1Click);
 
     m_close = new QPushButton(u"&Zamknij"_s, this);
     m_close->setObjectName(u"BitBtn1"_s);
     m_close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     m_close->setDefault(true);
-    m_close->setGeometry(kLeft + kLeftWidth - 100, 226, 100, 30);
+    m_close->setGeometry(scaled(QRect(kLeft + kLeftWidth - 100, 226, 100, 30)));
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
 
     m_memo = new QPlainTextEdit(this);
     m_memo->setObjectName(u"Memo1"_s);
     m_memo->setReadOnly(true);
-    m_memo->setGeometry(kMemoLeft, kMemoTop, kMemoWidth, kMemoHeight);
+    m_memo->setGeometry(scaled(QRect(kMemoLeft, kMemoTop, kMemoWidth, kMemoHeight)));
+    m_memo->setAccessibleName(u"Więcej informacji"_s);
 
-    setFixedSize(kNarrowClientWidth, kClientHeight);
+    fixSize(kNarrowClientWidth);
     FormCreate();
 }
 
@@ -110,8 +111,32 @@ QLabel *TAboutBox::addLabel(const QString &name, const QString &text, const QRec
 {
     auto *label = new QLabel(text, this);
     label->setObjectName(name);
-    label->setGeometry(geometry);
+    label->setGeometry(scaled(geometry));
     return label;
+}
+
+QFrame *TAboutBox::addLine(int top)
+{
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(scaled(QRect(kLeft, top, kLeftWidth, 0)).adjusted(0, 0, 0, 2));
+    return line;
+}
+
+int TAboutBox::scaled(int designPixels) const
+{
+    return int(std::lround(designPixels * m_scale));
+}
+
+QRect TAboutBox::scaled(const QRect &design) const
+{
+    return QRect(scaled(design.x()), scaled(design.y()), scaled(design.width()), scaled(design.height()));
+}
+
+void TAboutBox::fixSize(int clientWidth)
+{
+    setFixedSize(scaled(clientWidth), scaled(kClientHeight));
 }
 
 void TAboutBox::FormCreate()
@@ -149,7 +174,9 @@ void TAboutBox::hideEvent(QHideEvent *event)
 void TAboutBox::FormShow()
 {
     FillAboutText();
-    setFixedSize(kNarrowClientWidth, kClientHeight);
+    fixSize(kNarrowClientWidth);
+    // Out of the narrow box, and so out of the tab chain too.
+    m_memo->hide();
     m_system->setText(SystemLine());
     m_memory->setText(FormatMemoryLine(TotalMemoryKb()));
 }
@@ -157,7 +184,10 @@ void TAboutBox::FormShow()
 void TAboutBox::SpeedButton1Click()
 {
     m_more->hide();
-    setFixedSize(kWideClientWidth, kClientHeight);
+    fixSize(kWideClientWidth);
+    m_memo->show();
+    // The button that had the focus is gone: the text it opened takes it.
+    m_memo->setFocus(Qt::OtherFocusReason);
 }
 
 void TAboutBox::FormHide()

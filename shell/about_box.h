@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -50,9 +51,18 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
+    // How much the box grows for the font: 1 while a line of the font fits the design's
+    // rows, more for a larger system font.
+    double fontScale() const { return m_scale; }
+
 private:
     QLabel *addLabel(const QString &name, const QString &text, const QRect &geometry);
+    QFrame *addLine(int top);
+    int scaled(int designPixels) const;
+    QRect scaled(const QRect &design) const;
+    void fixSize(int clientWidth);
 
+    double m_scale = 1.0;
     ShadowLabel *m_name = nullptr;
     QLabel *m_version = nullptr;
     QLabel *m_system = nullptr;

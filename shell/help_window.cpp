@@ -63,6 +63,7 @@ HelpWindow::HelpWindow(HelpBook book, QWidget *parent)
 
     m_browser = new QTextBrowser;
     m_browser->setObjectName(u"HelpBrowser"_s);
+    m_browser->setAccessibleName(u"Strona pomocy"_s);
     m_browser->setOpenExternalLinks(true);
     m_browser->setSearchPaths({ m_book.folder() });
 
@@ -118,6 +119,7 @@ QWidget *HelpWindow::buildContentsTab()
 {
     m_contentsTree = new QTreeWidget;
     m_contentsTree->setObjectName(u"HelpContents"_s);
+    m_contentsTree->setAccessibleName(u"Spis treści"_s);
     m_contentsTree->setHeaderHidden(true);
     // Each entry hangs below the last entry one level up.
     QList<QTreeWidgetItem *> parents;
@@ -145,10 +147,12 @@ QWidget *HelpWindow::buildIndexTab()
     auto *tab = new QWidget;
     m_indexFilter = new QLineEdit;
     m_indexFilter->setObjectName(u"HelpIndexFilter"_s);
+    m_indexFilter->setAccessibleName(u"Szukane hasło"_s);
     m_indexFilter->setPlaceholderText(u"Wpisz szukane hasło"_s);
     m_indexFilter->setClearButtonEnabled(true);
     m_indexList = new QListWidget;
     m_indexList->setObjectName(u"HelpIndex"_s);
+    m_indexList->setAccessibleName(u"Indeks"_s);
     for (const HelpBook::Entry &entry : m_book.index()) {
         auto *item = new QListWidgetItem(QString(entry.level * 4, u' ') + entry.text, m_indexList);
         item->setData(kTargetRole, entry.target);
@@ -183,6 +187,7 @@ QWidget *HelpWindow::buildSearchTab()
     auto *tab = new QWidget;
     m_searchEdit = new QLineEdit;
     m_searchEdit->setObjectName(u"HelpSearchText"_s);
+    m_searchEdit->setAccessibleName(u"Słowa do wyszukania"_s);
     m_searchEdit->setPlaceholderText(u"Słowa do wyszukania"_s);
     auto *go = new QPushButton(u"Szukaj"_s);
     go->setObjectName(u"HelpSearchButton"_s);
@@ -191,6 +196,7 @@ QWidget *HelpWindow::buildSearchTab()
     row->addWidget(go);
     m_searchResults = new QListWidget;
     m_searchResults->setObjectName(u"HelpSearchResults"_s);
+    m_searchResults->setAccessibleName(u"Znalezione strony"_s);
     auto *note = new QLabel(u"Strony zawierające wszystkie wpisane słowa (wielkość liter i polskie znaki "
                             u"nie mają znaczenia)."_s);
     note->setWordWrap(true);

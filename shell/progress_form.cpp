@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -29,12 +31,12 @@ TProgressForm::TProgressForm(QWidget *mainWindow, std::function<void()> cancel)
 {
     setObjectName(u"ProgressForm"_s);
     setWindowTitle(QApplication::applicationName());
-    setFixedSize(kClientWidth, kClientHeight);
     setWindowModality(Qt::ApplicationModal);
 
     m_label = new QLabel(u"czekaj ..."_s, this);
     m_label->setObjectName(u"Label"_s);
-    m_label->setGeometry(centredLeft(kControlWidth), 15, kControlWidth, m_label->sizeHint().height());
+    const int labelHeight = m_label->sizeHint().height();
+    m_label->setGeometry(centredLeft(kControlWidth), 15, kControlWidth, labelHeight);
     m_label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
     m_bar = new QProgressBar(this);
@@ -42,13 +44,18 @@ TProgressForm::TProgressForm(QWidget *mainWindow, std::function<void()> cancel)
     m_bar->setRange(0, kBarSteps);
     m_bar->setValue(0);
     m_bar->setTextVisible(false);
-    m_bar->setGeometry(centredLeft(kControlWidth), 35, kControlWidth, 16);
+    // The window's places by design, moved down where a larger font needs the room.
+    const int barTop = std::max(35, 15 + labelHeight + 2);
+    m_bar->setGeometry(centredLeft(kControlWidth), barTop, kControlWidth, 16);
+    m_bar->setAccessibleName(u"Postęp"_s);
 
     m_cancel = new QPushButton(u"&Anuluj"_s, this);
     m_cancel->setObjectName(u"btnAnuluj"_s);
     m_cancel->setDefault(true);
     const QSize button = m_cancel->sizeHint().expandedTo(QSize(75, 25));
-    m_cancel->setGeometry(centredLeft(button.width()), 60, button.width(), button.height());
+    const int buttonTop = barTop + 25;
+    m_cancel->setGeometry(centredLeft(button.width()), buttonTop, button.width(), button.height());
+    setFixedSize(kClientWidth, std::max(kClientHeight, buttonTop + button.height() + 15));
     connect(m_cancel, &QPushButton::clicked, this, &TProgressForm::reject);
 }
 

@@ -355,3 +355,53 @@ TEST_F(WindowLayoutTest, hiddenColumnsStayHiddenAcrossReopeningUntilASiteChangeS
     EXPECT_EQ(store.open()->value(hiddenKey).toStringList(), QStringList({ QStringLiteral("2") }))
         << "Budowa hidden with one site is not the user's choice";
 }
+
+// The summary by dimensions: its levels and order are kept as readable words; a damaged
+// entry falls back to the standard, and a reopened window shows it as it was left.
+TEST_F(WindowLayoutTest, theSummaryByDimensionsIsRememberedWithItsLevelsAndOrder)
+{
+    LayoutStore store;
+    WindowLayout layout = WindowLayout::standard();
+    EXPECT_FALSE(layout.groupsShown);
+    layout.groupsShown = true;
+    layout.grouping = { SummaryDimension::Site, SummaryDimension::Material };
+    layout.groupOrder = SummaryRowOrder::ByValue;
+    layout.groupDescending = true;
+    WriteWindowLayout(*store.open(), layout);
+    EXPECT_TRUE(ReadWindowLayout(*store.open()) == layout);
+    EXPECT_EQ(store.open()->value(QStringLiteral("OknoBazyMaterialow/ZestawienieWgCech")).toString(),
+        QStringLiteral("site,material"));
+    EXPECT_EQ(store.open()->value(QStringLiteral("OknoBazyMaterialow/PorzadekZestawieniaWg")).toString(),
+        QStringLiteral("value-desc"));
+
+    const struct
+    {
+        const char *key;
+        const char *value;
+    } damaged[] = {
+        { "OknoBazyMaterialow/ZestawienieWgCech", "site,site" },
+        { "OknoBazyMaterialow/PorzadekZestawieniaWg", "wg wartości" },
+    };
+    for (const auto &d : damaged) {
+        WriteWindowLayout(*store.open(), layout);
+        store.open()->setValue(QLatin1String(d.key), QString::fromUtf8(d.value));
+        const WindowLayout read = ReadWindowLayout(*store.open());
+        EXPECT_TRUE(read.groupsShown) << d.key;
+        if (QLatin1String(d.key).endsWith(QLatin1String("Cech"))) {
+            EXPECT_EQ(read.grouping, WindowLayout::standard().grouping);
+        } else {
+            EXPECT_EQ(read.groupOrder, SummaryRowOrder::ByKey);
+            EXPECT_FALSE(read.groupDescending);
+        }
+    }
+
+    open(kTwoSites);
+    TFormWyborBudowy &w = reopen(layout);
+    EXPECT_TRUE(w.groupSummaryShown());
+    EXPECT_EQ(w.groupSummary().grouping(), layout.grouping);
+    EXPECT_EQ(w.groupSummary().order(), SummaryRowOrder::ByValue);
+    EXPECT_TRUE(w.currentLayout() == layout);
+    w.PrzywrocUklad1->trigger();
+    EXPECT_FALSE(w.groupSummaryShown());
+    EXPECT_EQ(w.groupSummary().grouping(), WindowLayout::standard().grouping);
+}

@@ -64,6 +64,15 @@ inline const QList<Line> kTwoSites = {
     { "Droga", "PZ", "Piasek", "Skład", "2003-04-02", "2003-04-01", "50.00", "3", "150.00", "t" },
 };
 
+// Two sites, three kinds, two units, two suppliers: for the summaries and value filters.
+inline const QList<Line> kFivePositions = {
+    { "Most", "PZ", "Cegła pełna", "Hurtownia Łódź", "2003-03-01", "2003-02-27", "1.20", "100", "120.00" },
+    { "Droga", "RW", "Cement", "Skład", "2003-03-31", "", "400.00", "2", "800.00", "t" },
+    { "Most", "ZW", "Cegła pełna", "Hurtownia", "2003-04-03", "", "1.20", "10", "12.00" },
+    { "Droga", "RW", "Cement", "Skład", "2003-04-02", "2003-04-01", "400.00", "1.5", "600.00", "t" },
+    { "Most", "RW", "Cement", "Skład", "2003-04-02", "2003-04-01", "400.00", "1", "400.00", "t" },
+};
+
 // The base window opened as the shell opens it, not shown modally.
 class WindowTest : public ::testing::Test
 {

@@ -2,6 +2,7 @@
 
 #include "grid/sort_grid.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QImage>
@@ -155,6 +156,30 @@ inline void sendWheel(QWidget *target, QPoint delta, Qt::KeyboardModifiers modif
     QWheelEvent event(QPointF(pos), QPointF(target->mapToGlobal(pos)), QPoint(), delta, Qt::NoButton,
         modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
+}
+
+// The grid's accessible table, as a screen reader finds it.
+inline QAccessibleTableInterface *tableOf(TSortGrid &grid)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&grid);
+    return iface ? iface->tableInterface() : nullptr;
+}
+
+inline QString nameOf(QAccessibleInterface *iface)
+{
+    return iface ? iface->text(QAccessible::Name) : QStringLiteral("<none>");
+}
+
+// Titles "Kol N" in row 0, "rNcM" in the data cells.
+inline std::unique_ptr<TSortGrid> makeTitledGrid(int cols, int rows)
+{
+    auto grid = makeSortGrid(cols, rows);
+    for (int c = 0; c < cols; ++c) {
+        grid->SetCellsAbs(c, 0, QStringLiteral("Kol %1").arg(c));
+        for (int r = 1; r < rows; ++r)
+            grid->SetCellsAbs(c, r, QStringLiteral("r%1c%2").arg(r).arg(c));
+    }
+    return grid;
 }
 
 } // namespace grid_test

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -353,6 +354,21 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, X11DesktopTest,
     [](const ::testing::TestParamInfo<XServer::WindowManager> &p) {
         return std::string(windowManagerName(p.param));
     });
+
+// The shell places windows with Qt's sizes: on a screen scaled by QT_SCALE_FACTOR (CTest
+// runs this once more at 2) the desktop answers in the scaled pixels, not the server's.
+TEST(X11DesktopScaled, shouldCountInThePixelsOfTheScaledScreen)
+{
+    MB_SKIP_WITHOUT_X_SERVER(XServer::WindowManager::None);
+    XServer server(XServer::WindowManager::None);
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    const auto desktop = X11Desktop::connectTo(server.display());
+    ASSERT_TRUE(desktop);
+    const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const QSize scaled = (QSizeF(1280, 1024) / scale).toSize();
+    EXPECT_EQ(desktop->virtualDesktopSize(), scaled) << "scale " << scale;
+    EXPECT_EQ(desktop->workArea(), QRect(QPoint(0, 0), scaled)) << "scale " << scale;
+}
 
 TEST(X11DesktopUnderWindowManager, shouldStillFindAMinimisedWindow)
 {

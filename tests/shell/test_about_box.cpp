@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -83,6 +84,45 @@ TEST(AboutBox, shouldOpenNarrowAndWidenOnMore)
     EXPECT_EQ(box.closeButton()->text(), u"&Zamknij"_s);
     EXPECT_EQ(box.windowTitle(), u"O programie"_s);
     EXPECT_EQ(box.height(), TAboutBox::kClientHeight);
+}
+
+// With a large system font the box grows with it, so that no text is cut; with a
+// small one it keeps its design size.
+TEST(AboutBox, shouldGrowWithALargeFontAndCutNoText)
+{
+    const QFont original = QApplication::font();
+    for (const int points : { 8, 14, 20 }) {
+        QFont font = original;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        {
+            TAboutBox box;
+            box.show();
+            const int line = QFontMetrics(box.font()).height();
+            SCOPED_TRACE(points);
+            if (line <= 16) {
+                EXPECT_EQ(box.size(), QSize(TAboutBox::kNarrowClientWidth, TAboutBox::kClientHeight));
+            }
+            for (QLabel *label : box.findChildren<QLabel *>()) {
+                if (label == box.nameLabel() || label->text().isEmpty())
+                    continue;
+                const int needed = label->wordWrap() ? label->heightForWidth(label->width())
+                                                     : QFontMetrics(label->font()).height();
+                EXPECT_LE(needed, label->height()) << label->objectName().toStdString();
+                if (!label->wordWrap()) {
+                    EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width())
+                        << label->objectName().toStdString();
+                }
+            }
+            EXPECT_LE(box.closeButton()->sizeHint().height(), box.closeButton()->height());
+            EXPECT_LE(box.moreButton()->sizeHint().height(), box.moreButton()->height());
+            EXPECT_LE(box.moreButton()->geometry().bottom(), box.height());
+            EXPECT_FALSE(box.moreButton()->geometry().intersects(box.closeButton()->geometry()));
+            QTest::mouseClick(box.moreButton(), Qt::LeftButton);
+            EXPECT_LE(box.memo()->geometry().right(), box.width());
+        }
+    }
+    QApplication::setFont(original);
 }
 
 TEST(AboutBox, shouldShowTheRunningSystemAndItsMemory)

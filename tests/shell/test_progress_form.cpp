@@ -34,6 +34,28 @@ TEST(ProgressForm, shouldBeLaidOutAsTheComponentsWindow)
     EXPECT_TRUE(form.cancelButton()->isDefault());
 }
 
+// With a large system font the label, the bar and the button stand one under the other
+// and the window grows to hold them.
+TEST(ProgressForm, shouldGrowWithALargeFont)
+{
+    const QFont normal = QApplication::font();
+    QFont large = normal;
+    large.setPointSize(20);
+    QApplication::setFont(large);
+    TProgressForm form(nullptr, [] {});
+    QApplication::setFont(normal);
+
+    const QRect label = form.label()->geometry();
+    const QRect bar = form.progressBar()->geometry();
+    const QRect button = form.cancelButton()->geometry();
+    EXPECT_GE(label.height(), form.label()->sizeHint().height());
+    EXPECT_GT(bar.top(), label.bottom());
+    EXPECT_GT(button.top(), bar.bottom());
+    EXPECT_LE(button.bottom(), form.height());
+    EXPECT_GT(form.height(), 100);
+    EXPECT_EQ(form.width(), 300);
+}
+
 TEST(ProgressForm, shouldShowTheShareDoneOfAnyLengthAndCutLongNames)
 {
     TProgressForm form(nullptr, [] {});

@@ -237,15 +237,27 @@ TEST_F(ShellOnX, shouldShrinkWithTheButtonDownForAnotherProgramsRwWindow)
     user->movePointer(QPoint(640, 900)); // no hover look on the buttons
     // Inside the buttons whatever the menu bar's height.
     const auto buttonArea = [this](int left) { return QRect(onShell(left + 8, 30), QSize(60, 20)); };
-    const QByteArray rwUp = user->grab(buttonArea(256));
-    const QByteArray pzUp = user->grab(buttonArea(180));
+    // A look that no longer changes: a busy machine may still be drawing the start.
+    const auto steadyLook = [&](int left) {
+        QByteArray look = user->grab(buttonArea(left));
+        for (int tries = 0; tries < 20; ++tries) {
+            QThread::msleep(150);
+            QByteArray again = user->grab(buttonArea(left));
+            if (again == look)
+                break;
+            look = std::move(again);
+        }
+        return look;
+    };
+    const QByteArray rwUp = steadyLook(256);
+    const QByteArray pzUp = steadyLook(180);
     ASSERT_FALSE(rwUp.isEmpty());
 
     const quint64 foreign = user->createWindow(u"RW"_s, QRect(300, 400, 200, 100));
     EXPECT_TRUE(waitUntil([this] { return shellIsShort(); }, 5000)) << ::testing::PrintToString(shellRect());
     EXPECT_TRUE(waitUntil([&] { return user->grab(buttonArea(256)) != rwUp; }, 2000))
         << "RW does not look down";
-    EXPECT_EQ(user->grab(buttonArea(180)), pzUp) << "PZ stays up";
+    EXPECT_TRUE(waitUntil([&] { return user->grab(buttonArea(180)) == pzUp; }, 2000)) << "PZ stays up";
 
     user->destroyWindow(foreign);
     EXPECT_TRUE(waitUntil([this] { return shellRect() == tallRect(0); }, 5000));

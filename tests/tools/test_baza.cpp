@@ -1,5 +1,8 @@
+#include "base_window/columns.h"
 #include "common/libreoffice.h"
 #include "common/qt_print.h"
+#include "data/codepage.h"
+#include "data/date_utils.h"
 #include "tools/baza/baza_options.h"
 
 #include <QCoreApplication>
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -105,7 +109,8 @@ TEST(BazaOptions, theOptionTableIsWhatTheParserTakes)
         case CommandLineOption::Value::Text:
             values = { option.name == QLatin1String("--from") || option.name == QLatin1String("--to")
                     ? QStringLiteral("2024-01-31")
-                    : QStringLiteral(";") };
+                    : option.name == QLatin1String("--where") ? QStringLiteral("jm=;")
+                                                              : QStringLiteral(";") };
             break;
         case CommandLineOption::Value::File:
         case CommandLineOption::Value::Folder:
@@ -683,4 +688,375 @@ TEST(BazaTool, xlsxHoldsTheValuesOfTheTextExport)
         }
     }
     EXPECT_GT(numbers, 100) << "the quantities, prices and values are numbers";
+}
+
+// ---- --group with dimensions: subtotals and totals in every format ----------------------
+
+TEST(BazaOptions, groupTakesDimensionsWhenTheyFollowAndAnOrder)
+{
+    const struct
+    {
+        QStringList args;
+        std::optional<SummaryGrouping> grouping;
+        QStringList files;
+    } cases[] = {
+        { { QStringLiteral("--group"), QStringLiteral("a.pz") }, std::nullopt, { QStringLiteral("a.pz") } },
+        { { QStringLiteral("--group"), QStringLiteral("site,material"), QStringLiteral("a.pz") },
+            SummaryGrouping { SummaryDimension::Site, SummaryDimension::Material },
+            { QStringLiteral("a.pz") } },
+        { { QStringLiteral("a.pz"), QStringLiteral("--group=ext-month") },
+            SummaryGrouping { SummaryDimension::ExtMonth, std::nullopt }, { QStringLiteral("a.pz") } },
+        { { QStringLiteral("--group"), QStringLiteral("kind"), QStringLiteral("b.rw") },
+            SummaryGrouping { SummaryDimension::Kind, std::nullopt }, { QStringLiteral("b.rw") } },
+    };
+    for (const auto &c : cases) {
+        const BazaParseResult r = parseBazaArguments(c.args);
+        ASSERT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
+        EXPECT_TRUE(r.options.group);
+        EXPECT_EQ(r.options.grouping, c.grouping) << qPrintable(c.args.join(u' '));
+        EXPECT_EQ(r.options.files, c.files);
+    }
+    const BazaParseResult ordered = parseBazaArguments(
+        { QStringLiteral("--group-order"), QStringLiteral("quantity-desc"), QStringLiteral("a.pz") });
+    EXPECT_EQ(ordered.options.groupOrder, SummaryRowOrder::ByQuantity);
+    EXPECT_TRUE(ordered.options.groupDescending);
+    for (const char *bad : { "--group=site,site", "--group=budowa", "--group=site,kind,month" })
+        EXPECT_FALSE(parseBazaArguments({ QString::fromLatin1(bad), QStringLiteral("a.pz") }).error.isEmpty())
+            << bad;
+    EXPECT_FALSE(
+        parseBazaArguments({ QStringLiteral("--group-order"), QStringLiteral("size"), QStringLiteral("a") })
+            .error.isEmpty());
+}
+
+namespace {
+
+// Positions of several sites, materials, kinds, partners and dates, tab-separated.
+QString writeGeneratedExport(const QTemporaryDir &dir, int count)
+{
+    const char *sites[] = { "Most", "Droga", "Szkoła" };
+    const char *kinds[] = { "PZ", "RW", "RW", "ZW", "NW" };
+    const char *names[] = { "Cement", "Cegła pełna", "Piasek", "Żwir płukany" };
+    const char *units[] = { "t", "szt", "kg", "t" };
+    const char *suppliers[] = { "Skład", "Hurtownia Łódź", "Baza" };
+    const char *takers[] = { "Jan", "Ewa", "Olek" };
+    std::mt19937 rng(5);
+    QString text = QStringLiteral("Zestawienie\r\n");
+    for (int lp = 1; lp <= count; ++lp) {
+        const int material = int(rng() % 4);
+        const QDate date = QDate(2002, 6, 1).addDays(int(rng() % 400));
+        const double quantity = double(rng() % 10000) / 100.0;
+        const double price = double(rng() % 10000) / 100.0;
+        text += QStringLiteral(
+            "%1\tcel\t%2\t%3\t1\t%4\t\t\tIX-%5\t%6\t%7\t%8\t%9\t%10\t%11\tFV/%3\t%12\t%13\t%14\r\n")
+                    .arg(lp)
+                    .arg(QString::fromUtf8(kinds[rng() % 5]))
+                    .arg(rng() % 30)
+                    .arg(date.toString(u"yyyy-MM-dd"))
+                    .arg(material)
+                    .arg(QString::fromUtf8(names[material]), QString::fromUtf8(units[material]))
+                    .arg(price, 0, 'f', 2)
+                    .arg(quantity, 0, 'f', 2)
+                    .arg(price * quantity, 0, 'f', 2)
+                    .arg(QString::fromUtf8(suppliers[rng() % 3]))
+                    .arg(date.addDays(-int(rng() % 20)).toString(u"yyyy-MM-dd"))
+                    .arg(QString::fromUtf8(takers[rng() % 3]), QString::fromUtf8(sites[rng() % 3]));
+    }
+    const QString path = dir.filePath(QStringLiteral("generated.pz"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(cp1250::fromUnicode(text));
+    return path;
+}
+
+} // namespace
+
+TEST(BazaTool, groupByDimensionsSubtotalsAreTheirGroupsAndTheTotalIsThePositionViewsInEveryFormat)
+{
+    QTemporaryDir dir;
+    const QStringList files { writeGeneratedExport(dir, 600) };
+    const struct
+    {
+        const char *grouping;
+        QStringList filters;
+    } cases[] = {
+        { "site,material", {} },
+        { "month,kind", { QStringLiteral("--site"), QStringLiteral("Droga") } },
+        { "supplier,taker",
+            { QStringLiteral("--word"), QStringLiteral("ce"), QStringLiteral("--not-word") } },
+        { "material,site",
+            { QStringLiteral("--from"), QStringLiteral("2003-01-01"), QStringLiteral("--to"),
+                QStringLiteral("2003-03-31") } },
+        { "document,ext-month", { QStringLiteral("--supplier"), QStringLiteral("łódź") } },
+    };
+    const struct
+    {
+        const char *name;
+        std::function<QList<QStringList>(const QString &out, const QString &file)> table;
+    } formats[] = {
+        { "txt", [](const QString &out, const QString &) { return split(out, QLatin1Char('\t')); } },
+        { "csv",
+            [](const QString &out, const QString &) {
+                QList<QStringList> rows
+                    = split(out.startsWith(QChar(0xFEFF)) ? out.mid(1) : out, QLatin1Char(';'));
+                for (QStringList &row : rows) {
+                    for (QString &cell : row) {
+                        if (cell.size() >= 2 && cell.startsWith(u'"') && cell.endsWith(u'"'))
+                            cell = cell.mid(1, cell.size() - 2);
+                    }
+                }
+                return rows;
+            } },
+        { "slk", [](const QString &out, const QString &) { return fromSylk(out); } },
+        { "html", [](const QString &out, const QString &) { return fromHtml(out); } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.grouping);
+        const ToolRun positions = baza(QStringList { QStringLiteral("--summary") } + c.filters + files);
+        ASSERT_EQ(positions.code, 0) << qPrintable(positions.err);
+        const double razem = number(positions.err.section(QStringLiteral("RAZEM: "), 1).trimmed());
+        const int shown = positions.err.section(QStringLiteral("Wierszy: "), 1).section(u'\n', 0, 0).toInt();
+        ASSERT_GT(shown, 20) << qPrintable(positions.err);
+        for (const auto &format : formats) {
+            SCOPED_TRACE(format.name);
+            const ToolRun r = baza(QStringList { QStringLiteral("--group"), QLatin1String(c.grouping),
+                                       QStringLiteral("--format"), QLatin1String(format.name) }
+                + c.filters + files);
+            ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+            const QList<QStringList> rows = format.table(r.out, QString());
+            ASSERT_GE(rows.size(), 4);
+            const QStringList &titles = rows[0];
+            const qsizetype value = titles.indexOf(QStringLiteral("Wartość"));
+            const qsizetype count = titles.indexOf(QStringLiteral("Pozycji"));
+            ASSERT_GT(value, 1);
+            double groupValue = 0;
+            int groupCount = 0;
+            double subtotalValue = 0;
+            int subtotals = 0;
+            for (qsizetype i = 1; i + 1 < rows.size(); ++i) {
+                const QStringList &row = rows[i];
+                if (row.contains(QStringLiteral("Razem:"))) {
+                    EXPECT_NEAR(number(row.value(value)), groupValue, 0.006) << qPrintable(row.join(u'|'));
+                    EXPECT_EQ(int(number(row.value(count))), groupCount) << qPrintable(row.join(u'|'));
+                    subtotalValue += number(row.value(value));
+                    ++subtotals;
+                    groupValue = 0;
+                    groupCount = 0;
+                    continue;
+                }
+                EXPECT_EQ(row.value(0), rows[i + 1].value(0)) << "a group's rows end in its subtotal";
+                groupValue += number(row.value(value));
+                groupCount += int(number(row.value(count)));
+            }
+            EXPECT_GE(subtotals, 2);
+            EXPECT_EQ(groupCount, 0) << "the last group has its subtotal";
+            const QStringList &totals = rows.constLast();
+            EXPECT_EQ(totals.contains(QStringLiteral("RAZEM:")), true) << qPrintable(totals.join(u'|'));
+            EXPECT_NEAR(number(totals.value(value)), razem, 0.006);
+            EXPECT_NEAR(subtotalValue, razem, 0.05);
+            EXPECT_EQ(int(number(totals.value(count))), shown);
+        }
+    }
+}
+
+TEST(BazaTool, groupByDimensionsWritesWorkbooksWithBoldSubtotalsAndReports)
+{
+    QTemporaryDir dir;
+    const QStringList files { writeGeneratedExport(dir, 200) };
+    const QString book = dir.filePath(QStringLiteral("zestawienie.xlsx"));
+    const ToolRun xlsx
+        = baza(QStringList { QStringLiteral("--group"), QStringLiteral("site,kind"),
+                   QStringLiteral("--format"), QStringLiteral("xlsx"), QStringLiteral("-o"), book }
+            + files);
+    ASSERT_EQ(xlsx.code, 0) << qPrintable(xlsx.err);
+    QString error;
+    const QString csv = libreoffice::convert(book,
+        QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76,1,,1033,false,false,false"), dir.path(),
+        error);
+    ASSERT_FALSE(csv.isEmpty()) << qPrintable(error);
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QStringList> calc = split(QString::fromUtf8(f.readAll()), QLatin1Char('\t'));
+    const QList<QStringList> text
+        = split(baza(QStringList { QStringLiteral("--group"), QStringLiteral("site,kind") } + files).out,
+            QLatin1Char('\t'));
+    ASSERT_EQ(calc.size(), text.size());
+    for (qsizetype r = 0; r < text.size(); ++r) {
+        for (qsizetype c = 0; c < text[r].size(); ++c) {
+            QString read = calc[r].value(c);
+            if (read.startsWith(u'"'))
+                EXPECT_NEAR(number(read.mid(1, read.size() - 2)), number(text[r][c]), 0.0051)
+                    << r << ',' << c;
+            else
+                EXPECT_EQ(read, text[r][c]) << r << ',' << c;
+        }
+    }
+    // Subtotal rows are bold: the sheet's rows with "Razem:" use a bold format as the
+    // totals row does.
+    QProcess unzip;
+    unzip.start(
+        QStringLiteral("unzip"), { QStringLiteral("-p"), book, QStringLiteral("xl/worksheets/sheet1.xml") });
+    ASSERT_TRUE(unzip.waitForFinished(30000));
+    const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+    QProcess styles;
+    styles.start(QStringLiteral("unzip"), { QStringLiteral("-p"), book, QStringLiteral("xl/styles.xml") });
+    ASSERT_TRUE(styles.waitForFinished(30000));
+    const QString stylesXml = QString::fromUtf8(styles.readAllStandardOutput());
+    // Formats with a bold font, by their number in cellXfs.
+    const QString fonts
+        = stylesXml.section(QStringLiteral("<fonts"), 1).section(QStringLiteral("</fonts>"), 0, 0);
+    QList<bool> fontBold;
+    for (const QString &font : fonts.split(QStringLiteral("<font>")).mid(1))
+        fontBold << font.contains(QStringLiteral("<b/>"));
+    const QString xfs
+        = stylesXml.section(QStringLiteral("<cellXfs"), 1).section(QStringLiteral("</cellXfs>"), 0, 0);
+    QList<bool> xfBold;
+    static const QRegularExpression xf(QStringLiteral("<xf [^>]*fontId=\"(\\d+)\""));
+    for (auto m = xf.globalMatch(xfs); m.hasNext();)
+        xfBold << fontBold.value(m.next().captured(1).toInt());
+    static const QRegularExpression rowRe(QStringLiteral("<row r=\"(\\d+)\"[^>]*>(.*?)</row>"));
+    static const QRegularExpression styleRe(QStringLiteral(" s=\"(\\d+)\""));
+    int boldRows = 0;
+    for (auto m = rowRe.globalMatch(sheet); m.hasNext();) {
+        const QRegularExpressionMatch row = m.next();
+        const int r = row.captured(1).toInt() - 1;
+        const bool subtotal = text.value(r).value(1) == QStringLiteral("Razem:")
+            || text.value(r).value(0) == QStringLiteral("RAZEM:");
+        bool allBold = true;
+        for (auto s = styleRe.globalMatch(row.captured(2)); s.hasNext();) {
+            const bool bold = xfBold.value(s.next().captured(1).toInt());
+            allBold = allBold && bold;
+        }
+        if (r > 0) {
+            EXPECT_EQ(allBold, subtotal) << "row " << r + 1;
+            boldRows += allBold;
+        }
+    }
+    EXPECT_GE(boldRows, 3);
+
+    const QString pdf = dir.filePath(QStringLiteral("zestawienie.pdf"));
+    const ToolRun report
+        = baza(QStringList { QStringLiteral("--group"), QStringLiteral("site,kind"),
+                   QStringLiteral("--format"), QStringLiteral("pdf"), QStringLiteral("-o"), pdf }
+            + files);
+    ASSERT_EQ(report.code, 0) << qPrintable(report.err);
+    QProcess text2;
+    text2.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    ASSERT_TRUE(text2.waitForFinished(30000));
+    const QString page = QString::fromUtf8(text2.readAllStandardOutput());
+    EXPECT_TRUE(page.contains(QStringLiteral("Razem:"))) << qPrintable(page.left(500));
+    EXPECT_TRUE(page.contains(QStringLiteral("RAZEM:")));
+}
+
+// ---- --where: column value filters ---------------------------------------------------------
+
+TEST(BazaOptions, whereTakesAColumnAndValuesOrARange)
+{
+    const struct
+    {
+        const char *text;
+        bool ok;
+        int column;
+        QStringList values;
+        std::optional<double> from;
+        std::optional<double> to;
+    } cases[] = {
+        { "budowa=Most na Wiśle", true, ColBudowa, { QStringLiteral("Most na Wiśle") }, {}, {} },
+        { "DOK=RW|ZW", true, ColDokument, { QStringLiteral("RW"), QStringLiteral("ZW") }, {}, {} },
+        { "dostawca=(puste)", true, ColDostawca, { QStringLiteral("(puste)") }, {}, {} },
+        { "ilosc=2,5..10", true, ColIlosc, {}, 2.5, 10 },
+        { "ilosc=..1.5", true, ColIlosc, {}, std::nullopt, 1.5 },
+        { "data-dok=2003-03-01..", true, ColDataDokumentu, {}, DateFromQDate(QDate(2003, 3, 1)),
+            std::nullopt },
+        { "ilosc=2,000", true, ColIlosc, { QStringLiteral("2,000") }, {}, {} },
+        { "nazwa..=x", false, 0, {}, {}, {} },
+        { "kolor=biały", false, 0, {}, {}, {} },
+        { "=x", false, 0, {}, {}, {} },
+        { "data-dok=1.3.2003..", false, 0, {}, {}, {} },
+        { "ilosc=a..b", false, 0, {}, {}, {} },
+    };
+    for (const auto &c : cases) {
+        QString error;
+        const std::optional<WhereFilter> w = parseWhere(QString::fromUtf8(c.text), error);
+        ASSERT_EQ(w.has_value(), c.ok) << c.text;
+        if (!c.ok) {
+            EXPECT_TRUE(error.contains(QStringLiteral("--where")) || error.contains(QStringLiteral("zakres")))
+                << qPrintable(error);
+            continue;
+        }
+        EXPECT_EQ(w->column, c.column) << c.text;
+        EXPECT_EQ(w->values, c.values) << c.text;
+        EXPECT_EQ(w->from, c.from) << c.text;
+        EXPECT_EQ(w->to, c.to) << c.text;
+    }
+    EXPECT_FALSE(
+        parseBazaArguments({ QStringLiteral("--where"), QStringLiteral("x=1"), QStringLiteral("a.pz") })
+            .error.isEmpty());
+}
+
+TEST(BazaTool, whereKeepsTheRowsWhoseCellsShowTheValuesAndCombinesWithTheOtherFilters)
+{
+    const ToolRun all = baza(kDemo);
+    const QList<QStringList> rows = split(all.out, QLatin1Char('\t'));
+    const QStringList titles = rows.value(0);
+    const qsizetype dok = titles.indexOf(QStringLiteral("Dok."));
+    const qsizetype jm = titles.indexOf(QStringLiteral("Jm"));
+    const qsizetype ilosc = titles.indexOf(QStringLiteral("Ilość"));
+    ASSERT_GE(dok, 0);
+    const auto expected = [&](const std::function<bool(const QStringList &)> &keep) {
+        QStringList ids;
+        for (qsizetype r = 1; r + 1 < rows.size(); ++r) {
+            if (keep(rows[r]))
+                ids << rows[r][0];
+        }
+        return ids;
+    };
+    const auto shownIds = [](const ToolRun &run) {
+        QStringList ids;
+        const QList<QStringList> out = split(run.out, QLatin1Char('\t'));
+        for (qsizetype r = 1; r + 1 < out.size(); ++r)
+            ids << out[r][0];
+        return ids;
+    };
+    const struct
+    {
+        QStringList args;
+        std::function<bool(const QStringList &)> keep;
+    } cases[] = {
+        { { QStringLiteral("--where"), QStringLiteral("dok=RW|ZW") },
+            [&](const QStringList &r) {
+                return r[dok] == QStringLiteral("RW") || r[dok] == QStringLiteral("ZW");
+            } },
+        { { QStringLiteral("--where"), QStringLiteral("dok=RW"), QStringLiteral("--where"),
+              QStringLiteral("jm=t") },
+            [&](const QStringList &r) {
+                return r[dok] == QStringLiteral("RW") && r[jm] == QStringLiteral("t");
+            } },
+        { { QStringLiteral("--where"), QStringLiteral("ilosc=10..50") },
+            [&](const QStringList &r) {
+                const double q = number(r[ilosc]);
+                return !r[ilosc].isEmpty() && q >= 10 && q <= 50;
+            } },
+    };
+    for (const auto &c : cases) {
+        const ToolRun run = baza(c.args + kDemo);
+        ASSERT_EQ(run.code, 0) << qPrintable(run.err);
+        const QStringList ids = expected(c.keep);
+        EXPECT_FALSE(ids.isEmpty());
+        EXPECT_EQ(shownIds(run), ids) << qPrintable(c.args.join(u' '));
+    }
+    // With the panel's filters, and the totals of what is shown.
+    const ToolRun both
+        = baza(QStringList { QStringLiteral("--where"), QStringLiteral("dok=PZ"), QStringLiteral("--word"),
+                   QStringLiteral("cement"), QStringLiteral("--summary") }
+            + kDemo);
+    ASSERT_EQ(both.code, 0) << qPrintable(both.err);
+    const QStringList pz = expected([&](const QStringList &r) {
+        return r[dok] == QStringLiteral("PZ")
+            && r[titles.indexOf(QStringLiteral("Nazwa"))].contains(u"Cement");
+    });
+    EXPECT_TRUE(both.err.contains(QStringLiteral("Wierszy: %1\n").arg(pz.size()))) << qPrintable(both.err);
+    const ToolRun bad
+        = baza(QStringList { QStringLiteral("--where"), QStringLiteral("kolor=biały") } + kDemo);
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("--where"))) << qPrintable(bad.err);
 }

@@ -1,5 +1,8 @@
 #include "tools/baza/baza_options.h"
 
+#include "base_window/column_value_filters.h"
+#include "data/date_utils.h"
+
 #include <QDate>
 
 #include <array>
@@ -51,8 +54,11 @@ const QList<CommandLineOption> &bazaOptionTable()
         { QStringLiteral("--separator"), Value::Text, {} },
         { QStringLiteral("--no-titles"), Value::None, {} },
         { QStringLiteral("-o"), Value::File, {} },
-        // The material summary; values (kinds of summary) would make it a Choice here.
+        // The material summary, or with dimensions after it the summary by them: a value
+        // that may be left out, so no choice to complete.
         { QStringLiteral("--group"), Value::None, {} },
+        { QStringLiteral("--group-order"), Value::Choice, summaryRowOrderNames() },
+        { QStringLiteral("--where"), Value::Text, {} },
         { QStringLiteral("--summary"), Value::None, {} },
         { QStringLiteral("--okno"), Value::None, {} },
         { QStringLiteral("--help"), Value::None, {} },
@@ -108,12 +114,26 @@ QString bazaHelpText()
         "                        pdf (raport do wydruku; wymaga -o PLIK)\n"
         "  --group               zestawienie materiałów zamiast pozycji: jeden wiersz na materiał\n"
         "                        (Indeks, Nazwa, Jm) z ilością, wartością i liczbą pozycji\n"
+        "  --group WYMIAR[,DRUGI]  zestawienie wg jednego lub dwóch wymiarów: material, site,\n"
+        "                        supplier, taker, kind, document, month, ext-month; dwa dają\n"
+        "                        wiersz \"Razem:\" pod każdą grupą pierwszego; z --from także\n"
+        "                        \"Stan na początek\" i \"Stan na koniec\"\n"
+        "  --group-order PORZĄDEK  grupy wg: key (domyślnie), value, quantity, positions;\n"
+        "                        malejąco: key-desc, value-desc, quantity-desc, positions-desc\n"
         "  --separator ZNAK      znak między komórkami tekstu (domyślnie tabulator; \\t = tabulator)\n"
         "  --no-titles           bez wiersza tytułów kolumn\n"
         "  -o PLIK               zapisuje do pliku zamiast na standardowe wyjście (potok FIFO\n"
         "                        lub urządzenie dostaje tekst wprost)\n"
         "  --summary             zamiast tabeli wypisuje na standardowe wyjście błędów tytuł,\n"
         "                        liczbę wierszy i RAZEM (z -o PLIK tabela trafia też do pliku)\n"
+        "\n"
+        "  --where KOLUMNA=WARTOŚĆ[|WARTOŚĆ…]  zostawia wiersze, których komórka w kolumnie\n"
+        "                        pokazuje jedną z wartości (\"(puste)\" = pusta komórka); dla\n"
+        "                        liczb i dat także KOLUMNA=OD..DO (daty rrrr-mm-dd, jedną\n"
+        "                        granicę można pominąć); można powtarzać, wszystkie naraz.\n"
+        "                        Kolumny: id, budowa, przeznaczenie, indeks, dok, nr-dok, poz,\n"
+        "                        nr-dok-zewn, data-dok-zewn, data-dok, nazwa, jm, dostawca,\n"
+        "                        pobral, ilosc, cena, wartosc, minus-wartosc\n"
         "\n"
         "  --okno                otwiera okno bazy materiałów na podanych plikach\n"
         "  --help                pokazuje ten opis\n"
@@ -228,6 +248,36 @@ BazaParseResult parseBazaArguments(const QStringList &arguments)
             o.outputFile = v;
         } else if (arg == QLatin1String("--group")) {
             o.group = true;
+            // Dimensions may follow; anything else after it is the next argument.
+            if (i + 1 < arguments.size()) {
+                if (const auto grouping = parseSummaryGrouping(arguments.at(i + 1))) {
+                    o.grouping = grouping;
+                    ++i;
+                }
+            }
+        } else if (arg.startsWith(QLatin1String("--group="))) {
+            o.group = true;
+            const QString dimensions = arg.mid(8);
+            o.grouping = parseSummaryGrouping(dimensions);
+            if (!o.grouping)
+                return fail(QStringLiteral("nieznane zestawienie „%1” (jeden lub dwa z: %2, po przecinku)")
+                                .arg(dimensions, summaryDimensionNames().join(QStringLiteral(", "))));
+        } else if (arg == QLatin1String("--where")) {
+            if (!value(v))
+                return needsValue();
+            QString error;
+            const std::optional<WhereFilter> where = parseWhere(v, error);
+            if (!where)
+                return fail(error);
+            o.where << *where;
+        } else if (arg == QLatin1String("--group-order")) {
+            if (!value(v))
+                return needsValue();
+            const auto order = parseSummaryRowOrder(v);
+            if (!order)
+                return fail(QStringLiteral("nieznany porządek zestawienia „%1”").arg(v));
+            o.groupOrder = order->first;
+            o.groupDescending = order->second;
         } else if (arg == QLatin1String("--summary")) {
             o.summary = true;
         } else if (arg == QLatin1String("--okno")) {
@@ -248,4 +298,54 @@ BazaParseResult parseBazaArguments(const QStringList &arguments)
     if (o.format == QLatin1String("pdf") && o.outputFile.isEmpty() && !o.help)
         return fail(QStringLiteral("format pdf wymaga pliku wyniku (-o PLIK)"));
     return result;
+}
+
+QStringList whereColumnNames()
+{
+    return { QStringLiteral("id"), QStringLiteral("budowa"), QStringLiteral("przeznaczenie"),
+        QStringLiteral("indeks"), QStringLiteral("dok"), QStringLiteral("nr-dok"), QStringLiteral("poz"),
+        QStringLiteral("nr-dok-zewn"), QStringLiteral("data-dok-zewn"), QStringLiteral("data-dok"),
+        QStringLiteral("nazwa"), QStringLiteral("jm"), QStringLiteral("dostawca"), QStringLiteral("pobral"),
+        QStringLiteral("ilosc"), QStringLiteral("cena"), QStringLiteral("wartosc"),
+        QStringLiteral("minus-wartosc") };
+}
+
+std::optional<WhereFilter> parseWhere(const QString &text, QString &error)
+{
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
+    const QString name = text.left(eq).trimmed().toLower();
+    WhereFilter w;
+    w.column = int(whereColumnNames().indexOf(name));
+    if (eq <= 0 || w.column < 0) {
+        error = QStringLiteral("błędne --where „%1” (oczekiwano KOLUMNA=WARTOŚĆ; kolumny: %2)")
+                    .arg(text, whereColumnNames().join(QStringLiteral(", ")));
+        return std::nullopt;
+    }
+    const QString value = text.mid(eq + 1);
+    if (ColumnValueFilters::isRangeColumn(w.column) && value.contains(QStringLiteral(".."))) {
+        const bool isDate = w.column == ColDataDokumentu || w.column == ColDataDokZewn;
+        const auto bound = [&](const QString &part, std::optional<double> &out) {
+            if (part.trimmed().isEmpty())
+                return true;
+            if (isDate) {
+                const QDate d = QDate::fromString(part.trimmed(), u"yyyy-MM-dd");
+                if (d.isValid())
+                    out = DateFromQDate(d);
+                return d.isValid();
+            }
+            bool ok = false;
+            out = QString(part.trimmed()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+            return ok;
+        };
+        w.range = true;
+        if (!bound(value.section(QStringLiteral(".."), 0, 0), w.from)
+            || !bound(value.section(QStringLiteral(".."), 1), w.to)) {
+            error = QStringLiteral("błędny zakres „%1” w --where (oczekiwano OD..DO, %2)")
+                        .arg(value, isDate ? QStringLiteral("daty rrrr-mm-dd") : QStringLiteral("liczby"));
+            return std::nullopt;
+        }
+        return w;
+    }
+    w.values = value.split(QLatin1Char('|'));
+    return w;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base_window/dimension_summary.h"
 #include "base_window/filter_panel.h"
 #include "base_window/sort_order.h"
 #include "tools/command_line_option.h"
@@ -8,6 +9,16 @@
 #include <QStringList>
 
 #include <optional>
+
+// One --where: a column's cell texts to keep, or for a number or date column "od..do".
+struct WhereFilter
+{
+    int column = 0;
+    QStringList values;
+    bool range = false;
+    std::optional<double> from;
+    std::optional<double> to;
+};
 
 // What the command line of minibrevik-baza asks for.
 struct BazaOptions
@@ -22,6 +33,12 @@ struct BazaOptions
     QString outputFile; // empty: standard output
     bool summary = false;
     bool group = false; // the material summary instead of the positions
+    // --group with dimensions: the summary by them instead (the material summary's
+    // columns are those of --group alone).
+    std::optional<SummaryGrouping> grouping;
+    SummaryRowOrder groupOrder = SummaryRowOrder::ByKey;
+    bool groupDescending = false;
+    QList<WhereFilter> where; // column value filters, all of them
     bool window = false; // --okno
     bool help = false;
     bool version = false;
@@ -42,5 +59,10 @@ const QList<CommandLineOption> &bazaOptionTable();
 // The accepted values of a choice option, empty for others.
 QStringList bazaOptionChoices(const QString &option);
 QString bazaHelpText();
+// The command-line names of the position view's columns, in column order.
+QStringList whereColumnNames();
+// Parses "COLUMN=VALUE[|VALUE…]" (or "COLUMN=OD..DO" for a number or date column, either
+// bound left out); an error message for anything else.
+std::optional<WhereFilter> parseWhere(const QString &text, QString &error);
 // The command-line name of a sort order and back.
 std::optional<SortOrder> sortOrderFromName(const QString &name);

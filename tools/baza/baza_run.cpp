@@ -1,5 +1,8 @@
 #include "tools/baza/baza_run.h"
 
+#include "base_window/column_value_filters.h"
+#include "base_window/dimension_summary.h"
+#include "base_window/dimension_summary_table.h"
 #include "base_window/material_base_model.h"
 #include "base_window/material_base_table.h"
 #include "base_window/material_summary_table.h"
@@ -73,6 +76,15 @@ int runBaza(const BazaOptions &options, ByteSink &standardOutput, QString &error
         return 1;
     }
 
+    ColumnValueFilters values(elements, model);
+    for (const WhereFilter &w : options.where) {
+        if (w.range)
+            values.setRange(w.column, w.from, w.to);
+        else
+            values.setValues(w.column, w.values);
+    }
+    if (values.anyActive())
+        model.setRowFilter([&values](TIntArray &rows) { values.apply(rows); });
     model.setFilterPanel(options.filters);
     model.SetSortOrder(options.sortOrder);
     if (options.site) {
@@ -86,11 +98,26 @@ int runBaza(const BazaOptions &options, ByteSink &standardOutput, QString &error
         model.selectInitialSite();
     }
 
-    if (options.group)
+    if (options.group && !options.grouping)
         model.setSummaryShown(true);
+    DimensionSummary byDimensions(elements);
+    if (options.grouping) {
+        byDimensions.setGrouping(*options.grouping);
+        byDimensions.setOrder(options.groupOrder, options.groupDescending);
+        byDimensions.setDecimalPoint(model.decimalPoint());
+        TIntArray opening { 1000, 1000, 1 };
+        const bool withOpening = OpeningPositions(elements, model.shownFilterArgs(), opening);
+        // The column filters hold for the stock before the dates too, but that of the
+        // date the bound reads, which the bound decides.
+        values.apply(opening, options.filters.byExtDocDate ? ColDataDokZewn : ColDataDokumentu);
+        byDimensions.rebuild(model.ShownRows(), withOpening ? &opening : nullptr);
+    }
     const MaterialBaseTable positions(model);
     const MaterialSummaryTable summary(model.summary());
-    const TableSource &table = options.group ? static_cast<const TableSource &>(summary) : positions;
+    const DimensionSummaryTable dimensions(byDimensions);
+    const TableSource &table = options.grouping ? static_cast<const TableSource &>(dimensions)
+        : options.group                         ? static_cast<const TableSource &>(summary)
+                                                : positions;
     const int format = formatNumber(options.format);
     const QString programId = QStringLiteral("MiniBrevik");
     // The sheet is named after the chosen site.

@@ -1,0 +1,139 @@
+#include "base_window/value_filter_wiring.h"
+
+#include "base_window/column_value_list.h"
+#include "base_window/columns.h"
+#include "base_window/material_base_model.h"
+#include "data/date_utils.h"
+#include "data/errors.h"
+#include "grid/sort_grid.h"
+#include "widgets/command_guard.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <optional>
+
+ValueFilterWiring::ValueFilterWiring(const TElementy &elements, MaterialBaseModel &model,
+    TSortGrid &positionGrid, QPushButton *clearFilters, std::function<bool()> positionsShown, QWidget *window)
+    : QObject(window)
+    , m_elements(elements)
+    , m_model(model)
+    , m_grid(positionGrid)
+    , m_positionsShown(std::move(positionsShown))
+    , m_filters(elements, model)
+{
+    m_model.setRowFilter([this](TIntArray &rows) { m_filters.apply(rows); });
+    m_valueList = new ColumnValueList(window);
+    connect(m_valueList, &ColumnValueList::accepted, this, Guarded([this] { valueListAccepted(); }));
+    m_grid.installEventFilter(this);
+    // "Wyczyść filtry" clears the column value filters too.
+    connect(clearFilters, &QPushButton::clicked, this, Guarded([this] {
+        if (m_filters.anyActive()) {
+            m_filters.clearAll();
+            emit filtersChanged();
+        }
+    }));
+}
+
+bool ValueFilterWiring::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_grid && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)) {
+            const int column = m_grid.VisibleToAbs(m_grid.Col());
+            RunGuarded([this, column] { openValueList(column); });
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ValueFilterWiring::markTitle(int colAbs, int row, TFormatOptions &format) const
+{
+    if (row == 0 && m_filters.isActive(colAbs)) {
+        format.Font->setUnderline(true);
+        format.Font->setItalic(true);
+    }
+}
+
+void ValueFilterWiring::addTitleHint(int colAbs, int row, QString &hint) const
+{
+    if (row == 0 && m_filters.isActive(colAbs))
+        hint += (hint.isEmpty() ? QString() : QStringLiteral("\n"))
+            + QStringLiteral("Filtr wartości włączony (Alt+Strzałka w dół zmienia go)");
+}
+
+QString ValueFilterWiring::countCaption() const
+{
+    if (!m_filters.anyActive())
+        return QString();
+    // How many of the positions the site and the panel leave the column filters show.
+    TIntArray all { 1000, 1000, 1 };
+    m_elements.Filtruj(m_model.shownFilterArgs(), all);
+    return MaterialBaseModel::titlePanelText()
+        + QStringLiteral("%1 z %2 pozycji").arg(m_model.ShownRows().Count()).arg(all.Count());
+}
+
+void ValueFilterWiring::openValueList(int column)
+{
+    if (column < 0 || column >= MaterialColumnCount || !m_positionsShown())
+        return;
+    m_valueListColumn = column;
+    TIntArray rows { 1000, 1000, 1 };
+    m_elements.Filtruj(m_model.shownFilterArgs(), rows);
+    m_filters.apply(rows, column);
+    const QString title = columnDef(column).title;
+    if (m_filters.hasMoreValuesThan(column, rows, ColumnValueFilters::kListLimit))
+        m_valueList->showRange(title, QString(), QString());
+    else
+        m_valueList->showValues(title, m_filters.distinctValues(column, rows), {});
+    const int visible = m_grid.AbsToVisible(column);
+    const QRect cell = m_grid.CellRect(qMax(0, visible), 0);
+    m_valueList->adjustSize();
+    m_valueList->move(m_grid.viewport()->mapToGlobal(cell.bottomLeft()));
+    m_valueList->show();
+    if (m_valueList->isRange())
+        m_valueList->editOd->setFocus();
+    else
+        m_valueList->search->setFocus();
+}
+
+void ValueFilterWiring::valueListAccepted()
+{
+    const int column = m_valueListColumn;
+    if (column < 0)
+        return;
+    if (m_valueList->isRange()) {
+        const bool isDate = column == ColDataDokumentu || column == ColDataDokZewn;
+        const auto bound = [isDate](const QString &text) -> std::optional<double> {
+            if (text.isEmpty())
+                return std::nullopt;
+            if (isDate) {
+                const QDate d = QDate::fromString(text, u"d.M.yyyy");
+                if (!d.isValid())
+                    throw UserError(QStringLiteral("„%1” nie jest datą (dd.mm.rrrr).").arg(text));
+                return DateFromQDate(d);
+            }
+            bool ok = false;
+            const double n = QString(text)
+                                 .remove(QLatin1Char(' '))
+                                 .replace(QLatin1Char(','), QLatin1Char('.'))
+                                 .toDouble(&ok);
+            if (!ok)
+                throw UserError(QStringLiteral("„%1” nie jest liczbą.").arg(text));
+            return n;
+        };
+        const std::optional<double> from = bound(m_valueList->fromText());
+        const std::optional<double> to = bound(m_valueList->toText());
+        if (from || to)
+            m_filters.setRange(column, from, to);
+        else
+            m_filters.clear(column);
+    } else if (m_valueList->allChecked()) {
+        m_filters.clear(column);
+    } else {
+        m_filters.setValues(column, m_valueList->checkedTexts());
+    }
+    emit filtersChanged();
+}
