@@ -315,9 +315,8 @@ void MaterialBaseModel::RebuildView(bool reset)
 
     m_commonUnit.clear();
     if (commonUnit) {
-        QByteArray buffer;
-        m_commonUnit
-            = TrimRightView(m_elements.text(*(m_shownRows.end() - 1), TextField::Jm, buffer)).toByteArray();
+        const ElementText unit = m_elements.text(*(m_shownRows.end() - 1), TextField::Jm);
+        m_commonUnit = TrimRightView(unit.view()).toByteArray();
     }
     if (m_summaryShown)
         m_summary.rebuild(m_shownRows, m_sortOrder, m_netValueTotal, m_commonUnit);
@@ -450,10 +449,14 @@ void MaterialBaseModel::appendDataCell(int column, int32_t position, std::string
     const double value = c.wartoscZeZnakiem(k);
     const double cena = c.cena[k];
     const bool priced = cena != 0 || quantity != 0;
-    QByteArray buffer;
-    auto field = [&](TextField f) { return m_elements.text(position, f, buffer); };
-    auto text = [&](TextField f) { cp1250::appendUtf8(out, field(f)); };
-    auto trimmed = [&](TextField f) { cp1250::appendUtf8(out, TrimRightView(field(f))); };
+    auto text = [&](TextField f) {
+        const ElementText t = m_elements.text(position, f);
+        cp1250::appendUtf8(out, t.view());
+    };
+    auto trimmed = [&](TextField f) {
+        const ElementText t = m_elements.text(position, f);
+        cp1250::appendUtf8(out, TrimRightView(t.view()));
+    };
     auto date = [&](double d) {
         if (d > 0)
             appendDateText(out, d);

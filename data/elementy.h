@@ -3,6 +3,7 @@
 #include "data/column_vector.h"
 #include "data/dyn_array.h"
 #include "data/element.h"
+#include "data/element_text.h"
 #include "data/text_arena.h"
 #include "data/text_dictionary.h"
 
@@ -210,9 +211,8 @@ public:
     void makeTextColumns(const std::vector<TextField> &fields) const;
     void makeAllTextColumns() const;
     // One text of one element without making its column: from the column when it is
-    // made, else from the element's line: the result then points into `buffer` or into
-    // the lines this thread read last, and holds until the thread asks again.
-    QByteArrayView text(int32_t position, TextField field, QByteArray &buffer) const;
+    // made, else read from the element's line (the value then holds a copy of it).
+    ElementText text(int32_t position, TextField field) const;
     // For each distinct text of a field, by its number, what the filter searches in: the
     // upper-cased text, for Nazwa also folded to ASCII letters. Made once per change.
     const std::vector<std::string> &searchTexts(TextField field) const;

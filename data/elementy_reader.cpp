@@ -969,18 +969,22 @@ struct LineCache
 };
 
 // Per thread, so that the threads writing a table share nothing; the bytes are those of
-// a file that is checked not to have changed since it was loaded.
+// a file that is checked not to have changed since it was loaded. What is asked of it is
+// copied out (ElementText), so nothing outside refers to its bytes when they change.
 thread_local LineCache t_lines;
+// A cache that had to grow past this for a long line gives its bytes back after the call.
+constexpr size_t kLineCacheKeeps = size_t(1) << 20;
 
 } // namespace
 
-QByteArrayView TElementy::text(int32_t position, TextField field, QByteArray &buffer) const
+ElementText TElementy::text(int32_t position, TextField field) const
 {
     const auto k = size_t(position - 1);
     // A made column's dictionary no longer grows while others are made: no lock, so that
     // a row is shown while other columns are being made.
     if (int32_t(k) < m_made[size_t(field)])
-        return m_dictionaries[size_t(field)].text(m_text[size_t(field)].ids[k]);
+        return ElementText(
+            m_dictionaries[size_t(field)].text(m_text[size_t(field)].ids[k]), ElementText::InDictionary {});
     const auto source = std::upper_bound(m_sources.begin(), m_sources.end(), int32_t(k),
         [](int32_t row, const std::unique_ptr<Source> &s) { return row < s->firstRow; });
     Q_ASSERT(source != m_sources.begin());
@@ -995,9 +999,8 @@ QByteArrayView TElementy::text(int32_t position, TextField field, QByteArray &bu
         const QByteArrayView line = bytes.read(s, offset, offset);
         if (isTabLine(line) != tab || runningNumber(line, tab) != int32_t(k) - s.firstRow + 1)
             fileChanged(s.fileName);
-        return lineText(line, tab, field, partial);
+        return ElementText(lineText(line, tab, field, partial));
     }
-    (void)buffer; // the text stays in this thread's cache until the thread asks again
 
     LineCache &cache = t_lines;
     if (cache.row != int32_t(k) || !cache.holds(s.identity)) {
@@ -1050,9 +1053,20 @@ QByteArrayView TElementy::text(int32_t position, TextField field, QByteArray &bu
             cache.fields.emplace(line, kTabFieldCount);
         cache.row = int32_t(k);
     }
+    // The text is copied out: once it is, the bytes of a very long line need not stay
+    // with the thread.
+    const struct ShrinkAfterCopy
+    {
+        LineCache &cache;
+        ~ShrinkAfterCopy()
+        {
+            if (cache.capacity > kLineCacheKeeps)
+                cache = LineCache();
+        }
+    } shrink { cache };
     if (partial && afterNumbers(field))
-        return {};
-    return tab ? tabText(*cache.fields, field) : fixedText(cache.line, field);
+        return ElementText();
+    return ElementText(tab ? tabText(*cache.fields, field) : fixedText(cache.line, field));
 }
 
 void TElementy::CzytajWiersz(QByteArrayView line)

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -88,13 +90,12 @@ TEST_F(ColumnStore, loadingMakesNoTextColumnAndARowsTextsComeFromItsLine)
     EXPECT_EQ(list.columns().iloscZeZnakiem(2), -0.5) << "' zw' counts negatively";
 
     // Single rows read from their lines, no column made.
-    QByteArray buffer;
-    EXPECT_EQ(list.text(1, TextField::Nazwa, buffer), QByteArrayView(nameOf(1)));
-    EXPECT_EQ(list.text(1, TextField::Budowa, buffer), QByteArrayView(cp("Budowa 1")));
-    EXPECT_EQ(list.text(2, TextField::Budowa, buffer), QByteArrayView()) << "a fixed-column line has no site";
-    EXPECT_EQ(list.text(2, TextField::DostawcaOdbiorca, buffer).size(), 25) << "trailing blanks kept";
-    EXPECT_EQ(list.text(kLines, TextField::Indeks, buffer),
-        QByteArray(QByteArray("M-") + QByteArray::number(kLines % 11)));
+    EXPECT_EQ(list.text(1, TextField::Nazwa), QByteArrayView(nameOf(1)));
+    EXPECT_EQ(list.text(1, TextField::Budowa), QByteArrayView(cp("Budowa 1")));
+    EXPECT_EQ(list.text(2, TextField::Budowa), QByteArrayView()) << "a fixed-column line has no site";
+    EXPECT_EQ(list.text(2, TextField::DostawcaOdbiorca).bytes().size(), 25) << "trailing blanks kept";
+    EXPECT_EQ(
+        list.text(kLines, TextField::Indeks), QByteArray(QByteArray("M-") + QByteArray::number(kLines % 11)));
     for (int f = 0; f < kTextFieldCount; ++f)
         EXPECT_FALSE(list.hasTextIds(TextField(f))) << f;
 
@@ -106,7 +107,7 @@ TEST_F(ColumnStore, loadingMakesNoTextColumnAndARowsTextsComeFromItsLine)
     for (int lp = 1; lp <= kLines; ++lp) {
         ASSERT_EQ(list.dictionary(TextField::Nazwa).text(names[size_t(lp - 1)]), QByteArrayView(nameOf(lp)))
             << lp;
-        ASSERT_EQ(list.text(lp, TextField::Nazwa, buffer), QByteArrayView(nameOf(lp))) << lp;
+        ASSERT_EQ(list.text(lp, TextField::Nazwa), QByteArrayView(nameOf(lp))) << lp;
     }
     EXPECT_EQ(list.dictionary(TextField::Nazwa).size(), 13u + 1u) << "each distinct name once";
 }
@@ -119,12 +120,11 @@ TEST_F(ColumnStore, severalColumnsInOneReadingEachFieldOnce)
     TElementy list;
     list.WczytajPlik(write(QStringLiteral("a.rw"), mixed(kLines)));
     list.makeTextColumns({ TextField::Indeks, TextField::Jm, TextField::Indeks, TextField::Budowa });
-    QByteArray buffer;
     TElementy rows; // read row by row, no column made
     rows.WczytajPlik(write(QStringLiteral("b.rw"), mixed(kLines)));
     for (int lp = 1; lp <= kLines; ++lp) {
         for (const TextField f : { TextField::Indeks, TextField::Jm, TextField::Budowa }) {
-            ASSERT_EQ(list.dictionary(f).text(list.textIds(f)[size_t(lp - 1)]), rows.text(lp, f, buffer))
+            ASSERT_EQ(list.dictionary(f).text(list.textIds(f)[size_t(lp - 1)]), rows.text(lp, f))
                 << lp << " field " << int(f);
         }
     }
@@ -147,10 +147,9 @@ TEST_F(ColumnStore, rowsReadInAnyOrderFromSeveralListsGetTheirOwnLinesTexts)
     TElementy b;
     a.WczytajPlik(file(QStringLiteral("a.rw"), "Cement "));
     b.WczytajPlik(file(QStringLiteral("b.rw"), "Piasek "));
-    QByteArray buffer;
     auto expectNames = [&](int lp, const char *inA, const char *inB) {
-        ASSERT_EQ(a.text(lp, TextField::Nazwa, buffer), QByteArray(inA + QByteArray::number(lp))) << lp;
-        ASSERT_EQ(b.text(lp, TextField::Nazwa, buffer), QByteArray(inB + QByteArray::number(lp))) << lp;
+        ASSERT_EQ(a.text(lp, TextField::Nazwa), QByteArray(inA + QByteArray::number(lp))) << lp;
+        ASSERT_EQ(b.text(lp, TextField::Nazwa), QByteArray(inB + QByteArray::number(lp))) << lp;
     };
     for (int lp = 1; lp <= kLines; ++lp)
         expectNames(lp, "Cement ", "Piasek ");
@@ -177,20 +176,18 @@ TEST_F(ColumnStore, anAppendedFileAndAFailedLineKeepTheirTextsApart)
     EXPECT_EQ(list.Count(), 10) << "nothing of a failing appended file";
     list.DopiszPlik(write(QStringLiteral("d.pz"), mixed(4)));
     ASSERT_EQ(list.Count(), 14);
-    QByteArray buffer;
     EXPECT_EQ(list.dictionary(TextField::Budowa).text(list.textIds(TextField::Budowa)[13]), QByteArrayView())
         << "position 14 is a fixed-column line of the second file";
-    EXPECT_EQ(list.text(11, TextField::Budowa, buffer), QByteArrayView(cp("Budowa 1")));
+    EXPECT_EQ(list.text(11, TextField::Budowa), QByteArrayView(cp("Budowa 1")));
 
     TElementy failed;
     EXPECT_THROW(failed.WczytajPlik(write(QStringLiteral("e.pz"),
                      tabLine(1, "Cement", "Most") + "\n" + tabLine(2, "Piasek", "Most", "x") + "\n")),
         EConvertError);
     ASSERT_EQ(failed.Count(), 2);
-    EXPECT_EQ(failed.text(2, TextField::Nazwa, buffer), QByteArrayView("Piasek"))
-        << "read before the numbers";
-    EXPECT_EQ(failed.text(2, TextField::Budowa, buffer), QByteArrayView()) << "not read after them";
-    EXPECT_EQ(failed.text(2, TextField::PobralZwrocil, buffer), QByteArrayView());
+    EXPECT_EQ(failed.text(2, TextField::Nazwa), QByteArrayView("Piasek")) << "read before the numbers";
+    EXPECT_EQ(failed.text(2, TextField::Budowa), QByteArrayView()) << "not read after them";
+    EXPECT_EQ(failed.text(2, TextField::PobralZwrocil), QByteArrayView());
     EXPECT_EQ(failed.dictionary(TextField::PobralZwrocil).text(failed.textIds(TextField::PobralZwrocil)[1]),
         QByteArrayView());
     EXPECT_EQ(failed.dictionary(TextField::PobralZwrocil).text(failed.textIds(TextField::PobralZwrocil)[0]),
@@ -220,8 +217,7 @@ TEST_F(ColumnStore, aFileChangedAfterLoadingIsAnErrorNamingItNeverOtherTexts)
         const QString path = write(QStringLiteral("zmieniany.rw"), content);
         TElementy list;
         list.WczytajPlik(path);
-        QByteArray buffer;
-        EXPECT_EQ(list.text(7, TextField::Nazwa, buffer), QByteArrayView(nameOf(7))) << c.name;
+        EXPECT_EQ(list.text(7, TextField::Nazwa), QByteArrayView(nameOf(7))) << c.name;
         // Another time stamp even where the system's clock is coarse.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         {
@@ -240,7 +236,7 @@ TEST_F(ColumnStore, aFileChangedAfterLoadingIsAnErrorNamingItNeverOtherTexts)
         EXPECT_FALSE(list.hasTextIds(TextField::Nazwa)) << c.name;
         // A row read on its own: an error too, or the text it had (never another one).
         try {
-            EXPECT_EQ(list.text(9, TextField::Nazwa, buffer), QByteArrayView(nameOf(9))) << c.name;
+            EXPECT_EQ(list.text(9, TextField::Nazwa), QByteArrayView(nameOf(9))) << c.name;
         } catch (const EFileError &) { }
         EXPECT_EQ(list.Count(), 40) << c.name << ": the numbers stay";
     }
@@ -279,4 +275,78 @@ TEST_F(ColumnStore, columnsMadeFromSeveralThreadsAtOnceAreMadeOnce)
         for (size_t k = 0; k < ids.size(); ++k)
             ASSERT_EQ(list.dictionary(f).text(ids[k]), reference.dictionary(f).text(expected[k])) << k;
     }
+}
+
+// A text's bytes go with the value that holds them: its view only from a named value.
+template <typename T>
+concept ViewOfTemporary = requires(T &&t)
+{
+    std::forward<T>(t).view();
+};
+static_assert(!ViewOfTemporary<ElementText>, "a temporary's view would outlive its bytes");
+static_assert(ViewOfTemporary<const ElementText &>);
+
+TEST_F(ColumnStore, aTextKeptWhileOtherRowsAreReadStaysItsRowsText)
+{
+    // Rows far apart in a big file, and a line longer than what a thread keeps of the
+    // file: reading one replaces what the thread read before.
+    constexpr int kLines = 20'000;
+    QByteArray content;
+    for (int lp = 1; lp <= kLines; ++lp) {
+        const QByteArray name
+            = lp == kLines / 3 ? QByteArray(3 << 20, 'x') : "Cement " + QByteArray::number(lp);
+        content += tabLine(lp, name, "Most") + "\r\n";
+    }
+    TElementy list;
+    list.WczytajPlik(write(QStringLiteral("a.rw"), content));
+    const ElementText first = list.text(1, TextField::Nazwa);
+    const ElementText site = list.text(2, TextField::Budowa);
+    for (const int lp : { kLines, kLines / 2, kLines / 3, 3 * kLines / 4, 2 }) {
+        const ElementText name = list.text(lp, TextField::Nazwa);
+        EXPECT_EQ(name.view().size(), lp == kLines / 3 ? 3 << 20 : QByteArray::number(lp).size() + 7) << lp;
+    }
+    EXPECT_EQ(first, QByteArrayView("Cement 1")) << "the first row's name, kept while others were read";
+    EXPECT_EQ(site, QByteArrayView("Most"));
+    EXPECT_FALSE(list.hasTextIds(TextField::Nazwa));
+}
+
+TEST_F(ColumnStore, textsReadOnSeveralThreadsFromSeveralListsAreEachRowsOwn)
+{
+    // Threads reading rows of two lists of like files at once, in and against file
+    // order, while a third list is read again from another file: every text is its own
+    // row's, as the made columns have it.
+    constexpr int kLines = 6000;
+    auto file = [&](const QString &name, const QByteArray &prefix) {
+        QByteArray content;
+        for (int lp = 1; lp <= kLines; ++lp)
+            content += tabLine(lp, prefix + QByteArray::number(lp), "Most") + "\r\n";
+        return write(name, content);
+    };
+    const QString fileA = file(QStringLiteral("a.rw"), "Cement ");
+    const QString fileB = file(QStringLiteral("b.rw"), "Piasek ");
+    TElementy a;
+    TElementy b;
+    a.WczytajPlik(fileA);
+    b.WczytajPlik(fileB);
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            TElementy other; // a list of its own, made and dropped by this thread
+            other.WczytajPlik(t % 2 ? fileB : fileA);
+            for (int step = 0; step < kLines; ++step) {
+                const int lp = t < 2 ? step + 1 : kLines - step;
+                const ElementText inA = a.text(lp, TextField::Nazwa);
+                const ElementText inB = b.text((lp * 7) % kLines + 1, TextField::Nazwa);
+                const ElementText own = other.text(lp, TextField::Nazwa);
+                if (inA.view() != QByteArray("Cement " + QByteArray::number(lp))
+                    || inB.view() != QByteArray("Piasek " + QByteArray::number((lp * 7) % kLines + 1))
+                    || own.view() != QByteArray((t % 2 ? "Piasek " : "Cement ") + QByteArray::number(lp)))
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(wrong, 0);
 }
