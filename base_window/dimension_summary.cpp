@@ -407,6 +407,38 @@ void DimensionSummary::makeColumns()
     }
 }
 
+std::vector<TextField> DimensionSummary::textFieldsOf(const SummaryGrouping &grouping)
+{
+    std::vector<TextField> fields { TextField::Jm, TextField::Dokument };
+    const auto add = [&](SummaryDimension dimension) {
+        switch (dimension) {
+        case SummaryDimension::Material:
+            fields.insert(fields.end(), { TextField::Indeks, TextField::Nazwa });
+            break;
+        case SummaryDimension::Site:
+            fields.push_back(TextField::Budowa);
+            break;
+        case SummaryDimension::Supplier:
+            fields.push_back(TextField::DostawcaOdbiorca);
+            break;
+        case SummaryDimension::Taker:
+            fields.push_back(TextField::PobralZwrocil);
+            break;
+        case SummaryDimension::Document:
+            fields.push_back(TextField::NrDokumentu);
+            break;
+        case SummaryDimension::Kind:
+        case SummaryDimension::Month:
+        case SummaryDimension::ExtMonth:
+            break;
+        }
+    };
+    add(grouping.first);
+    if (grouping.second)
+        add(*grouping.second);
+    return fields;
+}
+
 void DimensionSummary::rebuild(const TIntArray &shown, const TIntArray *opening)
 {
     if (m_generation != m_elements.generation() || m_unitOf.size() != size_t(m_elements.Count())) {

@@ -96,7 +96,7 @@ void MaterialBaseModel::finishPreparation()
         m_preparation.join();
 }
 
-void MaterialBaseModel::load(const QStringList &exportFiles)
+void MaterialBaseModel::load(const QStringList &exportFiles, const std::vector<TextField> &alsoMade)
 {
     finishPreparation();
     if (!exportFiles.isEmpty()) {
@@ -104,7 +104,9 @@ void MaterialBaseModel::load(const QStringList &exportFiles)
         // the sites and the caption still describe the elements that are there.
         TElementy fresh;
         ReadOptions options;
-        options.textFields = { TextField::Budowa, TextField::Jm }; // the opening view's
+        options.textFields = alsoMade;
+        options.textFields.push_back(TextField::Budowa); // the opening view's
+        options.textFields.push_back(TextField::Jm);
         ReadExportFiles(fresh, exportFiles, options);
         adopt(fresh);
         return;

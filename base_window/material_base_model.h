@@ -41,7 +41,9 @@ public:
     // WczytajPlik for the first file, DopiszPlik for the others, into a list of its own
     // that replaces the elements only when all were read: after an error everything
     // stays as it was and the error propagates. With no files the elements are kept.
-    void load(const QStringList &exportFiles);
+    // The columns of `alsoMade` are made in the same reading as those of the opening
+    // view (for a view about to be asked for), not by reading the files again later.
+    void load(const QStringList &exportFiles, const std::vector<TextField> &alsoMade = {});
     // Takes the elements of a list read aside (as a loader on another thread reads them)
     // as load() takes those it has read; `read` gets the elements they replace.
     void adopt(TElementy &read);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLines = 3000;
@@ -194,4 +196,43 @@ TEST(ViewsReadColumns, noElementObjectAndTheSameResultsAsWithEveryColumnMade)
     lazy.model.setSummaryShown(true);
     EXPECT_GT(lazy.model.ShownRows().Count(), 0);
     EXPECT_EQ(lazy.elements.elementObjectCount(), 0) << "a pass over the positions made element objects";
+}
+
+TEST(ViewsReadColumns, aGroupingReadsNoTextFieldBeyondThoseItNames)
+{
+    // The columns a grouping names are made while loading, so that it reads its files
+    // once: it must need no other.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("baza.rw"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(exportFile());
+    }
+    for (int first = 0; first < kSummaryDimensionCount; ++first) {
+        for (int second = -1; second < kSummaryDimensionCount; ++second) {
+            if (second == first)
+                continue;
+            SummaryGrouping grouping { SummaryDimension(first), std::nullopt };
+            if (second >= 0)
+                grouping.second = SummaryDimension(second);
+            const std::vector<TextField> named = DimensionSummary::textFieldsOf(grouping);
+            TElementy elements;
+            elements.WczytajPlik(file);
+            DimensionSummary summary(elements);
+            summary.setGrouping(grouping);
+            TIntArray all { 1000, 1000, 1 };
+            elements.Filtruj(FiltrujArgs {}, all);
+            summary.rebuild(all, nullptr);
+            for (int row = 0; row < summary.rowCount(); ++row) {
+                for (int c = 0; c < summary.columnCount(); ++c)
+                    summary.cellText(c, row);
+            }
+            for (int f = 0; f < kTextFieldCount; ++f) {
+                const bool isNamed = std::find(named.begin(), named.end(), TextField(f)) != named.end();
+                EXPECT_TRUE(isNamed || !elements.hasTextIds(TextField(f)))
+                    << qPrintable(summaryGroupingName(grouping)) << ": field " << f << " read but not named";
+            }
+        }
+    }
 }
