@@ -6,6 +6,7 @@
 #include "tools/baza/baza_options.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -1059,4 +1060,112 @@ TEST(BazaTool, whereKeepsTheRowsWhoseCellsShowTheValuesAndCombinesWithTheOtherFi
         = baza(QStringList { QStringLiteral("--where"), QStringLiteral("kolor=biały") } + kDemo);
     EXPECT_EQ(bad.code, 2);
     EXPECT_TRUE(bad.err.contains(QStringLiteral("--where"))) << qPrintable(bad.err);
+}
+
+// ---- the report and the workbook say what the table shows ----------------------------------
+
+namespace {
+
+QString pdfText(const QString &pdf, const QStringList &options = { QStringLiteral("-layout") })
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), options + QStringList { pdf, QStringLiteral("-") });
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+QString workbookPart(const QString &book, const QString &name)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), { QStringLiteral("-p"), book, name });
+    unzip.waitForFinished(30000);
+    return QString::fromUtf8(unzip.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(BazaTool, theReportNamesTheSiteFiltersOrderAndLeftOutColumnsOrFitsThemAll)
+{
+    QTemporaryDir dir;
+    const QStringList filters { QStringLiteral("--site"), QStringLiteral("Szkoła w Łomży"),
+        QStringLiteral("--word"), QStringLiteral("cegla"), QStringLiteral("--not-supplier"),
+        QStringLiteral("--supplier"), QStringLiteral("Castorama"), QStringLiteral("--from"),
+        QStringLiteral("2003-01-01"), QStringLiteral("--to"), QStringLiteral("2003-03-31"),
+        QStringLiteral("--where"), QStringLiteral("jm=szt|m2"), QStringLiteral("--sort"),
+        QStringLiteral("nazwa") };
+    const QStringList lines { QStringLiteral("Budowa: Szkoła w Łomży"),
+        QStringLiteral(
+            "Filtry: bez dostaw./odbior.: Castorama; od daty: 01.01.2003 do daty: 31.03.2003 (data "
+            "dokumentu); ze słowem: cegla"),
+        QStringLiteral("Filtry kolumn: Jm: m2, szt"), QStringLiteral("Sortowanie: wg Nazwy") };
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
+
+    const QString cut = dir.filePath(QStringLiteral("raport.pdf"));
+    const ToolRun plain = baza(filters
+        + QStringList { QStringLiteral("--format"), QStringLiteral("pdf"), QStringLiteral("-o"), cut }
+        + kDemo);
+    ASSERT_EQ(plain.code, 0) << qPrintable(plain.err);
+    // pdftotext without -layout gives one line of the page per line of text.
+    const QStringList page = pdfText(cut, {}).split(QLatin1Char('\n'));
+    ASSERT_GT(page.size(), 8);
+    EXPECT_EQ(page.at(0), QStringLiteral("Baza materiałów PZ, RW, ZW (od ? do 25.4.2003)"));
+    EXPECT_EQ(page.mid(1, lines.size()).join(QLatin1Char(' ')).toStdString(),
+        lines.join(QLatin1Char(' ')).toStdString());
+    const QString text = pdfText(cut);
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("Kolumny pominięte na wydruku (nie mieszczą się na stronie): „Wartość”, „-Wartość”")))
+        << qPrintable(text.left(800));
+    static const QRegularExpression footer(
+        QStringLiteral("Wydrukowano: (\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d) +Strona 1 z 1"));
+    const QRegularExpressionMatch printed = footer.match(text);
+    ASSERT_TRUE(printed.hasMatch()) << qPrintable(text.right(300));
+    const QDateTime at = QDateTime::fromString(printed.captured(1), QStringLiteral("dd.MM.yyyy HH:mm"));
+    EXPECT_GE(at, QDateTime(before.date(), QTime(before.time().hour(), before.time().minute())));
+    EXPECT_LE(at, QDateTime::currentDateTime());
+
+    const QString fitted = dir.filePath(QStringLiteral("dopasowany.pdf"));
+    const ToolRun fit = baza(filters
+        + QStringList { QStringLiteral("--format"), QStringLiteral("pdf"), QStringLiteral("--fit-width"),
+            QStringLiteral("-o"), fitted }
+        + kDemo);
+    ASSERT_EQ(fit.code, 0) << qPrintable(fit.err);
+    const QString all = pdfText(fitted);
+    EXPECT_FALSE(all.contains(QStringLiteral("pominięte"))) << qPrintable(all.left(800));
+    for (int column = 0; column < MaterialColumnCount; ++column) {
+        if (column == ColBudowa)
+            continue; // one site chosen: the column is hidden
+        EXPECT_TRUE(all.contains(columnDef(column).title)) << qPrintable(columnDef(column).title);
+    }
+}
+
+TEST(BazaTool, theWorkbookHasTheLinesOnASheetOfTheirOwn)
+{
+    QTemporaryDir dir;
+    const QString book = dir.filePath(QStringLiteral("baza.xlsx"));
+    const ToolRun run
+        = baza(QStringList { QStringLiteral("--group"), QStringLiteral("site,material"),
+                   QStringLiteral("--group-order"), QStringLiteral("value-desc"), QStringLiteral("--taker"),
+                   QStringLiteral("Kowalski"), QStringLiteral("--format"), QStringLiteral("xlsx"),
+                   QStringLiteral("-o"), book }
+            + kDemo);
+    ASSERT_EQ(run.code, 0) << qPrintable(run.err);
+    EXPECT_TRUE(workbookPart(book, QStringLiteral("xl/workbook.xml"))
+                    .contains(QStringLiteral("<sheet name=\"Wszystkie budowy\" sheetId=\"1\"")));
+    EXPECT_TRUE(workbookPart(book, QStringLiteral("xl/workbook.xml"))
+                    .contains(QStringLiteral("<sheet name=\"Filtry\" sheetId=\"2\"")));
+    const QString strings = workbookPart(book, QStringLiteral("xl/sharedStrings.xml"));
+    for (const QString &line : { QStringLiteral("Baza materiałów PZ, RW, ZW (od ? do 25.4.2003)"),
+             QStringLiteral("Wszystkie budowy"), QStringLiteral("Filtry: pobrał/zwrócił: Kowalski"),
+             QStringLiteral("Zestawienie wg: Budowa, Materiał"),
+             QStringLiteral("Porządek grup: wg wartości, malejąco") })
+        EXPECT_TRUE(strings.contains(QStringLiteral(">%1</t>").arg(line))) << qPrintable(line);
+    // The table's sheet still starts with its titles in row 1.
+    QString error;
+    const QString csv = libreoffice::convert(book,
+        QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76,1,,1033,false,false,false"), dir.path(),
+        error);
+    ASSERT_FALSE(csv.isEmpty()) << qPrintable(error);
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).startsWith(QStringLiteral("Budowa\t")));
 }

@@ -54,6 +54,7 @@ const QList<CommandLineOption> &bazaOptionTable()
         { QStringLiteral("--separator"), Value::Text, {} },
         { QStringLiteral("--no-titles"), Value::None, {} },
         { QStringLiteral("-o"), Value::File, {} },
+        { QStringLiteral("--fit-width"), Value::None, {} },
         // The material summary, or with dimensions after it the summary by them: a value
         // that may be left out, so no choice to complete.
         { QStringLiteral("--group"), Value::None, {} },
@@ -112,6 +113,8 @@ QString bazaHelpText()
         "                        xlsx (skoroszyt z liczbami i datami), csv (dla Excela z polskimi\n"
         "                        ustawieniami: UTF-8, \";\", przecinek dziesiętny lokalizacji),\n"
         "                        pdf (raport do wydruku; wymaga -o PLIK)\n"
+        "  --fit-width           pdf: zmniejsza raport tak, aby zmieściły się wszystkie kolumny\n"
+        "                        (\"Dopasuj do szerokości strony\")\n"
         "  --group               zestawienie materiałów zamiast pozycji: jeden wiersz na materiał\n"
         "                        (Indeks, Nazwa, Jm) z ilością, wartością i liczbą pozycji\n"
         "  --group WYMIAR[,DRUGI]  zestawienie wg jednego lub dwóch wymiarów: material, site,\n"
@@ -278,6 +281,8 @@ BazaParseResult parseBazaArguments(const QStringList &arguments)
                 return fail(QStringLiteral("nieznany porządek zestawienia „%1”").arg(v));
             o.groupOrder = order->first;
             o.groupDescending = order->second;
+        } else if (arg == QLatin1String("--fit-width")) {
+            o.fitWidth = true;
         } else if (arg == QLatin1String("--summary")) {
             o.summary = true;
         } else if (arg == QLatin1String("--okno")) {

@@ -31,6 +31,7 @@ struct BazaOptions
     QChar separator = QLatin1Char('\t');
     bool withTitles = true;
     QString outputFile; // empty: standard output
+    bool fitWidth = false; // pdf: the report scaled to fit every column
     bool summary = false;
     bool group = false; // the material summary instead of the positions
     // --group with dimensions: the summary by them instead (the material summary's

@@ -3,6 +3,7 @@
 #include "base_window/column_value_filters.h"
 #include "base_window/dimension_summary.h"
 #include "base_window/dimension_summary_table.h"
+#include "base_window/filter_description.h"
 #include "base_window/material_base_model.h"
 #include "base_window/material_base_table.h"
 #include "base_window/material_summary_table.h"
@@ -17,6 +18,7 @@
 #include "output/xlsx_export.h"
 #include "tools/baza/baza_options.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QPdfWriter>
 
@@ -120,15 +122,31 @@ int runBaza(const BazaOptions &options, ByteSink &standardOutput, QString &error
                                                 : positions;
     const int format = formatNumber(options.format);
     const QString programId = QStringLiteral("MiniBrevik");
+    // The report and the workbook say what the table shows, as the window's do.
+    ShownTableState shown = ShownTableStateOf(model, &values);
+    if (options.grouping) {
+        shown.view = ShownView::Groups;
+        shown.grouping = *options.grouping;
+        shown.groupOrder = options.groupOrder;
+        shown.groupDescending = options.groupDescending;
+    } else if (options.group) {
+        shown.view = ShownView::MaterialSummary;
+    }
+    const QStringList description = DescribeShownTable(shown);
     // The sheet is named after the chosen site.
-    const XlsxOptions xlsx { model.shownSiteName(), model.caption(), options.withTitles, true };
+    XlsxOptions xlsx { model.shownSiteName(), model.caption(), options.withTitles, true };
+    xlsx.descriptionLines = description;
     try {
         if (options.format == QLatin1String("pdf")) {
             // The report is titled as the window's print command titles it: with the
             // caption while a site list entry is selected.
             const QString title = model.selectedSite() >= 0 ? model.caption() : QString();
             QPdfWriter pdf(options.outputFile);
-            RenderGridReport(table, title, 20, 20, pdf);
+            ReportOptions report;
+            report.descriptionLines = description;
+            report.printedAt = QDateTime::currentDateTime();
+            report.fitToWidth = options.fitWidth;
+            RenderGridReport(table, title, 20, 20, pdf, report);
         } else if (options.format == QLatin1String("xlsx")) {
             if (!options.outputFile.isEmpty())
                 ExportTableXlsx(table, options.outputFile, xlsx);
