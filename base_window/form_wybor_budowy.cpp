@@ -4,7 +4,9 @@
 #include "base_window/column_dialog.h"
 #include "base_window/column_width_scale.h"
 #include "base_window/exported_file_opener.h"
+#include "base_window/filter_description.h"
 #include "base_window/filter_panel_widget.h"
+#include "base_window/report_print_settings.h"
 #include "base_window/summary_views.h"
 #include "base_window/value_filter_wiring.h"
 #include "base_window/view_grid_setup.h"
@@ -34,6 +36,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -753,7 +756,45 @@ QString TFormWyborBudowy::droppedColumnsNote(const QStringList &droppedTitles)
         : QStringLiteral("Kolumny %1 nie mieszczą się na stronie i nie zostaną wydrukowane.");
     return which.arg(quoted.join(QStringLiteral(", ")))
         + QStringLiteral(" Aby zrobić dla nich miejsce, ukryj inne kolumny poleceniem „Widoczne kolumny...” "
-                         "z menu tabeli (prawy przycisk myszy na tabeli).");
+                         "z menu tabeli (prawy przycisk myszy na tabeli) albo zaznacz „Dopasuj do szerokości "
+                         "strony”.");
+}
+
+QStringList TFormWyborBudowy::shownTableDescription() const
+{
+    ShownTableState state = ShownTableStateOf(m_model, &m_valueFiltering->filters());
+    if (m_summaries->groupsShown()) {
+        const DimensionSummary &groups = m_summaries->groups();
+        state.view = m_summaries->showsGroupPositions() ? ShownView::GroupPositions : ShownView::Groups;
+        state.grouping = groups.grouping();
+        state.groupOrder = groups.order();
+        state.groupDescending = groups.descending();
+        if (m_summaries->showsGroupPositions())
+            state.groupRow = groups.rowDescription(m_summaries->openedGroupRow());
+    } else if (m_model.summaryShown()) {
+        state.view = ShownView::MaterialSummary;
+    }
+    // A sort by a column title, while one is on, goes into state.columnSort here: it
+    // takes the place of the drop-down's order on the paper.
+    return DescribeShownTable(state);
+}
+
+bool TFormWyborBudowy::reportFitsToWidth() const
+{
+    if (openSettings) {
+        if (const std::unique_ptr<QSettings> settings = openSettings())
+            return ReadReportFitToWidth(*settings);
+    }
+    return m_reportFitsToWidth;
+}
+
+void TFormWyborBudowy::setReportFitsToWidth(bool fit)
+{
+    m_reportFitsToWidth = fit;
+    if (openSettings) {
+        if (const std::unique_ptr<QSettings> settings = openSettings())
+            WriteReportFitToWidth(*settings, fit);
+    }
 }
 
 void TFormWyborBudowy::btnDrukujClick()
@@ -764,6 +805,9 @@ void TFormWyborBudowy::btnDrukujClick()
     ReportPreviewOptions options;
     options.pdfFileName = suggestedFileName(QStringLiteral(".pdf"));
     options.droppedColumnsNote = &TFormWyborBudowy::droppedColumnsNote;
+    options.report.descriptionLines = shownTableDescription();
+    options.report.fitToWidth = reportFitsToWidth();
+    options.fitToWidthChanged = [this](bool fit) { setReportFitsToWidth(fit); };
     previewReport(table, title, options);
 }
 
@@ -785,8 +829,10 @@ void TFormWyborBudowy::Eksporttabeli1Click()
         // The file's extension says the format; anything but a workbook or CSV is SYLK.
         const QString suffix = QFileInfo(path).suffix().toLower();
         if (suffix == QLatin1String("xlsx")) {
-            // The sheet is named after the chosen site.
-            ExportTableXlsx(*table, path, { m_model.shownSiteName(), windowTitle(), true, true });
+            // The sheet is named after the chosen site; the lines go on a sheet of their own.
+            XlsxOptions options { m_model.shownSiteName(), windowTitle(), true, true };
+            options.descriptionLines = shownTableDescription();
+            ExportTableXlsx(*table, path, options);
         } else if (suffix == QLatin1String("csv")) {
             ExportTableCsv(*table, path, true, m_model.decimalPoint());
         } else {

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -23,6 +24,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QProgressBar;
+class QSettings;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
@@ -122,6 +124,15 @@ public:
     QString suggestedFileName(const QString &extension) const;
     // What the print preview says when the report leaves columns out.
     static QString droppedColumnsNote(const QStringList &droppedTitles);
+    // What the shown table is, in words: the lines a report and a workbook carry.
+    QStringList shownTableDescription() const;
+    // "Dopasuj do szerokości strony": remembered in the settings when there are some.
+    bool reportFitsToWidth() const;
+    void setReportFitsToWidth(bool fit);
+
+    // Where the window keeps the user's print choices between openings; without it they
+    // last as long as the window.
+    std::function<std::unique_ptr<QSettings>()> openSettings;
 
     // Seams for tests: where the export goes (empty: cancelled), what opens it, and
     // the report's preview.
@@ -210,6 +221,7 @@ private:
     std::unique_ptr<MaterialBaseLoader> m_loader;
     std::exception_ptr m_loadError;
     QTimer *m_progressTimer = nullptr;
+    bool m_reportFitsToWidth = false;
     // The site list's row when a mouse button went down on it: a press on the site
     // already chosen changes no row, and is a click on that site all the same.
     int m_siteRowAtPress = -1;

@@ -41,6 +41,7 @@ void ShowMaterialBaseLoading(TElementy &elements, const QStringList &exportFiles
     const int height = qMax(200, workArea.y() + workArea.height() - top);
 
     TFormWyborBudowy window(elements, exportFiles, mainWindow);
+    window.openSettings = layoutStore;
     if (layoutStore) {
         if (const std::unique_ptr<QSettings> store = layoutStore())
             window.setRememberedLayout(ReadWindowLayout(*store));
