@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -812,22 +813,40 @@ TEST(GridReportPdf, shouldFitEveryColumnToThePageWidthWhenAsked)
 
 // ---- the preview ----
 
+// Runs `look` on the print preview once it shows, then closes it.
+class PreviewProbe final
+{
+public:
+    explicit PreviewProbe(std::function<void(QPrintPreviewDialog &)> look)
+        : m_look(std::move(look))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *preview = qobject_cast<QPrintPreviewDialog *>(window);
+                if (!preview || !preview->isVisible())
+                    continue;
+                m_timer.stop();
+                m_seen = true;
+                m_look(*preview);
+                preview->reject();
+                return;
+            }
+        });
+        m_timer.start(10);
+    }
+    bool seen() const { return m_seen; }
+
+private:
+    std::function<void(QPrintPreviewDialog &)> m_look;
+    QTimer m_timer;
+    bool m_seen = false;
+};
+
 TEST(PrintGridReport, shouldDoNothingWithoutTable)
 {
-    bool previewSeen = false;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (auto *preview = qobject_cast<QPrintPreviewDialog *>(window);
-                preview && preview->isVisible()) {
-                previewSeen = true;
-                preview->reject();
-            }
-        }
-    });
-    probe.start(10);
+    const PreviewProbe probe([](QPrintPreviewDialog &) {});
     PrintGridReport(nullptr, u"Budowa"_s, 20, 20, nullptr);
-    EXPECT_FALSE(previewSeen);
+    EXPECT_FALSE(probe.seen());
 }
 
 TEST(PrintGridReport, shouldPreviewReportPagesInItsOrientation)
@@ -838,22 +857,15 @@ TEST(PrintGridReport, shouldPreviewReportPagesInItsOrientation)
 
     int previewPages = -1;
     std::optional<QPageLayout::Orientation> previewOrientation;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            auto *preview = qobject_cast<QPrintPreviewDialog *>(window);
-            if (!preview || !preview->isVisible())
-                continue;
-            if (const auto *widget = preview->findChild<QPrintPreviewWidget *>()) {
-                previewPages = widget->pageCount();
-                previewOrientation = widget->orientation() == QPageLayout::Landscape ? QPageLayout::Landscape
-                                                                                     : QPageLayout::Portrait;
-            }
-            preview->reject();
+    const PreviewProbe probe([&](QPrintPreviewDialog &preview) {
+        if (const auto *widget = preview.findChild<QPrintPreviewWidget *>()) {
+            previewPages = widget->pageCount();
+            previewOrientation = widget->orientation() == QPageLayout::Landscape ? QPageLayout::Landscape
+                                                                                 : QPageLayout::Portrait;
         }
     });
-    probe.start(10);
     PrintGridReport(&table, u"Budowa"_s, 20, 20, nullptr);
+    EXPECT_TRUE(probe.seen());
     EXPECT_EQ(previewPages, layout.pageCount());
     EXPECT_EQ(previewOrientation, QPageLayout::Landscape);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -875,31 +887,23 @@ TEST(PrintGridReport, shouldFitThePagesToTheWidthFromThePreviewsToolBar)
     bool noteShownAfter = true;
     int pagesBefore = -1;
     int pagesAfter = -1;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            auto *preview = qobject_cast<QPrintPreviewDialog *>(window);
-            if (!preview || !preview->isVisible())
-                continue;
-            probe.stop();
-            auto *check = preview->findChild<QCheckBox *>(u"checkDopasujDoSzerokosci"_s);
-            auto *pages = preview->findChild<QPrintPreviewWidget *>();
-            auto *note = preview->findChild<QLabel *>(u"reportNote"_s);
-            if (check && pages && note) {
-                inToolBar = qobject_cast<QToolBar *>(check->parentWidget()) != nullptr;
-                startsUnchecked = !check->isChecked() && check->text() == u"Dopasuj do szerokości strony"_s;
-                noteBefore = note->isVisible() ? note->text() : QString();
-                pagesBefore = pages->pageCount();
-                check->click();
-                pagesAfter = pages->pageCount();
-                noteShownAfter = note->isVisible();
-            }
-            preview->reject();
-        }
+    const PreviewProbe probe([&](QPrintPreviewDialog &preview) {
+        auto *check = preview.findChild<QCheckBox *>(u"checkDopasujDoSzerokosci"_s);
+        auto *pages = preview.findChild<QPrintPreviewWidget *>();
+        auto *note = preview.findChild<QLabel *>(u"reportNote"_s);
+        if (!check || !pages || !note)
+            return;
+        inToolBar = qobject_cast<QToolBar *>(check->parentWidget()) != nullptr;
+        startsUnchecked = !check->isChecked() && check->text() == u"Dopasuj do szerokości strony"_s;
+        noteBefore = note->isVisible() ? note->text() : QString();
+        pagesBefore = pages->pageCount();
+        check->click();
+        pagesAfter = pages->pageCount();
+        noteShownAfter = note->isVisible();
     });
-    probe.start(10);
     PrintGridReport(&table, u"Budowa"_s, 20, 20, nullptr, options);
 
+    EXPECT_TRUE(probe.seen());
     EXPECT_TRUE(inToolBar);
     EXPECT_TRUE(startsUnchecked);
     EXPECT_EQ(noteBefore, u"Kol6, Kol7, Kol8"_s);

@@ -54,6 +54,21 @@ QString demo(const char *kind)
 
 const QStringList kDemo = { demo("pz"), demo("rw"), demo("zw") };
 
+// The workbook's first sheet as Calc reads it, tab-separated; empty after a failure,
+// which is reported.
+QString calcSheetText(const QString &book, const QString &folder)
+{
+    QString error;
+    const QString csv = libreoffice::convert(book,
+        QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76,1,,1033,false,false,false"), folder, error);
+    QFile f(csv);
+    if (csv.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "Calc did not read " << qPrintable(book) << ": " << qPrintable(error);
+        return {};
+    }
+    return QString::fromUtf8(f.readAll());
+}
+
 } // namespace
 
 TEST(BazaOptions, parsesFiltersSortAndOutput)
@@ -544,14 +559,7 @@ TEST(BazaTool, groupWritesOneRowPerMaterialInEveryFormat)
         { "xlsx",
             [&dir](const QString &, const QString &file) {
                 // Calc reads the workbook and writes its cells' values, tab-separated.
-                QString error;
-                const QString csv = libreoffice::convert(file,
-                    QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76,1,,1033,false,false,false"),
-                    dir.path(), error);
-                EXPECT_FALSE(csv.isEmpty()) << qPrintable(error);
-                QFile f(csv);
-                f.open(QIODevice::ReadOnly);
-                QList<QStringList> rows = split(QString::fromUtf8(f.readAll()), QLatin1Char('\t'));
+                QList<QStringList> rows = split(calcSheetText(file, dir.path()), QLatin1Char('\t'));
                 for (QStringList &row : rows) {
                     for (QString &cell : row) {
                         if (cell.size() >= 2 && cell.startsWith(u'"') && cell.endsWith(u'"'))
@@ -657,14 +665,7 @@ TEST(BazaTool, xlsxHoldsTheValuesOfTheTextExport)
             + kDemo)
             .code,
         0);
-    QString error;
-    const QString csv = libreoffice::convert(file,
-        QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76,1,,1033,false,false,false"), dir.path(),
-        error);
-    ASSERT_FALSE(csv.isEmpty()) << qPrintable(error);
-    QFile f(csv);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QList<QStringList> calc = split(QString::fromUtf8(f.readAll()), QLatin1Char('\t'));
+    const QList<QStringList> calc = split(calcSheetText(file, dir.path()), QLatin1Char('\t'));
     const QList<QStringList> text = split(baza(kDemo).out, QLatin1Char('\t'));
     ASSERT_EQ(calc.size(), text.size());
     static const QRegularExpression usDate(QStringLiteral("^\"?(\\d\\d)/(\\d\\d)/(\\d{4})\"?$"));
@@ -869,14 +870,7 @@ TEST(BazaTool, groupByDimensionsWritesWorkbooksWithBoldSubtotalsAndReports)
                    QStringLiteral("--format"), QStringLiteral("xlsx"), QStringLiteral("-o"), book }
             + files);
     ASSERT_EQ(xlsx.code, 0) << qPrintable(xlsx.err);
-    QString error;
-    const QString csv = libreoffice::convert(book,
-        QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76,1,,1033,false,false,false"), dir.path(),
-        error);
-    ASSERT_FALSE(csv.isEmpty()) << qPrintable(error);
-    QFile f(csv);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QList<QStringList> calc = split(QString::fromUtf8(f.readAll()), QLatin1Char('\t'));
+    const QList<QStringList> calc = split(calcSheetText(book, dir.path()), QLatin1Char('\t'));
     const QList<QStringList> text
         = split(baza(QStringList { QStringLiteral("--group"), QStringLiteral("site,kind") } + files).out,
             QLatin1Char('\t'));
@@ -1160,12 +1154,5 @@ TEST(BazaTool, theWorkbookHasTheLinesOnASheetOfTheirOwn)
              QStringLiteral("Porządek grup: wg wartości, malejąco") })
         EXPECT_TRUE(strings.contains(QStringLiteral(">%1</t>").arg(line))) << qPrintable(line);
     // The table's sheet still starts with its titles in row 1.
-    QString error;
-    const QString csv = libreoffice::convert(book,
-        QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76,1,,1033,false,false,false"), dir.path(),
-        error);
-    ASSERT_FALSE(csv.isEmpty()) << qPrintable(error);
-    QFile f(csv);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(f.readAll()).startsWith(QStringLiteral("Budowa\t")));
+    EXPECT_TRUE(calcSheetText(book, dir.path()).startsWith(QStringLiteral("Budowa\t")));
 }
