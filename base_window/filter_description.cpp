@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -110,30 +111,39 @@ QString columnFilter(const ColumnFilterChoice &filter, QChar decimalPoint)
         return words + QStringLiteral("żadna wartość");
 
     // As the column's list shows them: "(puste)" first, numbers and dates by value,
-    // texts in the collation.
-    QStringList values = filter.values;
+    // texts in the collation. Only the first few are named, so only they are ordered: a
+    // list of everything but one value of a long column costs no full sort.
+    struct Entry
+    {
+        QString text;
+        bool empty = false;
+        std::optional<double> number;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(size_t(filter.values.size()));
+    const QString empty = ColumnValueFilters::emptyText();
+    for (const QString &value : filter.values)
+        entries.push_back({ value, value == empty, sortValue(value, decimalPoint) });
     QCollator collator(collationLocale());
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
-    const QString empty = ColumnValueFilters::emptyText();
-    std::sort(values.begin(), values.end(), [&](const QString &a, const QString &b) {
-        if ((a == empty) != (b == empty))
-            return a == empty;
-        const std::optional<double> x = sortValue(a, decimalPoint);
-        const std::optional<double> y = sortValue(b, decimalPoint);
-        if (x && y && *x != *y)
-            return *x < *y;
-        if (x.has_value() != y.has_value())
-            return x.has_value();
-        const int order = collator.compare(a, b);
-        return order != 0 ? order < 0 : a < b;
+    const auto named = entries.begin() + std::min<std::ptrdiff_t>(kNamedFilterValues, std::ssize(entries));
+    std::partial_sort(entries.begin(), named, entries.end(), [&](const Entry &a, const Entry &b) {
+        if (a.empty != b.empty)
+            return a.empty;
+        if (a.number && b.number && *a.number != *b.number)
+            return *a.number < *b.number;
+        if (a.number.has_value() != b.number.has_value())
+            return a.number.has_value();
+        const int order = collator.compare(a.text, b.text);
+        return order != 0 ? order < 0 : a.text < b.text;
     });
-    QStringList named;
-    for (const QString &value : values.mid(0, kNamedFilterValues))
-        named << oneLine(value);
-    words += named.join(QStringLiteral(", "));
-    if (values.size() > kNamedFilterValues)
-        words += QStringLiteral(" i jeszcze %1").arg(values.size() - kNamedFilterValues);
+    QStringList texts;
+    for (auto it = entries.begin(); it != named; ++it)
+        texts << oneLine(it->text);
+    words += texts.join(QStringLiteral(", "));
+    if (entries.size() > size_t(kNamedFilterValues))
+        words += QStringLiteral(" i jeszcze %1").arg(entries.size() - size_t(kNamedFilterValues));
     return words;
 }
 

@@ -123,6 +123,16 @@ TEST(FilterDescription, shouldNameColumnFiltersAndShortenLongLists)
         { "date range", { u"Data dok."_s, {}, true, true, day(2003, 1, 1), day(2003, 3, 31) },
             u"Data dok.: 01.01.2003–31.03.2003"_s },
     };
+    // Everything but a few values of a long column: the first in order, then the count.
+    QStringList many;
+    for (int i = 20000; i >= 1; --i)
+        many << u"Materiał %1"_s.arg(i, 5, 10, QLatin1Char('0'));
+    many << u"(puste)"_s;
+    ShownTableState longList = withPanel(FilterPanel());
+    longList.columnFilters = { { u"Nazwa"_s, many } };
+    EXPECT_EQ(DescribeShownTable(longList).at(1).toStdString(),
+        "Filtry kolumn: Nazwa: (puste), Materiał 00001, Materiał 00002, Materiał 00003, Materiał 00004, "
+        "Materiał 00005, Materiał 00006, Materiał 00007 i jeszcze 19993");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ShownTableState state = withPanel(FilterPanel());
