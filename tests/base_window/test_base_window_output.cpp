@@ -2,6 +2,7 @@
 
 #include "base_window/exported_file_opener.h"
 #include "base_window/filter_panel_widget.h"
+#include "common/modal_probe.h"
 #include "grid/sort_grid.h"
 #include "output/grid_report.h"
 #include "tests/base_window/window_fixture.h"
@@ -29,35 +30,6 @@
 #include <optional>
 
 namespace {
-
-// Runs `look` on the first visible top-level widget of type T once it shows, then
-// closes it with reject().
-template <typename T> class ModalProbe final
-{
-public:
-    explicit ModalProbe(std::function<void(T &)> look)
-        : m_look(std::move(look))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            for (QWidget *window : QApplication::topLevelWidgets()) {
-                auto *found = qobject_cast<T *>(window);
-                if (!found || !found->isVisible())
-                    continue;
-                m_seen = true;
-                m_look(*found);
-                found->reject();
-                return;
-            }
-        });
-        m_timer.start(20);
-    }
-    bool seen() const { return m_seen; }
-
-private:
-    std::function<void(T &)> m_look;
-    QTimer m_timer;
-    bool m_seen = false;
-};
 
 const QString kCaption = QStringLiteral("Baza materiałów PZ, RW, ZW (od ? do 2.4.2003)");
 

@@ -1,3 +1,4 @@
+#include "common/modal_probe.h"
 #include "output/grid_report.h"
 #include "output/grid_report_layout.h"
 #include "output/table_source.h"
@@ -813,34 +814,7 @@ TEST(GridReportPdf, shouldFitEveryColumnToThePageWidthWhenAsked)
 
 // ---- the preview ----
 
-// Runs `look` on the print preview once it shows, then closes it.
-class PreviewProbe final
-{
-public:
-    explicit PreviewProbe(std::function<void(QPrintPreviewDialog &)> look)
-        : m_look(std::move(look))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            for (QWidget *window : QApplication::topLevelWidgets()) {
-                auto *preview = qobject_cast<QPrintPreviewDialog *>(window);
-                if (!preview || !preview->isVisible())
-                    continue;
-                m_timer.stop();
-                m_seen = true;
-                m_look(*preview);
-                preview->reject();
-                return;
-            }
-        });
-        m_timer.start(10);
-    }
-    bool seen() const { return m_seen; }
-
-private:
-    std::function<void(QPrintPreviewDialog &)> m_look;
-    QTimer m_timer;
-    bool m_seen = false;
-};
+using PreviewProbe = ModalProbe<QPrintPreviewDialog>;
 
 TEST(PrintGridReport, shouldDoNothingWithoutTable)
 {
