@@ -1,0 +1,64 @@
+// The chart's data at a million positions: the value and quantity per month and kind,
+// and the pie by one dimension, as the chart window rebuilds them after every change
+// of the base window's view.
+#include "base_window/chart_data.h"
+#include "base_window/material_base_model.h"
+#include "bench/export_generator.h"
+#include "data/elementy.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct OpenModel
+{
+    explicit OpenModel(int positions)
+    {
+        model.load({ cachedExportFile(positions, ExportLayout::TabSeparated) });
+        model.selectInitialSite();
+        model.finishPreparation();
+    }
+    TElementy elements;
+    MaterialBaseModel model { elements };
+};
+
+// A rebuild over every shown position, once the chart has been drawn before (its
+// summaries have numbered the elements by month, kind and the pie's dimension).
+// Arg 1: the pie's dimension.
+void BM_ChartRebuild(benchmark::State &state)
+{
+    OpenModel open(int(state.range(0)));
+    ChartData chart(open.elements);
+    chart.setPieDimension(SummaryDimension(state.range(1)));
+    chart.rebuild(open.model.ShownRows());
+    for (auto _ : state) {
+        chart.rebuild(open.model.ShownRows());
+        benchmark::DoNotOptimize(chart.months().data());
+    }
+    state.counters["months"] = double(chart.months().size());
+    state.counters["slices"] = double(chart.slices().size());
+}
+
+// The first rebuild after loading: the summaries number every element first.
+void BM_ChartFirstRebuild(benchmark::State &state)
+{
+    OpenModel open(int(state.range(0)));
+    for (auto _ : state) {
+        ChartData chart(open.elements);
+        chart.setPieDimension(SummaryDimension(state.range(1)));
+        chart.rebuild(open.model.ShownRows());
+        benchmark::DoNotOptimize(chart.months().data());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ChartRebuild)
+    ->ArgsProduct({ { 1'000'000 }, { int(SummaryDimension::Material), int(SummaryDimension::Site) } })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartFirstRebuild)
+    ->ArgsProduct({ { 1'000'000 }, { int(SummaryDimension::Material), int(SummaryDimension::Site) } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+BENCHMARK_MAIN();
