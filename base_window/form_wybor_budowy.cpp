@@ -1,6 +1,7 @@
 #include "base_window/form_wybor_budowy.h"
 
 #include "base_window/base_window_panels.h"
+#include "base_window/chart_window.h"
 #include "base_window/column_dialog.h"
 #include "base_window/column_width_scale.h"
 #include "base_window/exported_file_opener.h"
@@ -8,6 +9,7 @@
 #include "base_window/summary_views.h"
 #include "base_window/value_filter_wiring.h"
 #include "base_window/view_grid_setup.h"
+#include "data/codepage.h"
 #include "data/date_utils.h"
 #include "data/text_utils.h"
 #include "grid/sort_grid.h"
@@ -193,11 +195,13 @@ void TFormWyborBudowy::buildLayout()
     const BottomBar bottom = buildBottomBar(this);
     btnDrukuj = bottom.btnDrukuj;
     ToolbarButton971 = bottom.ToolbarButton971;
+    btnWykres = bottom.btnWykres;
     btnSortowanie = bottom.btnSortowanie;
     PopupSortowanie = bottom.PopupSortowanie;
     BitBtn2 = bottom.BitBtn2;
     connect(btnDrukuj, &QToolButton::clicked, this, Guarded([this] { btnDrukujClick(); }));
     connect(ToolbarButton971, &QToolButton::clicked, this, Guarded([this] { Eksporttabeli1Click(); }));
+    connect(btnWykres, &QToolButton::clicked, this, Guarded([this] { btnWykresClick(); }));
     for (QAction *action : PopupSortowanie->actions()) {
         const auto order = SortOrder(action->data().toInt());
         connect(action, &QAction::triggered, this, Guarded([this, order] { chooseSortOrder(order); }));
@@ -249,7 +253,7 @@ void TFormWyborBudowy::setReadingTabOrder()
             chain << w;
     }
     chain << m_grid << &summaryGrid() << &groupGrid() << &groupPositionsGrid() << btnDrukuj
-          << ToolbarButton971 << btnSortowanie << BitBtn2;
+          << ToolbarButton971 << btnWykres << btnSortowanie << BitBtn2;
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
@@ -562,7 +566,7 @@ void TFormWyborBudowy::setLoading(bool loading)
     PanelWczytywanie->setVisible(loading);
     m_views->setVisible(!loading);
     for (QWidget *control : std::initializer_list<QWidget *> { ListaKodow, btnFiltr, btnZestawienie,
-             btnZestawienieWg, btnDrukuj, ToolbarButton971, btnSortowanie })
+             btnZestawienieWg, btnDrukuj, ToolbarButton971, btnWykres, btnSortowanie })
         control->setEnabled(!loading);
     if (loading) {
         setWindowTitle(QStringLiteral("Baza materiałów PZ, RW, ZW"));
@@ -703,6 +707,8 @@ void TFormWyborBudowy::showView(bool reset)
         PanelNaklady->setText(MaterialBaseModel::titlePanelText());
     }
     btnFiltr->setText(m_model.filterButtonCaption());
+    if (m_chartWindow)
+        m_chartWindow->viewChanged();
 }
 
 void TFormWyborBudowy::chooseSortOrder(SortOrder order)
@@ -840,4 +846,27 @@ void TFormWyborBudowy::backToGroups()
     m_summaries->closeGroupPositions();
     showView(false);
     m_summaries->focusOpenedRow(isVisible());
+}
+
+void TFormWyborBudowy::btnWykresClick()
+{
+    if (!m_chartWindow) {
+        // The pie groups as the summary by dimensions does while it is shown.
+        m_chartWindow = new ChartWindow(
+            m_elements,
+            [this] {
+                ChartInput input;
+                input.shown = &m_model.ShownRows();
+                input.site = m_model.shownSiteName();
+                input.unit = cp1250::toUnicode(m_model.CommonUnit());
+                if (groupSummaryShown())
+                    input.pieDimension = groupSummary().grouping().first;
+                return input;
+            },
+            this);
+    }
+    m_chartWindow->viewChanged();
+    m_chartWindow->show();
+    m_chartWindow->raise();
+    m_chartWindow->activateWindow();
 }
