@@ -1,6 +1,7 @@
 #include "base_window/chart_window.h"
 
 #include "base_window/chart_output.h"
+#include "data/number_format.h"
 #include "widgets/command_guard.h"
 
 #include <QApplication>
@@ -87,10 +88,22 @@ QString groupsText(int count)
     return QStringLiteral("%1 grup").arg(count);
 }
 
-// A number as the user's locale writes it, grouped, with the given decimals.
-QString localNumber(double value, int decimals)
+// Figures written as the base window writes them: money grouped with two decimals,
+// quantities with three.
+QString moneyText(double value)
 {
-    return QLocale().toString(value, 'f', decimals);
+    return FormatNumber(0x21, -1, value);
+}
+QString quantityText(double value)
+{
+    return FormatNumber(0, 3, value);
+}
+
+// A long group name cut, so that the legend stays readable beside the pie.
+QString legendName(const QString &name)
+{
+    constexpr int kLongest = 34;
+    return name.size() <= kLongest ? name : name.left(kLongest - 1).trimmed() + QChar(0x2026);
 }
 
 // The value axis from the lowest to the highest bar (stacks summed on each side of
@@ -429,7 +442,7 @@ void ChartWindow::drawBars()
             QToolTip::showText(QCursor::pos(),
                 QStringLiteral("%1, %2: %3")
                     .arg(kindName, chartMonthLabel(m, m_monthNames),
-                        localNumber(set->at(index), quantity ? 3 : 2)));
+                        quantity ? quantityText(set->at(index)) : moneyText(set->at(index))));
         });
         series->append(set);
     }
@@ -463,22 +476,33 @@ void ChartWindow::drawPie()
     for (size_t i = 0; i < slices.size(); ++i) {
         const ChartSlice &s = slices[i];
         const double share = total > 0 ? 100 * s.value / total : 0;
-        QPieSlice *slice = series->append(QStringLiteral("%1%").arg(localNumber(share, 1)), s.value);
+        QPieSlice *slice
+            = series->append(QStringLiteral("%1%").arg(QLocale().toString(share, 'f', 1)), s.value);
         slice->setColor(sliceColor(int(i), s.rest));
         slice->setBorderColor(Qt::white);
         slice->setLabelVisible(share >= 3);
         slice->setLabelPosition(QPieSlice::LabelOutside);
+        // The whole name, which the legend may cut, and the value on the slice itself.
+        const QString tip = QStringLiteral("%1: %2 (%3%)")
+                                .arg(s.label, moneyText(s.value), QLocale().toString(share, 'f', 1));
+        connect(slice, &QPieSlice::hovered, this, [tip](bool on) {
+            if (on)
+                QToolTip::showText(QCursor::pos(), tip);
+            else
+                QToolTip::hideText();
+        });
     }
     series->setPieSize(0.7);
     m_chart->addSeries(series);
-    // The legend names each slice, its value and, for the rest, how many groups it holds.
+    // The legend gives each slice its value, then its name (cut first when the room is
+    // short) and, for the rest, how many groups it holds.
     const QList<QLegendMarker *> markers = m_chart->legend()->markers(series);
     for (qsizetype i = 0; i < markers.size() && size_t(i) < slices.size(); ++i) {
         const ChartSlice &s = slices[size_t(i)];
-        QString name = s.label;
+        QString name = legendName(s.label);
         if (s.rest)
             name += QStringLiteral(" (%1)").arg(groupsText(s.groups));
-        markers[i]->setLabel(QStringLiteral("%1 – %2").arg(name, localNumber(s.value, 2)));
+        markers[i]->setLabel(QStringLiteral("%1 – %2").arg(moneyText(s.value), name));
     }
     m_chart->legend()->setVisible(true);
     m_chart->legend()->setAlignment(Qt::AlignRight);
