@@ -90,6 +90,26 @@ QString chartMonthLabel(const ChartMonth &month, MonthNames names)
     return QStringLiteral("%1.%2").arg(month.month, 2, 10, QLatin1Char('0')).arg(month.year);
 }
 
+ChartAxisTicks chartAxisTicks(double low, double high, int mostSteps)
+{
+    low = std::isfinite(low) ? std::min(low, 0.0) : 0.0;
+    high = std::isfinite(high) ? std::max(high, 0.0) : 0.0;
+    if (high - low <= 0)
+        high = low + 1;
+    mostSteps = std::max(mostSteps, 1);
+    const double rough = (high - low) / mostSteps;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    ChartAxisTicks ticks;
+    for (const double factor : { 1.0, 2.0, 2.5, 5.0, 10.0 }) {
+        ticks.step = factor * power;
+        ticks.min = std::floor(low / ticks.step) * ticks.step;
+        ticks.max = std::ceil(high / ticks.step) * ticks.step;
+        if (ticks.steps() <= mostSteps)
+            break;
+    }
+    return ticks;
+}
+
 ChartData::ChartData(const TElementy &elements)
     : m_byMonthAndKind(elements)
     , m_byPieDimension(elements)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,18 @@ enum class MonthNames : uint8_t
     Polish,
 };
 QString chartMonthLabel(const ChartMonth &month, MonthNames names);
+
+// The value axis of bars from `low` to `high`: zero always in, round steps (1, 2, 2.5 or
+// 5 times a power of ten), at most `mostSteps` of them, the ends on steps.
+struct ChartAxisTicks
+{
+    double min = 0;
+    double max = 1;
+    double step = 1;
+    int steps() const { return int(std::lround((max - min) / step)); }
+    double at(int tick) const { return min + tick * step; }
+};
+ChartAxisTicks chartAxisTicks(double low, double high, int mostSteps = 8);
 
 // A slice of the pie: one group of the pie's dimension, or the rest ("Pozostałe").
 struct ChartSlice

@@ -8,6 +8,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
@@ -31,7 +32,6 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -107,19 +107,25 @@ QString legendName(const QString &name)
 }
 
 // The value axis from the lowest to the highest bar (stacks summed on each side of
-// zero), zero always in, with round steps.
-void setValueRange(QValueAxis *axis, double low, double high, int decimals)
+// zero), its ticks labelled as the base window writes numbers ("2 000 000"): Qt's own
+// labels follow the locale's rule of leaving a four-digit leading group unsplit, which
+// gives "2000 000 000". Whole numbers once the steps are whole.
+QCategoryAxis *valueAxis(double low, double high, int decimals)
 {
-    low = std::min(low, 0.0);
-    high = std::max(high, 0.0);
-    if (high - low < 1e-9)
-        high = low + 1;
-    axis->setRange(low, high);
-    axis->applyNiceNumbers();
-    // Whole numbers once the steps are whole, as ticks of "1 000,00" only add noise.
-    const double step = (axis->max() - axis->min()) / std::max(axis->tickCount() - 1, 1);
-    const int shown = step >= 1 ? 0 : decimals;
-    axis->setLabelFormat(QStringLiteral("%.%1f").arg(shown));
+    const ChartAxisTicks ticks = chartAxisTicks(low, high);
+    int shown = 0;
+    for (double step = ticks.step; shown < decimals && std::abs(step - std::round(step)) > 1e-9; step *= 10)
+        ++shown;
+    auto *axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setRange(ticks.min, ticks.max);
+    axis->setStartValue(ticks.min);
+    for (int tick = 0; tick <= ticks.steps(); ++tick) {
+        // -0 is written as 0.
+        const double value = std::abs(ticks.at(tick)) < ticks.step / 2 ? 0.0 : ticks.at(tick);
+        axis->append(FormatNumber(kGroupThousands, shown, value), value);
+    }
+    return axis;
 }
 
 } // namespace
@@ -455,9 +461,8 @@ void ChartWindow::drawBars()
     m_chart->addAxis(monthAxis, Qt::AlignBottom);
     series->attachAxis(monthAxis);
 
-    auto *values = new QValueAxis;
+    auto *values = valueAxis(low, high, quantity ? 3 : 2);
     values->setTitleText(quantity && !m_unit.isEmpty() ? QStringLiteral("%1 [%2]").arg(what, m_unit) : what);
-    setValueRange(values, low, high, quantity ? 3 : 2);
     m_chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
     m_chart->legend()->setVisible(true);

@@ -359,3 +359,33 @@ TEST_F(ChartDataTest, thePieByMaterialNamesEachSliceByIndexNameAndUnit)
     EXPECT_EQ(m_chart->groupsLeftOutOfPie(), 0);
     EXPECT_TRUE(m_chart->pieNote().isEmpty());
 }
+
+TEST(ChartAxisTicks, roundStepsThatHoldZeroAndBothEnds)
+{
+    const struct
+    {
+        double low;
+        double high;
+        double min;
+        double max;
+        double step;
+    } cases[] = {
+        { 0, 1900, 0, 2000, 250 },
+        { -12, 1000, -200, 1000, 200 },
+        { -95000, 220000, -100000, 250000, 50000 },
+        { 3, 7, 0, 7, 1 }, // zero is always in
+        { -7, -3, -7, 0, 1 },
+        { 0, 0, 0, 1, 0.2 }, // nothing to show: one unit
+        { 0, 0.033, 0, 0.035, 0.005 },
+        { 0, 1.9e9, 0, 2e9, 2.5e8 },
+    };
+    for (const auto &c : cases) {
+        const ChartAxisTicks t = chartAxisTicks(c.low, c.high);
+        EXPECT_DOUBLE_EQ(t.min, c.min) << c.low << " … " << c.high;
+        EXPECT_DOUBLE_EQ(t.max, c.max) << c.low << " … " << c.high;
+        EXPECT_DOUBLE_EQ(t.step, c.step) << c.low << " … " << c.high;
+        EXPECT_LE(t.steps(), 8);
+        EXPECT_LE(t.min, std::min(c.low, 0.0));
+        EXPECT_GE(t.max, std::max(c.high, 0.0));
+    }
+}

@@ -12,6 +12,7 @@
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
@@ -28,7 +29,6 @@
 #include <QStackedBarSeries>
 #include <QStandardItemModel>
 #include <QToolButton>
-#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +156,12 @@ TEST_F(ChartWindowTest, theBarsHoldTheValuePerMonthAndKindOfTheShownPositions)
             EXPECT_DOUBLE_EQ(values.at(chartKindName(ChartKind(k)))[i], months[i].value[size_t(k)]);
     }
     EXPECT_EQ(valueAxisTitle(chart), QStringLiteral("Wartość netto"));
+    // Round steps from below the returns to the top, grouped as the window groups.
+    auto *axis = qobject_cast<QCategoryAxis *>(chart.chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->categoriesLabels(),
+        (QStringList { QStringLiteral("-200"), QStringLiteral("0"), QStringLiteral("200"),
+            QStringLiteral("400"), QStringLiteral("600"), QStringLiteral("800"), QStringLiteral("1 000") }));
 
     // Side by side, and the months by name.
     chart.cmbSlupki->setCurrentIndex(1);
