@@ -1,6 +1,7 @@
 #include "base_window/chart_data.h"
 
 #include "data/dyn_array.h"
+#include "data/number_format.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -246,9 +247,8 @@ QString ChartData::pieNote() const
 {
     if (m_leftOutGroups == 0)
         return {};
-    const QLocale locale;
     return QStringLiteral("Pominięto grupy z wartością zerową lub ujemną (więcej zwrotów niż pobrań): %1, "
                           "razem %2.")
         .arg(m_leftOutGroups)
-        .arg(locale.toString(m_leftOutValue, 'f', 2));
+        .arg(FormatNumber(0x21, -1, m_leftOutValue));
 }

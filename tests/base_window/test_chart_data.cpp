@@ -337,7 +337,9 @@ TEST_F(ChartDataTest, thePieShowsTheLargestGroupsAndTheRestAsOneSlice)
         EXPECT_NEAR(sum, m_model->NetValueTotal(), 1e-6);
         EXPECT_EQ(m_chart->groupsLeftOutOfPie(), 2) << "the returns' site and the one at zero";
         EXPECT_DOUBLE_EQ(m_chart->valueLeftOutOfPie(), -70);
-        EXPECT_FALSE(m_chart->pieNote().isEmpty());
+        EXPECT_TRUE(m_chart->pieNote().startsWith(QStringLiteral(
+            "Pominięto grupy z wartością zerową lub ujemną (więcej zwrotów niż pobrań): 2, razem -70")))
+            << qPrintable(m_chart->pieNote());
     }
 }
 
