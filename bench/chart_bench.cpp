@@ -1,7 +1,8 @@
-// The chart's data at a million positions: the value and quantity per month and kind,
-// and the pie by one dimension, as the chart window rebuilds them after every change
-// of the base window's view.
+// The chart at a million positions: its data (the value and quantity per month and
+// kind, and the pie by one dimension), as the chart window makes it after every change
+// of the base window's view, and the whole update of the window, drawing included.
 #include "base_window/chart_data.h"
+#include "base_window/chart_window.h"
 #include "base_window/material_base_model.h"
 #include "bench/export_generator.h"
 #include "data/elementy.h"
@@ -51,8 +52,35 @@ void BM_ChartFirstRebuild(benchmark::State &state)
     }
 }
 
+// The window's update as a new view of the base window brings it: the data made again,
+// the series and axes made again and the window painted. Arg 1: the chart's shape.
+void BM_ChartWindowUpdate(benchmark::State &state)
+{
+    OpenModel open(int(state.range(0)));
+    ChartWindow window(
+        open.elements,
+        [&open] {
+            ChartInput input;
+            input.shown = &open.model.ShownRows();
+            input.site = open.model.shownSiteName();
+            return input;
+        },
+        nullptr);
+    window.setShape(ChartShape(state.range(1)));
+    window.show();
+    window.updateNow();
+    for (auto _ : state) {
+        window.updateNow();
+        window.repaint();
+    }
+    state.counters["updates"] = double(window.updateCount());
+}
+
 } // namespace
 
+BENCHMARK(BM_ChartWindowUpdate)
+    ->ArgsProduct({ { 1'000'000 }, { int(ChartShape::Bars), int(ChartShape::Pie) } })
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartRebuild)
     ->ArgsProduct({ { 1'000'000 }, { int(SummaryDimension::Material), int(SummaryDimension::Site) } })
     ->Unit(benchmark::kMillisecond);
@@ -60,5 +88,3 @@ BENCHMARK(BM_ChartFirstRebuild)
     ->ArgsProduct({ { 1'000'000 }, { int(SummaryDimension::Material), int(SummaryDimension::Site) } })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-
-BENCHMARK_MAIN();
