@@ -554,6 +554,9 @@ void TFormWyborBudowy::done(int result)
     // nothing of it reaches the elements.
     if (m_loader)
         m_loader->cancel();
+    // A window of its own is not hidden with its parent.
+    if (m_chartWindow)
+        m_chartWindow->close();
     QDialog::done(result);
     if (m_loader) {
         m_loader.reset();

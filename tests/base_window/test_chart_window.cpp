@@ -286,6 +286,11 @@ TEST_F(ChartWindowTest, itFollowsTheFiltersWithOneUpdatePerBurstAndNoneWhileHidd
     EXPECT_EQ(w.chartWindow(), &chart) << "one chart window, shown again";
     waitForUpdates(chart, before + 2);
     EXPECT_EQ(chart.data().positionCount(), 5);
+
+    // Closing the base window closes the chart with it.
+    w.BitBtn2->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(chart.isVisible());
 }
 
 TEST_F(ChartWindowTest, copySaveAndPrintWriteWhatIsShown)
