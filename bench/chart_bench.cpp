@@ -4,31 +4,19 @@
 #include "base_window/chart_data.h"
 #include "base_window/chart_window.h"
 #include "base_window/material_base_model.h"
-#include "bench/export_generator.h"
+#include "bench/opened_base.h"
 #include "data/elementy.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-struct OpenModel
-{
-    explicit OpenModel(int positions)
-    {
-        model.load({ cachedExportFile(positions, ExportLayout::TabSeparated) });
-        model.selectInitialSite();
-        model.finishPreparation();
-    }
-    TElementy elements;
-    MaterialBaseModel model { elements };
-};
-
 // A rebuild over every shown position, once the chart has been drawn before (its
 // summaries have numbered the elements by month, kind and the pie's dimension).
 // Arg 1: the pie's dimension.
 void BM_ChartRebuild(benchmark::State &state)
 {
-    OpenModel open(int(state.range(0)));
+    OpenedBase open(int(state.range(0)));
     ChartData chart(open.elements);
     chart.setPieDimension(SummaryDimension(state.range(1)));
     chart.rebuild(open.model.ShownRows());
@@ -43,7 +31,7 @@ void BM_ChartRebuild(benchmark::State &state)
 // The first rebuild after loading: the summaries number every element first.
 void BM_ChartFirstRebuild(benchmark::State &state)
 {
-    OpenModel open(int(state.range(0)));
+    OpenedBase open(int(state.range(0)));
     for (auto _ : state) {
         ChartData chart(open.elements);
         chart.setPieDimension(SummaryDimension(state.range(1)));
@@ -56,7 +44,7 @@ void BM_ChartFirstRebuild(benchmark::State &state)
 // the series and axes made again and the window painted. Arg 1: the chart's shape.
 void BM_ChartWindowUpdate(benchmark::State &state)
 {
-    OpenModel open(int(state.range(0)));
+    OpenedBase open(int(state.range(0)));
     ChartWindow window(
         open.elements,
         [&open] {
