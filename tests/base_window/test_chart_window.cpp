@@ -10,6 +10,8 @@
 #include "tests/base_window/window_fixture.h"
 #include <QLineEdit>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -366,4 +368,28 @@ TEST_F(ChartWindowTest, copySaveAndPrintWriteWhatIsShown)
     chart.askPrinter = [](QPrinter &) { return false; };
     chart.btnDrukuj->click();
     EXPECT_FALSE(QFile::exists(printed));
+}
+
+TEST_F(ChartWindowTest, tabWalksTheChoicesThenTheButtonsAndEachHasAName)
+{
+    ChartWindow &chart = openChart(kFivePositions);
+    chart.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&chart));
+    chart.cmbRodzaj->setFocus();
+    QStringList chain;
+    for (int step = 0; step < 20; ++step) {
+        QWidget *w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        if (!chain.isEmpty() && w->objectName() == chain.front())
+            break;
+        chain << w->objectName();
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(w);
+        EXPECT_FALSE(spoken && spoken->text(QAccessible::Name).remove(QLatin1Char('&')).trimmed().isEmpty())
+            << qPrintable(w->objectName()) << " has no name";
+        QTest::keyClick(w, Qt::Key_Tab);
+    }
+    EXPECT_EQ(chain,
+        (QStringList { QStringLiteral("cmbRodzaj"), QStringLiteral("cmbWielkosc"),
+            QStringLiteral("cmbSlupki"), QStringLiteral("cmbMiesiace"), QStringLiteral("btnKopiuj"),
+            QStringLiteral("btnZapisz"), QStringLiteral("btnDrukuj"), QStringLiteral("btnZamknij") }));
 }
