@@ -3,6 +3,7 @@
 #include "base_window/chart_output.h"
 #include "data/number_format.h"
 #include "widgets/command_guard.h"
+#include "widgets/save_file_dialog.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -14,7 +15,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -146,17 +146,9 @@ ChartWindow::ChartWindow(const TElementy &elements, std::function<ChartInput()> 
     connect(m_updateTimer, &QTimer::timeout, this, Guarded([this] { updateNow(); }));
 
     askSaveFile = [this](const QString &suggested) {
-        QFileDialog dialog(this, QStringLiteral("Zapisz wykres"), suggested);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setNameFilters({ QStringLiteral("obraz PNG (*.png)"), QStringLiteral("rysunek SVG (*.svg)"),
-            QStringLiteral("dokument PDF (*.pdf)") });
-        dialog.setDefaultSuffix(QStringLiteral("png"));
-        // The chosen type gives a name typed without an extension its own.
-        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
-            dialog.setDefaultSuffix(filter.section(QStringLiteral("(*."), 1).section(QLatin1Char(')'), 0, 0));
-        });
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        return askSaveFileName(this, QStringLiteral("Zapisz wykres"), suggested,
+            { QStringLiteral("obraz PNG (*.png)"), QStringLiteral("rysunek SVG (*.svg)"),
+                QStringLiteral("dokument PDF (*.pdf)") });
     };
     askPrinter = [this](QPrinter &printer) {
         QPrintDialog dialog(&printer, this);

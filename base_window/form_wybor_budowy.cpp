@@ -20,16 +20,15 @@
 #include "output/xlsx_export.h"
 #include "widgets/command_guard.h"
 #include "widgets/help_context.h"
+#include "widgets/save_file_dialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -47,18 +46,6 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-
-// The extension a file-dialog filter such as "pliki eksportowe (*.slk)" stands for;
-// empty for one that takes every file.
-QString filterSuffix(const QString &filter)
-{
-    const QString suffix = filter.section(QStringLiteral("(*."), 1).section(QLatin1Char(')'), 0, 0);
-    return suffix == QLatin1String("*") ? QString() : suffix;
-}
-
-} // namespace
-
 TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &exportFiles, QWidget *parent)
     : QDialog(parent)
     , m_elements(elements)
@@ -75,33 +62,7 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
     setUpGrid();
 
     askExportFile = [this](const QString &suggested) {
-        QFileDialog dialog(this, QString(), suggested);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(QStringLiteral("slk"));
-        dialog.setNameFilters(exportNameFilters());
-        // Choosing a format gives the name its extension, and a name typed without one
-        // takes the chosen format's.
-        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
-            const QString suffix = filterSuffix(filter);
-            if (suffix.isEmpty())
-                return;
-            dialog.setDefaultSuffix(suffix);
-            auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            if (!name)
-                return;
-            QString text = name->text();
-            for (const QString &known : exportNameFilters()) {
-                const QString ending = QLatin1Char('.') + filterSuffix(known);
-                if (ending.size() > 1 && text.endsWith(ending, Qt::CaseInsensitive)) {
-                    text.chop(ending.size());
-                    break;
-                }
-            }
-            if (!text.isEmpty())
-                name->setText(text + QLatin1Char('.') + suffix);
-        });
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        return askSaveFileName(this, QString(), suggested, exportNameFilters());
     };
     openExportedFile = [](const QString &path) { OpenExportedFile(path); };
     previewReport

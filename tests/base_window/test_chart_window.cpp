@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QStackedBarSeries>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -392,4 +394,36 @@ TEST_F(ChartWindowTest, tabWalksTheChoicesThenTheButtonsAndEachHasAName)
         (QStringList { QStringLiteral("cmbRodzaj"), QStringLiteral("cmbWielkosc"),
             QStringLiteral("cmbSlupki"), QStringLiteral("cmbMiesiace"), QStringLiteral("btnKopiuj"),
             QStringLiteral("btnZapisz"), QStringLiteral("btnDrukuj"), QStringLiteral("btnZamknij") }));
+}
+
+TEST_F(ChartWindowTest, theSaveDialogOffersPngSvgAndPdfAndAChosenTypeRenamesTheFile)
+{
+    ChartWindow &chart = openChart(kFivePositions);
+    QStringList filters;
+    QString offered;
+    QString afterChoosingSvg;
+    QTimer::singleShot(100, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(top);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            filters = dialog->nameFilters();
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (name)
+                offered = name->text();
+            if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
+                types->setFocus();
+                QTest::keyClick(types, Qt::Key_Down);
+            }
+            if (name)
+                afterChoosingSvg = name->text();
+            dialog->reject();
+        }
+    });
+    chart.saveAs();
+    EXPECT_EQ(filters,
+        (QStringList { QStringLiteral("obraz PNG (*.png)"), QStringLiteral("rysunek SVG (*.svg)"),
+            QStringLiteral("dokument PDF (*.pdf)") }));
+    EXPECT_EQ(offered, QStringLiteral("Wykres – Wszystkie budowy.png"));
+    EXPECT_EQ(afterChoosingSvg, QStringLiteral("Wykres – Wszystkie budowy.svg"));
 }
