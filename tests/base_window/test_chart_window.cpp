@@ -399,31 +399,12 @@ TEST_F(ChartWindowTest, tabWalksTheChoicesThenTheButtonsAndEachHasAName)
 TEST_F(ChartWindowTest, theSaveDialogOffersPngSvgAndPdfAndAChosenTypeRenamesTheFile)
 {
     ChartWindow &chart = openChart(kFivePositions);
-    QStringList filters;
-    QString offered;
-    QString afterChoosingSvg;
-    QTimer::singleShot(100, [&] {
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QFileDialog *>(top);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            filters = dialog->nameFilters();
-            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            if (name)
-                offered = name->text();
-            if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
-                types->setFocus();
-                QTest::keyClick(types, Qt::Key_Down);
-            }
-            if (name)
-                afterChoosingSvg = name->text();
-            dialog->reject();
-        }
-    });
+    SaveDialogSeen seen;
+    seeSaveDialogSoon(seen);
     chart.saveAs();
-    EXPECT_EQ(filters,
+    EXPECT_EQ(seen.filters,
         (QStringList { QStringLiteral("obraz PNG (*.png)"), QStringLiteral("rysunek SVG (*.svg)"),
             QStringLiteral("dokument PDF (*.pdf)") }));
-    EXPECT_EQ(offered, QStringLiteral("Wykres – Wszystkie budowy.png"));
-    EXPECT_EQ(afterChoosingSvg, QStringLiteral("Wykres – Wszystkie budowy.svg"));
+    EXPECT_EQ(seen.name, QStringLiteral("Wykres – Wszystkie budowy.png"));
+    EXPECT_EQ(seen.nameAfterNextType, QStringLiteral("Wykres – Wszystkie budowy.svg"));
 }
