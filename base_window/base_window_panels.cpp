@@ -275,6 +275,13 @@ BottomBar buildBottomBar(QWidget *parent)
         QStringLiteral("Drukuje tabelę"), QStringLiteral("Drukuj tabelę"), parent);
     b.ToolbarButton971 = glyphButton(QStringLiteral("ToolbarButton971"), QStyle::SP_DialogSaveButton,
         QStringLiteral("Eksportuje tabelę"), QStringLiteral("Eksportuj tabelę"), parent);
+    b.btnWykres = new QToolButton(parent);
+    b.btnWykres->setObjectName(QStringLiteral("btnWykres"));
+    b.btnWykres->setText(QStringLiteral("Wykres"));
+    b.btnWykres->setToolTip(QStringLiteral("Wykres pokazanych pozycji: wartość lub ilość wg miesięcy, "
+                                           "udziały grup w wartości"));
+    b.btnWykres->setAccessibleName(QStringLiteral("Wykres"));
+    b.btnWykres->setAutoRaise(true);
 
     auto *panelSortowanie = new QFrame(parent);
     panelSortowanie->setObjectName(QStringLiteral("panelSortowanie"));
@@ -328,6 +335,7 @@ BottomBar buildBottomBar(QWidget *parent)
 
     b.layout->addWidget(b.btnDrukuj);
     b.layout->addWidget(b.ToolbarButton971);
+    b.layout->addWidget(b.btnWykres);
     b.layout->addWidget(panelSortowanie);
     b.layout->addStretch(1);
     b.layout->addWidget(b.BitBtn2);

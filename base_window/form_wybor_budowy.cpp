@@ -1,6 +1,7 @@
 #include "base_window/form_wybor_budowy.h"
 
 #include "base_window/base_window_panels.h"
+#include "base_window/chart_window.h"
 #include "base_window/column_dialog.h"
 #include "base_window/column_width_scale.h"
 #include "base_window/exported_file_opener.h"
@@ -10,6 +11,7 @@
 #include "base_window/summary_views.h"
 #include "base_window/value_filter_wiring.h"
 #include "base_window/view_grid_setup.h"
+#include "data/codepage.h"
 #include "data/date_utils.h"
 #include "data/text_utils.h"
 #include "grid/sort_grid.h"
@@ -20,16 +22,15 @@
 #include "output/xlsx_export.h"
 #include "widgets/command_guard.h"
 #include "widgets/help_context.h"
+#include "widgets/save_file_dialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -48,18 +49,6 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-
-// The extension a file-dialog filter such as "pliki eksportowe (*.slk)" stands for;
-// empty for one that takes every file.
-QString filterSuffix(const QString &filter)
-{
-    const QString suffix = filter.section(QStringLiteral("(*."), 1).section(QLatin1Char(')'), 0, 0);
-    return suffix == QLatin1String("*") ? QString() : suffix;
-}
-
-} // namespace
-
 TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &exportFiles, QWidget *parent)
     : QDialog(parent)
     , m_elements(elements)
@@ -76,33 +65,7 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
     setUpGrid();
 
     askExportFile = [this](const QString &suggested) {
-        QFileDialog dialog(this, QString(), suggested);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(QStringLiteral("slk"));
-        dialog.setNameFilters(exportNameFilters());
-        // Choosing a format gives the name its extension, and a name typed without one
-        // takes the chosen format's.
-        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
-            const QString suffix = filterSuffix(filter);
-            if (suffix.isEmpty())
-                return;
-            dialog.setDefaultSuffix(suffix);
-            auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            if (!name)
-                return;
-            QString text = name->text();
-            for (const QString &known : exportNameFilters()) {
-                const QString ending = QLatin1Char('.') + filterSuffix(known);
-                if (ending.size() > 1 && text.endsWith(ending, Qt::CaseInsensitive)) {
-                    text.chop(ending.size());
-                    break;
-                }
-            }
-            if (!text.isEmpty())
-                name->setText(text + QLatin1Char('.') + suffix);
-        });
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        return askSaveFileName(this, QString(), suggested, exportNameFilters());
     };
     openExportedFile = [](const QString &path) { OpenExportedFile(path); };
     previewReport
@@ -196,11 +159,13 @@ void TFormWyborBudowy::buildLayout()
     const BottomBar bottom = buildBottomBar(this);
     btnDrukuj = bottom.btnDrukuj;
     ToolbarButton971 = bottom.ToolbarButton971;
+    btnWykres = bottom.btnWykres;
     btnSortowanie = bottom.btnSortowanie;
     PopupSortowanie = bottom.PopupSortowanie;
     BitBtn2 = bottom.BitBtn2;
     connect(btnDrukuj, &QToolButton::clicked, this, Guarded([this] { btnDrukujClick(); }));
     connect(ToolbarButton971, &QToolButton::clicked, this, Guarded([this] { Eksporttabeli1Click(); }));
+    connect(btnWykres, &QToolButton::clicked, this, Guarded([this] { btnWykresClick(); }));
     for (QAction *action : PopupSortowanie->actions()) {
         const auto order = SortOrder(action->data().toInt());
         connect(action, &QAction::triggered, this, Guarded([this, order] { chooseSortOrder(order); }));
@@ -252,7 +217,7 @@ void TFormWyborBudowy::setReadingTabOrder()
             chain << w;
     }
     chain << m_grid << &summaryGrid() << &groupGrid() << &groupPositionsGrid() << btnDrukuj
-          << ToolbarButton971 << btnSortowanie << BitBtn2;
+          << ToolbarButton971 << btnWykres << btnSortowanie << BitBtn2;
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
@@ -553,6 +518,9 @@ void TFormWyborBudowy::done(int result)
     // nothing of it reaches the elements.
     if (m_loader)
         m_loader->cancel();
+    // A window of its own is not hidden with its parent.
+    if (m_chartWindow)
+        m_chartWindow->close();
     QDialog::done(result);
     if (m_loader) {
         m_loader.reset();
@@ -565,7 +533,7 @@ void TFormWyborBudowy::setLoading(bool loading)
     PanelWczytywanie->setVisible(loading);
     m_views->setVisible(!loading);
     for (QWidget *control : std::initializer_list<QWidget *> { ListaKodow, btnFiltr, btnZestawienie,
-             btnZestawienieWg, btnDrukuj, ToolbarButton971, btnSortowanie })
+             btnZestawienieWg, btnDrukuj, ToolbarButton971, btnWykres, btnSortowanie })
         control->setEnabled(!loading);
     if (loading) {
         setWindowTitle(QStringLiteral("Baza materiałów PZ, RW, ZW"));
@@ -706,6 +674,8 @@ void TFormWyborBudowy::showView(bool reset)
         PanelNaklady->setText(MaterialBaseModel::titlePanelText());
     }
     btnFiltr->setText(m_model.filterButtonCaption());
+    if (m_chartWindow)
+        m_chartWindow->viewChanged();
 }
 
 void TFormWyborBudowy::chooseSortOrder(SortOrder order)
@@ -886,4 +856,27 @@ void TFormWyborBudowy::backToGroups()
     m_summaries->closeGroupPositions();
     showView(false);
     m_summaries->focusOpenedRow(isVisible());
+}
+
+void TFormWyborBudowy::btnWykresClick()
+{
+    if (!m_chartWindow) {
+        // The pie groups as the summary by dimensions does while it is shown.
+        m_chartWindow = new ChartWindow(
+            m_elements,
+            [this] {
+                ChartInput input;
+                input.shown = &m_model.ShownRows();
+                input.site = m_model.shownSiteName();
+                input.unit = cp1250::toUnicode(m_model.CommonUnit());
+                if (groupSummaryShown())
+                    input.pieDimension = groupSummary().grouping().first;
+                return input;
+            },
+            this);
+    }
+    m_chartWindow->viewChanged();
+    m_chartWindow->show();
+    m_chartWindow->raise();
+    m_chartWindow->activateWindow();
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class ChartWindow;
 class ColumnValueList;
 class FilterPanelWidget;
 class QAction;
@@ -72,6 +73,10 @@ public:
     void btnFiltrClick();
     void btnDrukujClick();
     void Eksporttabeli1Click();
+    // "Wykres": the chart window of the shown positions, made at the first click and
+    // brought to the front at the others; it follows the window's views.
+    void btnWykresClick();
+    ChartWindow *chartWindow() const { return m_chartWindow; }
     void Widocznekolumny1Click();
     void chooseSortOrder(SortOrder order);
     void PopupSortowaniePopup();
@@ -150,6 +155,7 @@ public:
     FilterPanelWidget *PanelFiltr = nullptr;
     QToolButton *btnDrukuj = nullptr;
     QToolButton *ToolbarButton971 = nullptr;
+    QToolButton *btnWykres = nullptr;
     QToolButton *btnSortowanie = nullptr;
     QMenu *PopupSortowanie = nullptr;
     QMenu *GridPopupMenu = nullptr;
@@ -208,6 +214,7 @@ private:
     // The summaries' pages of the view stack, and the column value filters of the grid.
     SummaryViews *m_summaries = nullptr;
     ValueFilterWiring *m_valueFiltering = nullptr;
+    ChartWindow *m_chartWindow = nullptr;
     QStackedWidget *m_views = nullptr;
     QRect m_geometry;
     bool m_geometryPending = false;
