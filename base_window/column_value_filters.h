@@ -57,6 +57,18 @@ public:
     bool anyActive() const;
     // Number and date columns take a range.
     static bool isRangeColumn(int column);
+    // What an active filter keeps, to be saved and set again: the texts (sorted), or the
+    // bounds of a range.
+    bool isRange(int column) const { return m_filters[size_t(column)].kind == Kind::Range; }
+    QStringList keptTexts(int column) const
+    {
+        const QSet<QString> &texts = m_filters[size_t(column)].texts;
+        QStringList sorted(texts.begin(), texts.end());
+        sorted.sort();
+        return sorted;
+    }
+    std::optional<double> rangeFrom(int column) const { return m_filters[size_t(column)].from; }
+    std::optional<double> rangeTo(int column) const { return m_filters[size_t(column)].to; }
 
     // The rows that pass every filter, but the one of `exceptColumn` (-1: none); the
     // order is kept.

@@ -302,12 +302,10 @@ BazaParseResult parseBazaArguments(const QStringList &arguments)
 
 QStringList whereColumnNames()
 {
-    return { QStringLiteral("id"), QStringLiteral("budowa"), QStringLiteral("przeznaczenie"),
-        QStringLiteral("indeks"), QStringLiteral("dok"), QStringLiteral("nr-dok"), QStringLiteral("poz"),
-        QStringLiteral("nr-dok-zewn"), QStringLiteral("data-dok-zewn"), QStringLiteral("data-dok"),
-        QStringLiteral("nazwa"), QStringLiteral("jm"), QStringLiteral("dostawca"), QStringLiteral("pobral"),
-        QStringLiteral("ilosc"), QStringLiteral("cena"), QStringLiteral("wartosc"),
-        QStringLiteral("minus-wartosc") };
+    QStringList names;
+    for (int c = 0; c < MaterialColumnCount; ++c)
+        names << columnName(c);
+    return names;
 }
 
 std::optional<WhereFilter> parseWhere(const QString &text, QString &error)
