@@ -218,42 +218,28 @@ public:
         out = read;
     }
 
-    // Hidden columns by their names (unknown ones are a newer program's); the "ID" column
-    // is never hidden, and when none would be left the columns stay shown.
-    void hiddenColumns(const QString &key, std::array<bool, MaterialColumnCount> &visible)
+    // Hidden columns: `columnOf` tells the column of a text (-1: a column this program
+    // does not know, passed over; nothing: damaged). Columns before `first` are never
+    // hidden, and when none would be left the columns stay shown.
+    template <size_t N>
+    void hidden(const QString &key, int first, std::array<bool, N> &visible,
+        const std::function<std::optional<int>(const QString &)> &columnOf)
     {
         const auto it = m_items.find(key);
         if (it == m_items.end())
             return;
-        std::array<bool, MaterialColumnCount> read;
+        std::array<bool, N> read;
         read.fill(true);
-        for (const QString &name : listOf(*it)) {
-            const int c = columnOfName(name.trimmed());
-            if (c > ColId)
-                read[size_t(c)] = false;
-        }
-        if (std::any_of(read.begin() + 1, read.end(), [](bool v) { return v; }))
-            visible = read;
-    }
-
-    void hiddenSummaryColumns(const QString &key, std::array<bool, SummaryColumnCount> &visible)
-    {
-        const auto it = m_items.find(key);
-        if (it == m_items.end())
-            return;
-        std::array<bool, SummaryColumnCount> read;
-        read.fill(true);
-        for (const QString &number : listOf(*it)) {
-            bool isNumber = false;
-            const int c = number.trimmed().toInt(&isNumber);
-            if (!isNumber || c < 0) {
+        for (const QString &text : listOf(*it)) {
+            const std::optional<int> c = columnOf(text.trimmed());
+            if (!c) {
                 fail(key, listOf(*it).join(QStringLiteral(", ")));
                 return;
             }
-            if (c < SummaryColumnCount)
-                read[size_t(c)] = false;
+            if (*c >= first && *c < int(N))
+                read[size_t(*c)] = false;
         }
-        if (std::any_of(read.begin(), read.end(), [](bool v) { return v; }))
+        if (std::any_of(read.begin() + first, read.end(), [](bool v) { return v; }))
             visible = read;
     }
 
@@ -407,9 +393,18 @@ std::optional<SavedView> savedViewFromItems(const SavedViewItems &items, QString
         return order.has_value();
     });
     read.widths(Key::kWidths, l.columnWidths);
-    read.hiddenColumns(Key::kHidden, l.columnVisible);
+    // Position columns by name, the "ID" column never; summary columns by number.
+    read.hidden(Key::kHidden, ColId + 1, l.columnVisible,
+        [](const QString &name) -> std::optional<int> { return columnOfName(name); });
     read.widths(Key::kSummaryWidths, l.summaryColumnWidths);
-    read.hiddenSummaryColumns(Key::kSummaryHidden, l.summaryColumnVisible);
+    read.hidden(
+        Key::kSummaryHidden, 0, l.summaryColumnVisible, [](const QString &number) -> std::optional<int> {
+            bool isNumber = false;
+            const int c = number.toInt(&isNumber);
+            if (!isNumber || c < 0)
+                return std::nullopt;
+            return c;
+        });
 
     if (!read.ok())
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "base_window/saved_views_menu.h"
 
+#include "base_window/base_window_panels.h"
 #include "base_window/saved_view_file.h"
 #include "base_window/saved_view_store.h"
 #include "widgets/command_guard.h"
@@ -33,6 +34,7 @@ SavedViewsMenu::SavedViewsMenu(
     PopupWidoki = new QMenu(btnWidoki);
     PopupWidoki->setObjectName(QStringLiteral("PopupWidoki"));
     btnWidoki->setMenu(PopupWidoki);
+    fitWidthToTexts(btnWidoki, { btnWidoki->text() }, 0);
 
     ZapiszWidok1 = new QAction(QStringLiteral("Zapisz bieżący widok…"), this);
     ZapiszWidok1->setObjectName(QStringLiteral("ZapiszWidok1"));
@@ -52,16 +54,25 @@ SavedViewsMenu::SavedViewsMenu(
     connect(PopupWidoki, &QMenu::aboutToHide, this,
         [this] { QTimer::singleShot(0, this, Guarded([this] { showNotices(); })); });
 
-    askName = [this](const QString &title, const QString &label, const QString &text) -> std::optional<QString> {
-        bool ok = false;
-        const QString name = QInputDialog::getText(m_window, title, label, QLineEdit::Normal, text, &ok);
-        return ok ? std::optional<QString>(name) : std::nullopt;
+    askName
+        = [this](const QString &title, const QString &label, const QString &text) -> std::optional<QString> {
+        QInputDialog dialog(m_window);
+        dialog.setWindowTitle(title);
+        dialog.setLabelText(label);
+        dialog.setTextValue(text);
+        // Room for a long name, and for the whole title.
+        dialog.setMinimumWidth(dialog.fontMetrics().averageCharWidth() * 50);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.textValue();
     };
     askFile = [this](bool forSaving) {
         const QString filter = QStringLiteral("pliki widoków (*.json);;wszystkie pliki (*)");
         if (!forSaving)
-            return QFileDialog::getOpenFileName(m_window, QStringLiteral("Importuj widoki"), QString(), filter);
-        QFileDialog dialog(m_window, QStringLiteral("Eksportuj widoki"), QStringLiteral("widoki.json"), filter);
+            return QFileDialog::getOpenFileName(
+                m_window, QStringLiteral("Importuj widoki"), QString(), filter);
+        QFileDialog dialog(
+            m_window, QStringLiteral("Eksportuj widoki"), QStringLiteral("widoki.json"), filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("json"));
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
@@ -127,7 +138,8 @@ void SavedViewsMenu::fillMenu()
         connect(choose, &QAction::triggered, this, Guarded([this, name] { chooseView(name); }));
         connect(PopupZmienNazwe->addAction(shown), &QAction::triggered, this,
             Guarded([this, name] { renameView(name); }));
-        connect(PopupUsun->addAction(shown), &QAction::triggered, this, Guarded([this, name] { deleteView(name); }));
+        connect(PopupUsun->addAction(shown), &QAction::triggered, this,
+            Guarded([this, name] { deleteView(name); }));
     }
     PopupWidoki->addSeparator();
     PopupWidoki->addAction(ZapiszWidok1);
@@ -161,9 +173,10 @@ std::optional<QString> SavedViewsMenu::askGoodName(
         const int same = m_views.indexOf(typed);
         if (renamed < 0 && same >= 0 && !savedViewName(typed).isEmpty()) {
             // Saving under a name in use replaces that view, when the user says so.
-            const int answer = PolMessageBox(
-                QStringLiteral("Widok „%1” już istnieje.\r\nZastąpić go bieżącym widokiem?").arg(m_views.views()[same].name),
-                MessageKind::Confirmation, MessageButtonSet::YesNo, 0);
+            const int answer
+                = PolMessageBox(QStringLiteral("Widok „%1” już istnieje.\r\nZastąpić go bieżącym widokiem?")
+                                    .arg(m_views.views()[same].name),
+                    MessageKind::Confirmation, MessageButtonSet::YesNo, 0);
             if (answer == ModalResult::Yes)
                 return savedViewName(typed);
             continue;
@@ -178,8 +191,8 @@ std::optional<QString> SavedViewsMenu::askGoodName(
 void SavedViewsMenu::saveCurrentView()
 {
     reload();
-    const std::optional<QString> name
-        = askGoodName(QStringLiteral("Zapisz bieżący widok"), QStringLiteral("Nazwa widoku:"), m_lastName, -1);
+    const std::optional<QString> name = askGoodName(
+        QStringLiteral("Zapisz bieżący widok"), QStringLiteral("Nazwa widoku:"), m_lastName, -1);
     if (!name)
         return;
     SavedView view = m_capture();
@@ -193,6 +206,7 @@ void SavedViewsMenu::renameView(const QString &name)
 {
     reload();
     const int index = m_views.indexOf(name);
+    // Gone meanwhile (another window of the program deleted it).
     if (index < 0)
         return;
     const QString old = m_views.views()[index].name;
@@ -212,9 +226,8 @@ void SavedViewsMenu::deleteView(const QString &name)
     const int index = m_views.indexOf(name);
     if (index < 0)
         return;
-    const QString old = m_views.views()[index].name;
-    if (PolMessageBox(QStringLiteral("Usunąć widok „%1”?").arg(old), MessageKind::Confirmation,
-            MessageButtonSet::YesNo, 0)
+    if (PolMessageBox(QStringLiteral("Usunąć widok „%1”?").arg(m_views.views()[index].name),
+            MessageKind::Confirmation, MessageButtonSet::YesNo, 0)
         != ModalResult::Yes)
         return;
     m_views.remove(index);
@@ -256,7 +269,8 @@ void SavedViewsMenu::importViews()
         const int answer = PolMessageBoxCaptioned(
             QStringLiteral("Widok „%1” już jest zapisany.\r\nZastąpić go widokiem z pliku?").arg(name),
             MessageKind::Confirmation,
-            MessageButton::Yes | MessageButton::No | MessageButton::NoToAll | MessageButton::YesToAll, captions, 0);
+            MessageButton::Yes | MessageButton::No | MessageButton::NoToAll | MessageButton::YesToAll,
+            captions, 0);
         switch (answer) {
         case ModalResult::Yes:
             return Answer::Replace;

@@ -28,8 +28,8 @@ class SavedViewsMenu final : public QObject
 public:
     using SettingsOpener = std::function<std::unique_ptr<QSettings>()>;
 
-    SavedViewsMenu(QWidget *window, std::function<SavedView()> capture,
-        std::function<void(const SavedView &)> apply);
+    SavedViewsMenu(
+        QWidget *window, std::function<SavedView()> capture, std::function<void(const SavedView &)> apply);
 
     // Where the views are kept; without it they last as long as the window.
     void setStore(SettingsOpener open);

@@ -137,7 +137,21 @@ protected:
 
     std::unique_ptr<QSettings> settings() const
     {
-        return std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("Selvin.conf")), QSettings::IniFormat);
+        return std::make_unique<QSettings>(
+            m_dir.filePath(QStringLiteral("Selvin.conf")), QSettings::IniFormat);
+    }
+
+    // Views of these names in the settings, as a new window would save them.
+    QList<SavedView> storeViews(const QStringList &names) const
+    {
+        QList<SavedView> views;
+        for (const QString &name : names) {
+            SavedView v;
+            v.name = name;
+            views << v;
+        }
+        WriteSavedViews(*settings(), views);
+        return views;
     }
 
     QStringList storedNames() const
@@ -310,11 +324,9 @@ TEST_F(ViewsTest, overwritingRenamingAndDeletingAskFirst)
 TEST_F(ViewsTest, anImportAsksAtAClashAndADamagedFileChangesNothing)
 {
     TFormWyborBudowy &w = openWithStore(kTwoSites);
-    SavedView a;
-    a.name = QStringLiteral("Cement");
-    SavedView b;
-    b.name = QStringLiteral("Piasek");
-    WriteSavedViews(*settings(), { a, b });
+    QList<SavedView> views = storeViews({ QStringLiteral("Cement"), QStringLiteral("Piasek") });
+    SavedView &a = views[0];
+    SavedView &b = views[1];
 
     // Export, then import a file whose views clash with both.
     m_file = m_dir.filePath(QStringLiteral("widoki.json"));
@@ -334,7 +346,8 @@ TEST_F(ViewsTest, anImportAsksAtAClashAndADamagedFileChangesNothing)
     chooseFromMenu(w.btnWidoki, { QStringLiteral("Importuj widoki…") });
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(boxes[0], QStringLiteral("Widok „CEMENT” już jest zapisany.\r\nZastąpić go widokiem z pliku?"));
-    EXPECT_EQ(boxes[1], QStringLiteral("Widoki z pliku „%1”: nowe 1, zastąpione 2, pominięte 0.").arg(m_file));
+    EXPECT_EQ(
+        boxes[1], QStringLiteral("Widoki z pliku „%1”: nowe 1, zastąpione 2, pominięte 0.").arg(m_file));
     const QList<SavedView> stored = ReadSavedViews(*settings()).views;
     ASSERT_EQ(stored.size(), 3);
     EXPECT_EQ(stored[0].name, QStringLiteral("CEMENT"));
@@ -359,11 +372,7 @@ TEST_F(ViewsTest, anImportAsksAtAClashAndADamagedFileChangesNothing)
 TEST_F(ViewsTest, aDamagedEntryIsToldOfOnceWhenTheMenuCloses)
 {
     TFormWyborBudowy &w = openWithStore(kTwoSites);
-    SavedView a;
-    a.name = QStringLiteral("Dobry");
-    SavedView b;
-    b.name = QStringLiteral("Zły");
-    WriteSavedViews(*settings(), { a, b });
+    storeViews({ QStringLiteral("Dobry"), QStringLiteral("Zły") });
     settings()->setValue(QStringLiteral("Widoki/Widok2/Sortowanie"), QStringLiteral("wg Koloru"));
     w.savedViews().reload();
 
