@@ -115,6 +115,13 @@ template <size_t N> QStringList numbers(const std::array<int, N> &values)
     return out;
 }
 
+// A list as an item: an empty one as an empty text, which the settings write as it is
+// (an empty list they would write as "@Invalid()").
+QVariant listItem(const QStringList &list)
+{
+    return list.isEmpty() ? QVariant(QString()) : QVariant(list);
+}
+
 // A text item as a text, a list item as a list: the settings give a one-text list as a
 // text, and a text holding an unquoted comma as a list.
 QString textOf(const QVariant &value)
@@ -272,7 +279,7 @@ SavedViewItems savedViewItems(const SavedView &view)
                 QString(boundText(choice.column, choice.from) + Key::kRangeSeparator
                     + boundText(choice.column, choice.to)));
         else
-            items.insert(QString(Key::kValues + column), choice.values);
+            items.insert(QString(Key::kValues + column), listItem(choice.values));
     }
     if (view.columnSort)
         items.insert(Key::kColumnSort,
@@ -292,14 +299,14 @@ SavedViewItems savedViewItems(const SavedView &view)
         if (!l.columnVisible[size_t(c)])
             hidden << columnName(c);
     }
-    items.insert(Key::kHidden, hidden);
+    items.insert(Key::kHidden, listItem(hidden));
     items.insert(Key::kSummaryWidths, numbers(l.summaryColumnWidths));
     QStringList summaryHidden;
     for (int c = 0; c < SummaryColumnCount; ++c) {
         if (!l.summaryColumnVisible[size_t(c)])
             summaryHidden << QString::number(c);
     }
-    items.insert(Key::kSummaryHidden, summaryHidden);
+    items.insert(Key::kSummaryHidden, listItem(summaryHidden));
     return items;
 }
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QTimer>
@@ -60,8 +61,9 @@ SavedViewsMenu::SavedViewsMenu(
         dialog.setWindowTitle(title);
         dialog.setLabelText(label);
         dialog.setTextValue(text);
-        // Room for a long name, and for the whole title.
-        dialog.setMinimumWidth(dialog.fontMetrics().averageCharWidth() * 50);
+        // Room for a long name, and for the whole title: the dialog is as wide as its field.
+        if (auto *field = dialog.findChild<QLineEdit *>())
+            field->setMinimumWidth(dialog.fontMetrics().averageCharWidth() * 50);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.textValue();

@@ -154,7 +154,8 @@ TEST(SavedViewFile, everyItemComesBackFromTheFile)
 TEST(SavedViewStore, itemsAreReadableTextOneKeyEach)
 {
     Store store;
-    WriteSavedViews(*store.open(), { everything() });
+    // The second view hides nothing: its empty lists are empty texts.
+    WriteSavedViews(*store.open(), { everything(), named(QStringLiteral("nowy")) });
     QFile file(store.path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
@@ -162,8 +163,10 @@ TEST(SavedViewStore, itemsAreReadableTextOneKeyEach)
              "Widok1\\Filtr\\OdDaty=2003-03-01", "Widok1\\ZakresKolumny\\ilosc=-1.5..2.25",
              "Widok1\\ZakresKolumny\\data-dok=2003-03-02..", "Widok1\\WartosciKolumny\\dok=PZ, ZW",
              "Widok1\\UkryteKolumny=przeznaczenie, minus-wartosc", "Widok1\\ZestawienieWgCech=\"site,month\"",
-             "Widok1\\PorzadekZestawieniaWg=value-desc", "Widok1\\SortowanieKolumny=nazwa-desc" })
+             "Widok1\\PorzadekZestawieniaWg=value-desc", "Widok1\\SortowanieKolumny=nazwa-desc",
+             "Widok2\\UkryteKolumny=\n" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text;
+    EXPECT_FALSE(text.contains(QStringLiteral("@"))) << "no list written in Qt's own notation\n" << text;
 }
 
 TEST(SavedViewStore, theColumnSortIsWrittenOnlyWhenSet)
