@@ -64,13 +64,21 @@ SavedViewsRead ReadSavedViews(QSettings &settings)
 void WriteSavedViews(QSettings &settings, const QList<SavedView> &views)
 {
     settings.beginGroup(SavedViewSettings::kGroup);
+    // What was read is replaced; what was passed over (damaged, or a name repeated) stays.
     QList<int> kept;
+    QStringList read;
     for (const auto &[number, group] : viewGroups(settings)) {
         QString damage;
-        if (savedViewFromItems(readItems(settings, group), damage))
+        const std::optional<SavedView> view = savedViewFromItems(readItems(settings, group), damage);
+        const bool repeated = view && std::any_of(read.begin(), read.end(), [&view](const QString &n) {
+            return sameSavedViewName(n, view->name);
+        });
+        if (view && !repeated) {
+            read << view->name;
             settings.remove(group);
-        else
+        } else {
             kept << number;
+        }
     }
     int number = 0;
     for (const SavedView &view : views) {

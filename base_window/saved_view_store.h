@@ -24,6 +24,7 @@ struct SavedViewsRead
 };
 
 SavedViewsRead ReadSavedViews(QSettings &settings);
-// Replaces the views that were read with these. An entry that could not be read stays
-// as it is, so that a view damaged by hand is not lost by saving another.
+// Replaces the views that were read with these. An entry that was passed over (damaged,
+// or a name an earlier entry holds) stays as it is, so that a view spoiled by hand is not
+// lost by saving another.
 void WriteSavedViews(QSettings &settings, const QList<SavedView> &views);

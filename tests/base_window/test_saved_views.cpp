@@ -367,6 +367,11 @@ TEST(SavedViewStore, aNameTheSettingsHoldTwiceIsReadOnce)
     EXPECT_EQ(read.views[0].name, QStringLiteral("Łąka"));
     ASSERT_EQ(read.notices.size(), 1);
     EXPECT_TRUE(read.notices[0].contains(QStringLiteral("„ŁĄKA”"))) << read.notices[0];
+
+    // Saving keeps the entry passed over.
+    WriteSavedViews(*store.open(), read.views);
+    EXPECT_EQ(store.open()->value(QStringLiteral("Widoki/Widok2/Nazwa")).toString(), QStringLiteral("ŁĄKA"));
+    EXPECT_EQ(ReadSavedViews(*store.open()).views.size(), 1);
 }
 
 TEST(SavedViewList, namesAreTrimmedNeverEmptyAndUniqueRegardlessOfLetterCase)
