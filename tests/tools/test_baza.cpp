@@ -36,12 +36,15 @@ struct ToolRun
     QString err;
 };
 
-// Runs the built tool with a fixed locale.
-ToolRun baza(const QStringList &arguments, const QByteArray &locale = "pl_PL.UTF-8")
+// Runs the built tool with a fixed locale (and a settings folder of its own).
+ToolRun baza(
+    const QStringList &arguments, const QByteArray &locale = "pl_PL.UTF-8", const QString &configHome = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
+    if (!configHome.isEmpty())
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(BAZA_EXE), arguments);
     p.waitForFinished(60000);
@@ -1091,18 +1094,10 @@ const QStringList kDemoViewOptions
 // The tool with a settings folder of its own.
 ToolRun bazaWithSettings(const QStringList &arguments, const QString &configHome)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pl_PL.UTF-8"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(BAZA_EXE), arguments);
-    p.waitForFinished(60000);
-    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-        QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()) };
+    return baza(arguments, "pl_PL.UTF-8", configHome);
 }
 
-// The title row without the columns the view hides.
+// The table without the columns the view hides.
 QString withoutColumns(const QString &table, const QStringList &titles)
 {
     QStringList lines = table.split(QStringLiteral("\r\n"));
