@@ -45,3 +45,21 @@ const ColumnDef &columnDef(int column)
     Q_ASSERT(column >= 0 && column < MaterialColumnCount);
     return defs[size_t(column)];
 }
+
+QString columnName(int column)
+{
+    static const std::array<const char *, MaterialColumnCount> names { "id", "budowa", "przeznaczenie",
+        "indeks", "dok", "nr-dok", "poz", "nr-dok-zewn", "data-dok-zewn", "data-dok", "nazwa", "jm",
+        "dostawca", "pobral", "ilosc", "cena", "wartosc", "minus-wartosc" };
+    Q_ASSERT(column >= 0 && column < MaterialColumnCount);
+    return QLatin1String(names[size_t(column)]);
+}
+
+int columnOfName(const QString &name)
+{
+    for (int c = 0; c < MaterialColumnCount; ++c) {
+        if (columnName(c) == name)
+            return c;
+    }
+    return -1;
+}

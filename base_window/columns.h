@@ -44,3 +44,9 @@ struct ColumnDef
 };
 
 const ColumnDef &columnDef(int column);
+
+// A column's name in plain lower-case ASCII ("nr-dok", "dostawca"), for command lines and
+// stored settings, which must not change with the titles; and the column of a name
+// (-1 for none).
+QString columnName(int column);
+int columnOfName(const QString &name);

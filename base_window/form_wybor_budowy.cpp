@@ -8,6 +8,7 @@
 #include "base_window/filter_description.h"
 #include "base_window/filter_panel_widget.h"
 #include "base_window/report_print_settings.h"
+#include "base_window/saved_views_menu.h"
 #include "base_window/summary_views.h"
 #include "base_window/value_filter_wiring.h"
 #include "base_window/view_grid_setup.h"
@@ -22,6 +23,7 @@
 #include "output/xlsx_export.h"
 #include "widgets/command_guard.h"
 #include "widgets/help_context.h"
+#include "widgets/pol_dialogs.h"
 #include "widgets/save_file_dialog.h"
 
 #include <QAction>
@@ -172,6 +174,11 @@ void TFormWyborBudowy::buildLayout()
     }
     connect(PopupSortowanie, &QMenu::aboutToShow, this, Guarded([this] { PopupSortowaniePopup(); }));
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
+    m_savedViews = new SavedViewsMenu(
+        this, [this] { return currentView(); }, [this](const SavedView &view) { applyView(view); });
+    btnWidoki = m_savedViews->btnWidoki;
+    // After the sort order, before the stretch that keeps "Zamknij" at the right.
+    bottom.layout->insertWidget(bottom.layout->indexOf(BitBtn2) - 1, btnWidoki);
     mainLayout->addLayout(bottom.layout);
 
     dfsSplitter1->addWidget(sites.panel);
@@ -217,7 +224,7 @@ void TFormWyborBudowy::setReadingTabOrder()
             chain << w;
     }
     chain << m_grid << &summaryGrid() << &groupGrid() << &groupPositionsGrid() << btnDrukuj
-          << ToolbarButton971 << btnWykres << btnSortowanie << BitBtn2;
+          << ToolbarButton971 << btnWykres << btnSortowanie << btnWidoki << BitBtn2;
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
@@ -450,6 +457,84 @@ WindowLayout TFormWyborBudowy::currentLayout() const
     return layout;
 }
 
+SavedView TFormWyborBudowy::currentView() const
+{
+    SavedView view;
+    // "<wszystkie>" and the empty item both show every site.
+    const int site = ListaKodow->currentRow();
+    if (site > 0 && !ListaKodow->item(site)->text().isEmpty())
+        view.site = ListaKodow->item(site)->text();
+    view.filters = PanelFiltr->panel();
+    view.columnValues = m_valueFiltering->choices();
+    view.layout = currentLayout();
+    return view;
+}
+
+void TFormWyborBudowy::applyView(const SavedView &view)
+{
+    int site = 0;
+    QString missingSite;
+    if (view.site) {
+        // As spelled in the view; the list keeps one spelling of sites that differ in
+        // letter case only.
+        const QList<QListWidgetItem *> exact = ListaKodow->findItems(*view.site, Qt::MatchExactly);
+        const QList<QListWidgetItem *> anyCase = ListaKodow->findItems(*view.site, Qt::MatchFixedString);
+        if (!exact.isEmpty())
+            site = ListaKodow->row(exact.first());
+        else if (!anyCase.isEmpty())
+            site = ListaKodow->row(anyCase.first());
+        else
+            missingSite = *view.site;
+    }
+
+    PanelFiltr->setPanel(view.filters);
+    m_valueFiltering->setChoices(view.columnValues);
+    WindowLayout layout = view.layout;
+    // The site list keeps the width the user gave it.
+    layout.sitePanelWidth = m_sitePanelWidth;
+    applyColumnsAndOrder(layout);
+    showFilterPanel(layout.filterPanelShown);
+    // The summaries are switched without a rebuild of their own: the one rebuild below
+    // makes what is shown.
+    m_model.setSummaryShown(false);
+    m_summaries->setGroupsShown(false);
+    m_summaries->groups().setGrouping(layout.grouping);
+    m_summaries->setOrder(layout.groupOrder, layout.groupDescending);
+    if (layout.groupsShown)
+        m_summaries->setGroupsShown(true);
+
+    {
+        const QSignalBlocker blocker(ListaKodow);
+        ListaKodow->setCurrentRow(site);
+    }
+    m_model.setFilterPanel(PanelFiltr->panel());
+    // One rebuild, with the column reset of a site change; then the view's own columns.
+    m_model.ListaKodowClick(site);
+    {
+        const QSignalBlocker blocker(ListaKodow);
+        ListaKodow->setCurrentRow(m_model.selectedSite());
+    }
+    setSitePanelCollapsed(m_model.sitePanelCollapsed());
+    for (int c = 0; c < MaterialColumnCount; ++c)
+        m_model.setColumnVisible(c, layout.columnVisible[size_t(c)]);
+    if (layout.summaryShown)
+        m_model.setSummaryShown(true);
+    btnZestawienie->setChecked(layout.summaryShown);
+    Zestawienie1->setChecked(layout.summaryShown);
+    m_views->setCurrentWidget(&shownGrid());
+    showView(true);
+    m_grid->SetTopRow(1);
+    if (m_grid->RowCount() > 1)
+        m_grid->FocusCell(m_grid->Col(), 1, true);
+    if (isVisible())
+        shownGrid().setFocus();
+    if (!missingSite.isEmpty())
+        PolMessageBox(QStringLiteral("Budowy „%1” z widoku „%2” nie ma w tej bazie materiałów.\r\n"
+                                     "Widok pokazuje wszystkie budowy.")
+                          .arg(missingSite, view.name),
+            MessageKind::Information, MessageButtonSet::OK, 0);
+}
+
 void TFormWyborBudowy::restoreStandardLayout()
 {
     const WindowLayout standard = WindowLayout::standard();
@@ -533,7 +618,7 @@ void TFormWyborBudowy::setLoading(bool loading)
     PanelWczytywanie->setVisible(loading);
     m_views->setVisible(!loading);
     for (QWidget *control : std::initializer_list<QWidget *> { ListaKodow, btnFiltr, btnZestawienie,
-             btnZestawienieWg, btnDrukuj, ToolbarButton971, btnWykres, btnSortowanie })
+             btnZestawienieWg, btnDrukuj, ToolbarButton971, btnWykres, btnSortowanie, btnWidoki })
         control->setEnabled(!loading);
     if (loading) {
         setWindowTitle(QStringLiteral("Baza materiałów PZ, RW, ZW"));

@@ -31,11 +31,13 @@ class QSplitter;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
+class SavedViewsMenu;
 class SummaryViews;
 class TSortGrid;
 class TableSource;
 class ValueFilterWiring;
 struct ReportPreviewOptions;
+struct SavedView;
 
 // The material base window: a thin layer over MaterialBaseModel. The controls feed the
 // model's site, filters and sort order; the grid reads its cells, looks and hints from
@@ -124,6 +126,12 @@ public:
     // "wg Lp", the filter panel hidden (its filters stay) and the standard site list.
     void restoreStandardLayout();
 
+    // "Widoki": the whole view as a saved view can keep it, and a saved view shown in one
+    // rebuild. A site the files do not hold is told of, and all sites are shown.
+    SavedView currentView() const;
+    void applyView(const SavedView &view);
+    SavedViewsMenu &savedViews() const { return *m_savedViews; }
+
     // The caption as a file name: every ":", "\" and "/" replaced by "-", then the
     // extension (".slk", ".pdf").
     QString suggestedFileName(const QString &extension) const;
@@ -167,6 +175,7 @@ public:
     QToolButton *btnWrocDoZestawienia = nullptr;
     QAction *PrzywrocUklad1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
+    QToolButton *btnWidoki = nullptr;
     // Shown instead of the table while the files are loaded.
     QFrame *PanelWczytywanie = nullptr;
     QLabel *lblWczytywanie = nullptr;
@@ -215,6 +224,7 @@ private:
     SummaryViews *m_summaries = nullptr;
     ValueFilterWiring *m_valueFiltering = nullptr;
     ChartWindow *m_chartWindow = nullptr;
+    SavedViewsMenu *m_savedViews = nullptr;
     QStackedWidget *m_views = nullptr;
     QRect m_geometry;
     bool m_geometryPending = false;

@@ -75,6 +75,33 @@ QString ValueFilterWiring::countCaption() const
         + QStringLiteral("%1 z %2 pozycji").arg(m_model.ShownRows().Count()).arg(all.Count());
 }
 
+QList<ColumnValueChoice> ValueFilterWiring::choices() const
+{
+    QList<ColumnValueChoice> out;
+    for (int c = 0; c < MaterialColumnCount; ++c) {
+        if (!m_filters.isActive(c))
+            continue;
+        if (m_filters.isRange(c))
+            out << ColumnValueChoice { c, {}, true, m_filters.rangeFrom(c), m_filters.rangeTo(c) };
+        else
+            out << ColumnValueChoice { c, m_filters.keptTexts(c), false, {}, {} };
+    }
+    return out;
+}
+
+void ValueFilterWiring::setChoices(const QList<ColumnValueChoice> &choices)
+{
+    m_filters.clearAll();
+    for (const ColumnValueChoice &choice : choices) {
+        if (choice.column < 0 || choice.column >= MaterialColumnCount)
+            continue;
+        if (choice.range && ColumnValueFilters::isRangeColumn(choice.column))
+            m_filters.setRange(choice.column, choice.from, choice.to);
+        else if (!choice.range)
+            m_filters.setValues(choice.column, choice.values);
+    }
+}
+
 void ValueFilterWiring::openValueList(int column)
 {
     if (column < 0 || column >= MaterialColumnCount || !m_positionsShown())

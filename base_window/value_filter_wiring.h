@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base_window/column_value_filters.h"
+#include "base_window/saved_view.h"
 
 #include <QObject>
 #include <QString>
@@ -33,6 +34,10 @@ public:
     void openValueList(int column);
     ColumnValueList *valueList() const { return m_valueList; }
     const ColumnValueFilters &filters() const { return m_filters; }
+    // The filters as chosen, by column, and the same set again (a saved view's); setting
+    // them announces nothing, the window rebuilds once when the whole view is set.
+    QList<ColumnValueChoice> choices() const;
+    void setChoices(const QList<ColumnValueChoice> &choices);
 
     // A filtered column's title: underlined and slanted, with a hint on how to change it.
     void markTitle(int colAbs, int row, TFormatOptions &format) const;

@@ -34,7 +34,8 @@ sanitized=(test_dyn_array test_text_number_date test_text_dictionary test_column
            test_table_export_outside test_window_tab_order test_dimension_summary test_base_window_groups
            test_base_window_accessibility test_column_value_filters test_base_window_value_filters
            test_filter_description test_grid_report
-           test_chart_data test_chart_window)
+           test_chart_data test_chart_window
+           test_saved_views test_base_window_views)
 cmake --preset asan
 cmake --build --preset asan --target "${sanitized[@]}"
 pattern="^($(IFS='|'; echo "${sanitized[*]}"))\$"

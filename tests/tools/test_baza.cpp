@@ -1,4 +1,6 @@
 #include "base_window/columns.h"
+#include "base_window/saved_view_file.h"
+#include "base_window/saved_view_store.h"
 #include "common/libreoffice.h"
 #include "common/qt_print.h"
 #include "data/codepage.h"
@@ -11,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,12 +37,15 @@ struct ToolRun
     QString err;
 };
 
-// Runs the built tool with a fixed locale.
-ToolRun baza(const QStringList &arguments, const QByteArray &locale = "pl_PL.UTF-8")
+// Runs the built tool with a fixed locale (and a settings folder of its own).
+ToolRun baza(
+    const QStringList &arguments, const QByteArray &locale = "pl_PL.UTF-8", const QString &configHome = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
+    if (!configHome.isEmpty())
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(BAZA_EXE), arguments);
     p.waitForFinished(60000);
@@ -1078,6 +1084,54 @@ QString workbookPart(const QString &book, const QString &name)
 
 } // namespace
 
+namespace {
+
+// A view that sets an item of every kind the tool reads.
+SavedView demoView()
+{
+    SavedView v;
+    v.name = QStringLiteral("Cegła na moście");
+    v.site = QStringLiteral("Most na Wiśle");
+    v.filters.wordChecked = true;
+    v.filters.wordText = QStringLiteral("cegla");
+    v.filters.notWord = true;
+    v.columnValues = { { ColDokument, { QStringLiteral("RW"), QStringLiteral("ZW") }, false, {}, {} } };
+    v.layout.sortOrder = SortOrder::WgNazwy;
+    v.layout.columnVisible[ColPrzeznaczenie] = false;
+    v.layout.columnVisible[ColPobral] = false;
+    return v;
+}
+
+// The same as options of the command line.
+const QStringList kDemoViewOptions
+    = { QStringLiteral("--site"), QStringLiteral("Most na Wiśle"), QStringLiteral("--word"),
+          QStringLiteral("cegla"), QStringLiteral("--not-word"), QStringLiteral("--where"),
+          QStringLiteral("dok=RW|ZW"), QStringLiteral("--sort"), QStringLiteral("nazwa") };
+
+// The tool with a settings folder of its own.
+ToolRun bazaWithSettings(const QStringList &arguments, const QString &configHome)
+{
+    return baza(arguments, "pl_PL.UTF-8", configHome);
+}
+
+// The table without the columns the view hides.
+QString withoutColumns(const QString &table, const QStringList &titles)
+{
+    QStringList lines = table.split(QStringLiteral("\r\n"));
+    for (QString &line : lines) {
+        QStringList cells = line.split(QLatin1Char('\t'));
+        const QStringList header = table.section(QStringLiteral("\r\n"), 0, 0).split(QLatin1Char('\t'));
+        for (qsizetype i = header.size() - 1; i >= 0; --i) {
+            if (titles.contains(header[i]) && i < cells.size())
+                cells.removeAt(i);
+        }
+        line = cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
 TEST(BazaTool, theReportNamesTheSiteFiltersOrderAndLeftOutColumnsOrFitsThemAll)
 {
     QTemporaryDir dir;
@@ -1155,4 +1209,145 @@ TEST(BazaTool, theWorkbookHasTheLinesOnASheetOfTheirOwn)
         EXPECT_TRUE(strings.contains(QStringLiteral(">%1</t>").arg(line))) << qPrintable(line);
     // The table's sheet still starts with its titles in row 1.
     EXPECT_TRUE(calcSheetText(book, dir.path()).startsWith(QStringLiteral("Budowa\t")));
+}
+
+TEST(BazaOptions, aViewComesFirstAndEveryLaterOptionOverridesIt)
+{
+    SavedView view = demoView();
+    view.layout.groupsShown = true;
+    view.layout.grouping = { SummaryDimension::Site, std::nullopt };
+    view.columnValues << ColumnValueChoice { ColJm, { QStringLiteral("t") }, false, {}, {} };
+    const BazaOptions start = bazaOptionsFromView(view);
+    EXPECT_EQ(start.site, QStringLiteral("Most na Wiśle"));
+    EXPECT_TRUE(start.siteFromView);
+    EXPECT_TRUE(start.group);
+    EXPECT_EQ(start.grouping, view.layout.grouping);
+
+    const BazaParseResult r = parseBazaArguments(
+        { QStringLiteral("--view"), QStringLiteral("x"), QStringLiteral("--sort"), QStringLiteral("cena"),
+            QStringLiteral("--where"), QStringLiteral("dok=PZ"), QStringLiteral("--site"),
+            QStringLiteral("<wszystkie>"), QStringLiteral("--group"), QStringLiteral("plik") },
+        start);
+    ASSERT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
+    EXPECT_EQ(r.options.sortOrder, SortOrder::WgCeny);
+    EXPECT_FALSE(r.options.siteFromView);
+    EXPECT_EQ(r.options.site, QStringLiteral("<wszystkie>"));
+    EXPECT_FALSE(r.options.grouping.has_value()) << "--group alone is the material summary";
+    ASSERT_EQ(r.options.where.size(), 2);
+    EXPECT_EQ(r.options.where[0].column, ColJm) << "the view's other column filter stays";
+    EXPECT_EQ(r.options.where[1].values, QStringList { QStringLiteral("PZ") });
+    EXPECT_TRUE(r.options.filters.notWord) << "what no option names stays the view's";
+    EXPECT_EQ(r.options.viewName, QStringLiteral("x"));
+
+    EXPECT_FALSE(
+        parseBazaArguments({ QStringLiteral("--view"), QStringLiteral("  "), QStringLiteral("plik") })
+            .error.isEmpty());
+}
+
+TEST(BazaTool, aSavedViewGivesWhatItsOptionsGiveAndLaterOptionsOverrideIt)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("widoki.json"));
+    SavedView other;
+    other.name = QStringLiteral("Inny");
+    ExportSavedViews(file, { other, demoView() });
+
+    const ToolRun explicitOptions = baza(kDemoViewOptions + kDemo);
+    ASSERT_EQ(explicitOptions.code, 0) << qPrintable(explicitOptions.err);
+    // The name in other letters names the same view.
+    const ToolRun byView = baza(QStringList { QStringLiteral("--view"), QStringLiteral("CEGŁA NA MOŚCIE"),
+                                    QStringLiteral("--views-file"), file }
+        + kDemo);
+    ASSERT_EQ(byView.code, 0) << qPrintable(byView.err);
+    EXPECT_TRUE(byView.err.isEmpty()) << qPrintable(byView.err);
+    EXPECT_FALSE(byView.out.section(QStringLiteral("\r\n"), 0, 0).contains(QStringLiteral("Przezn.")));
+    EXPECT_EQ(byView.out,
+        withoutColumns(explicitOptions.out, { QStringLiteral("Przezn."), QStringLiteral("Pobrał/Zwrócił") }));
+    EXPECT_GT(byView.out.count(QStringLiteral("\r\n")), 2) << "some rows are left";
+
+    const QStringList later = { QStringLiteral("--sort"), QStringLiteral("cena"), QStringLiteral("--where"),
+        QStringLiteral("dok=RW") };
+    const ToolRun overridden = baza(QStringList { QStringLiteral("--view"), QStringLiteral("Cegła na moście"),
+                                        QStringLiteral("--views-file"), file }
+        + later + kDemo);
+    const ToolRun explicitOverridden = baza(kDemoViewOptions + later + kDemo);
+    ASSERT_EQ(overridden.code, 0) << qPrintable(overridden.err);
+    EXPECT_EQ(overridden.out,
+        withoutColumns(
+            explicitOverridden.out, { QStringLiteral("Przezn."), QStringLiteral("Pobrał/Zwrócił") }));
+    EXPECT_NE(overridden.out, byView.out);
+}
+
+TEST(BazaTool, aSavedViewIsTakenFromTheProgramsSettings)
+{
+    QTemporaryDir config;
+    {
+        QSettings settings(config.filePath(QStringLiteral("Orvan/Selvin.conf")), QSettings::IniFormat);
+        SavedView elsewhere = demoView();
+        elsewhere.name = QStringLiteral("Tama");
+        elsewhere.site = QStringLiteral("Tama na Sanie");
+        WriteSavedViews(settings, { demoView(), elsewhere });
+        // A damaged entry is told of and passed over.
+        settings.setValue(QStringLiteral("Widoki/Widok3/Nazwa"), QStringLiteral("Zły"));
+        settings.setValue(QStringLiteral("Widoki/Widok3/Sortowanie"), QStringLiteral("wg Koloru"));
+    }
+    const ToolRun explicitOptions = baza(kDemoViewOptions + kDemo);
+    const ToolRun byView = bazaWithSettings(
+        QStringList { QStringLiteral("--view"), QStringLiteral("Cegła na moście") } + kDemo, config.path());
+    ASSERT_EQ(byView.code, 0) << qPrintable(byView.err);
+    EXPECT_EQ(byView.out,
+        withoutColumns(explicitOptions.out, { QStringLiteral("Przezn."), QStringLiteral("Pobrał/Zwrócił") }));
+    EXPECT_EQ(byView.err,
+        QStringLiteral(
+            "minibrevik-baza: uwaga: Zapisany widok „Zły” jest uszkodzony (Sortowanie: „wg Koloru”) i "
+            "został pominięty.\n"));
+
+    // A site these files lack: told of, and every site shown.
+    const ToolRun allSites = bazaWithSettings(
+        QStringList { QStringLiteral("--view"), QStringLiteral("Tama"), QStringLiteral("--summary") } + kDemo,
+        config.path());
+    ASSERT_EQ(allSites.code, 0) << qPrintable(allSites.err);
+    EXPECT_TRUE(
+        allSites.err.contains(QStringLiteral("minibrevik-baza: uwaga: budowy „Tama na Sanie” z widoku „Tama” "
+                                             "nie ma w tej bazie materiałów; pokazane są "
+                                             "wszystkie budowy\n")))
+        << qPrintable(allSites.err);
+    EXPECT_TRUE(allSites.out.isEmpty());
+}
+
+TEST(BazaTool, anUnknownViewOrADamagedFileOfViewsIsAnError)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("widoki.json"));
+    ExportSavedViews(file, { demoView() });
+    const ToolRun unknown = baza(QStringList { QStringLiteral("--view"), QStringLiteral("Nie ma"),
+                                     QStringLiteral("--views-file"), file }
+        + kDemo);
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_EQ(unknown.err,
+        QStringLiteral("minibrevik-baza: nie ma zapisanego widoku „Nie ma” w pliku „%1” (zobacz --help)\n")
+            .arg(file));
+    EXPECT_TRUE(unknown.out.isEmpty());
+
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("{ \"format\": \"minibrevik-widoki\" ");
+    damaged.close();
+    const ToolRun unreadable = baza(QStringList { QStringLiteral("--view"), QStringLiteral("Cegła na moście"),
+                                        QStringLiteral("--views-file"), file }
+        + kDemo);
+    EXPECT_EQ(unreadable.code, 1);
+    EXPECT_TRUE(unreadable.err.startsWith(QStringLiteral(
+        "minibrevik-baza: Plik „%1” nie jest poprawnym plikiem widoków: to nie jest tekst JSON")
+                                              .arg(file)))
+        << qPrintable(unreadable.err);
+
+    QTemporaryDir emptyConfig;
+    const ToolRun noSettings = bazaWithSettings(
+        QStringList { QStringLiteral("--view"), QStringLiteral("Cegła na moście") } + kDemo,
+        emptyConfig.path());
+    EXPECT_EQ(noSettings.code, 2);
+    EXPECT_EQ(noSettings.err,
+        QStringLiteral("minibrevik-baza: nie ma zapisanego widoku „Cegła na moście” w ustawieniach programu "
+                       "(zobacz --help)\n"));
 }

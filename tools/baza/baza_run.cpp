@@ -90,7 +90,22 @@ int runBaza(const BazaOptions &options, ByteSink &standardOutput, QString &error
     model.setFilterPanel(options.filters);
     model.SetSortOrder(options.sortOrder);
     if (options.site) {
-        const qsizetype index = model.siteItems().indexOf(*options.site);
+        qsizetype index = model.siteItems().indexOf(*options.site);
+        if (index < 0 && options.siteFromView) {
+            // As the window does: a view made on other files shows every site here.
+            index = 0;
+            for (qsizetype i = 1; i < model.siteItems().size(); ++i) {
+                if (model.siteItems()[i].compare(*options.site, Qt::CaseInsensitive) == 0) {
+                    index = i;
+                    break;
+                }
+            }
+            if (index == 0)
+                errors += QStringLiteral("minibrevik-baza: uwaga: budowy „%1” z widoku „%2” nie ma w tej "
+                                         "bazie materiałów; pokazane są "
+                                         "wszystkie budowy\n")
+                              .arg(*options.site, options.viewName);
+        }
         if (index < 0) {
             errors = QStringLiteral("nie ma budowy „%1” (zobacz --help)\n").arg(*options.site);
             return 2;
@@ -98,6 +113,16 @@ int runBaza(const BazaOptions &options, ByteSink &standardOutput, QString &error
         model.ListaKodowClick(int(index));
     } else {
         model.selectInitialSite();
+    }
+    QList<MaterialTableColumn> viewColumns;
+    if (options.viewColumns) {
+        // The view's columns, as the window shows them after its site choice.
+        for (int c = 0; c < MaterialColumnCount; ++c)
+            model.setColumnVisible(c, options.viewColumns->columnVisible[size_t(c)]);
+        for (int c = 0; c < MaterialColumnCount; ++c) {
+            if (model.isColumnVisible(c))
+                viewColumns << MaterialTableColumn { c, options.viewColumns->columnWidths[size_t(c)] };
+        }
     }
 
     if (options.group && !options.grouping)
@@ -114,7 +139,9 @@ int runBaza(const BazaOptions &options, ByteSink &standardOutput, QString &error
         values.apply(opening, options.filters.byExtDocDate ? ColDataDokZewn : ColDataDokumentu);
         byDimensions.rebuild(model.ShownRows(), withOpening ? &opening : nullptr);
     }
-    const MaterialBaseTable positions(model);
+    const MaterialBaseTable positions = options.viewColumns
+        ? MaterialBaseTable(model, viewColumns, MaterialBaseTable::standardFont())
+        : MaterialBaseTable(model);
     const MaterialSummaryTable summary(model.summary());
     const DimensionSummaryTable dimensions(byDimensions);
     const TableSource &table = options.grouping ? static_cast<const TableSource &>(dimensions)
