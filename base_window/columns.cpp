@@ -45,3 +45,41 @@ const ColumnDef &columnDef(int column)
     Q_ASSERT(column >= 0 && column < MaterialColumnCount);
     return defs[size_t(column)];
 }
+
+std::optional<ShownTextField> shownTextField(int column)
+{
+    switch (MaterialColumn(column)) {
+    case ColBudowa:
+        return ShownTextField { TextField::Budowa, true };
+    case ColPrzeznaczenie:
+        return ShownTextField { TextField::Przeznaczenie, true };
+    case ColIndeks:
+        return ShownTextField { TextField::Indeks, false };
+    case ColDokument:
+        return ShownTextField { TextField::Dokument, true };
+    case ColNrDokumentu:
+        return ShownTextField { TextField::NrDokumentu, true };
+    case ColPozycja:
+        return ShownTextField { TextField::PozycjaDokumentu, true };
+    case ColNrDokZewn:
+        return ShownTextField { TextField::NrDokZewn, true };
+    case ColNazwa:
+        return ShownTextField { TextField::Nazwa, false };
+    case ColJm:
+        return ShownTextField { TextField::Jm, true };
+    case ColDostawca:
+        return ShownTextField { TextField::DostawcaOdbiorca, true };
+    case ColPobral:
+        return ShownTextField { TextField::PobralZwrocil, true };
+    case ColId:
+    case ColDataDokZewn:
+    case ColDataDokumentu:
+    case ColIlosc:
+    case ColCena:
+    case ColWartosc:
+    case ColMinusWartosc:
+    case MaterialColumnCount:
+        break;
+    }
+    return std::nullopt;
+}

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "data/element.h"
+
 #include <QString>
 #include <Qt>
+
+#include <optional>
 
 // The logical columns of the material base grid, in order.
 enum MaterialColumn : int
@@ -44,3 +48,12 @@ struct ColumnDef
 };
 
 const ColumnDef &columnDef(int column);
+
+// The element field a text column shows, and whether the cell trims its trailing blanks;
+// nothing for the number, date and ID columns.
+struct ShownTextField
+{
+    TextField field;
+    bool trimmed;
+};
+std::optional<ShownTextField> shownTextField(int column);
