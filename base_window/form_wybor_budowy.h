@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class ColumnSortWiring;
 class ColumnValueList;
 class FilterPanelWidget;
 class QAction;
@@ -97,6 +98,8 @@ public:
     void openValueList(int column);
     ColumnValueList *valueList() const;
     const ColumnValueFilters &valueFilters() const;
+    // The position view sorted by a column (a click on its title), or not.
+    const ColumnSortState &columnSort() const;
 
     // The name filters of the export dialog; the first (SYLK) is the default.
     static QStringList exportNameFilters();
@@ -197,6 +200,7 @@ private:
     // The summaries' pages of the view stack, and the column value filters of the grid.
     SummaryViews *m_summaries = nullptr;
     ValueFilterWiring *m_valueFiltering = nullptr;
+    ColumnSortWiring *m_columnSorting = nullptr;
     QStackedWidget *m_views = nullptr;
     QRect m_geometry;
     bool m_geometryPending = false;

@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <optional>
@@ -27,6 +28,17 @@ ValueFilterWiring::ValueFilterWiring(const TElementy &elements, MaterialBaseMode
     m_valueList = new ColumnValueList(window);
     connect(m_valueList, &ColumnValueList::accepted, this, Guarded([this] { valueListAccepted(); }));
     m_grid.installEventFilter(this);
+    m_valueList->installEventFilter(this);
+    // Every column of the positions offers its values through the button in its title.
+    m_grid.SetTitleButtons(true);
+    m_grid.OnGetTitleButton = [this](const TSortGrid &, int colAbs, bool &hasButton, bool &down) {
+        hasButton = colAbs >= 0 && colAbs < MaterialColumnCount;
+        down = hasButton && m_filters.isActive(colAbs);
+    };
+    m_grid.OnTitleButtonClick = [this](TSortGrid &sender, int col, int) {
+        const int column = sender.VisibleToAbs(col);
+        RunGuarded([this, column] { openValueList(column); });
+    };
     // "Wyczyść filtry" clears the column value filters too.
     connect(clearFilters, &QPushButton::clicked, this, Guarded([this] {
         if (m_filters.anyActive()) {
@@ -38,6 +50,15 @@ ValueFilterWiring::ValueFilterWiring(const TElementy &elements, MaterialBaseMode
 
 bool ValueFilterWiring::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_valueList && event->type() == QEvent::MouseButtonPress) {
+        // A press outside closes the list. On the button that opened it, that press must
+        // not reach the button again and open the list anew: the button toggles the list.
+        const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        const QRect button = m_grid.TitleButtonRect(m_grid.AbsToVisible(m_valueListColumn), 0);
+        m_valueList->setAttribute(Qt::WA_NoMouseReplay,
+            !m_valueList->rect().contains(m_valueList->mapFromGlobal(global))
+                && button.contains(m_grid.viewport()->mapFromGlobal(global)));
+    }
     if (watched == &m_grid && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)) {
@@ -73,6 +94,11 @@ QString ValueFilterWiring::countCaption() const
     m_elements.Filtruj(m_model.shownFilterArgs(), all);
     return MaterialBaseModel::titlePanelText()
         + QStringLiteral("%1 z %2 pozycji").arg(m_model.ShownRows().Count()).arg(all.Count());
+}
+
+QString ValueFilterWiring::filterButtonCaption() const
+{
+    return ::filterButtonCaption(m_model.filterPanel().anyActive() || m_filters.anyActive());
 }
 
 void ValueFilterWiring::openValueList(int column)

@@ -16,6 +16,11 @@
 #include <algorithm>
 #include <random>
 
+void PrintTo(const ColumnSortState &state, std::ostream *out)
+{
+    *out << (state.active() ? ColumnSort::toText(state).toStdString() : std::string("none"));
+}
+
 namespace {
 
 // Texts that collate apart from their bytes: Polish letters, letter case, blanks at the end
