@@ -23,43 +23,6 @@ uint64_t orderedBits(double value)
     return (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
 }
 
-struct Keyed
-{
-    uint64_t key;
-    int32_t position;
-};
-
-// Stable: rows of equal keys stay in the order they came in. Sixteen bits a pass, and a
-// pass in which every key has the same digit moves nothing and is skipped.
-void radixSort(std::vector<Keyed> &items)
-{
-    if (items.size() < 2)
-        return;
-    constexpr int kDigitBits = 16;
-    constexpr int kPasses = 64 / kDigitBits;
-    std::vector<std::array<uint32_t, size_t(1) << kDigitBits>> counts(kPasses);
-    for (const Keyed &k : items) {
-        for (int pass = 0; pass < kPasses; ++pass)
-            ++counts[size_t(pass)][(k.key >> (pass * kDigitBits)) & 0xFFFF];
-    }
-    std::vector<Keyed> buffer(items.size());
-    for (int pass = 0; pass < kPasses; ++pass) {
-        const int shift = pass * kDigitBits;
-        auto &count = counts[size_t(pass)];
-        if (count[(items.front().key >> shift) & 0xFFFF] == items.size())
-            continue;
-        uint32_t sum = 0;
-        for (uint32_t &c : count) {
-            const uint32_t n = c;
-            c = sum;
-            sum += n;
-        }
-        for (const Keyed &k : items)
-            buffer[count[(k.key >> shift) & 0xFFFF]++] = k;
-        items.swap(buffer);
-    }
-}
-
 // The number or date a cell of a number or date column shows; nothing for an empty cell.
 std::optional<double> shownNumber(int column, const TElement &e)
 {
@@ -87,6 +50,39 @@ std::optional<double> shownNumber(int column, const TElement &e)
 }
 
 } // namespace
+
+// Stable: rows of equal keys stay in the order they came in. Eight bits a pass, so that
+// the rows a pass scatters go to few enough places for the caches; a pass in which every
+// key has the same digit moves nothing and is skipped.
+void ColumnSort::radixSort(KeyedRows &items, KeyedRows &buffer)
+{
+    if (items.size() < 2)
+        return;
+    constexpr int kDigitBits = 8;
+    constexpr int kPasses = 64 / kDigitBits;
+    constexpr uint64_t kDigitMask = (uint64_t(1) << kDigitBits) - 1;
+    std::array<std::array<uint32_t, size_t(1) << kDigitBits>, kPasses> counts {};
+    for (const Keyed &k : items) {
+        for (int pass = 0; pass < kPasses; ++pass)
+            ++counts[size_t(pass)][(k.key >> (pass * kDigitBits)) & kDigitMask];
+    }
+    buffer.resize(items.size());
+    for (int pass = 0; pass < kPasses; ++pass) {
+        const int shift = pass * kDigitBits;
+        auto &count = counts[size_t(pass)];
+        if (count[(items.front().key >> shift) & kDigitMask] == items.size())
+            continue;
+        uint32_t sum = 0;
+        for (uint32_t &c : count) {
+            const uint32_t n = c;
+            c = sum;
+            sum += n;
+        }
+        for (const Keyed &k : items)
+            buffer[count[(k.key >> shift) & kDigitMask]++] = k;
+        items.swap(buffer);
+    }
+}
 
 ColumnSort::ColumnSort(const TElementy &elements)
     : m_elements(elements)
@@ -124,23 +120,23 @@ bool ColumnSort::sort(TIntArray &rows)
     if (!m_state.active())
         return false;
     const int32_t count = rows.Count();
-    std::vector<int32_t> positions(rows.begin(), rows.end());
+    ColumnVector<int32_t> positions(rows.begin(), rows.end());
     // Into Lp order first: the sort is stable, so rows of equal cells stay in it.
     const bool lpIsPosition = m_elements.columns().numberedInOrder;
     const auto lpOf = [&](int32_t position) { return lpIsPosition ? position : m_elements.at(position).Lp; };
     if (!std::is_sorted(
             positions.begin(), positions.end(), [&](int32_t a, int32_t b) { return lpOf(a) < lpOf(b); })) {
-        std::vector<Keyed> byLp(positions.size());
+        KeyedRows byLp(positions.size());
         for (size_t i = 0; i < positions.size(); ++i)
             byLp[i] = { uint64_t(uint32_t(lpOf(positions[i])) ^ 0x80000000u), positions[i] };
-        radixSort(byLp);
+        radixSort(byLp, m_scratch);
         for (size_t i = 0; i < positions.size(); ++i)
             positions[i] = byLp[i].position;
     }
 
     const int column = m_state.column;
     const bool descending = m_state.descending;
-    std::vector<Keyed> keyed;
+    KeyedRows keyed;
     keyed.reserve(positions.size());
     std::vector<int32_t> empty;
     if (const std::optional<ShownTextField> shown = shownTextField(column)) {
@@ -168,7 +164,7 @@ bool ColumnSort::sort(TIntArray &rows)
             keyed.push_back({ descending ? ~key : key, position });
         }
     }
-    radixSort(keyed);
+    radixSort(keyed, m_scratch);
     for (size_t i = 0; i < keyed.size(); ++i)
         positions[i] = keyed[i].position;
     std::copy(empty.begin(), empty.end(), positions.begin() + std::ptrdiff_t(keyed.size()));

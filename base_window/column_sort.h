@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/column_vector.h"
 #include "data/element.h"
 
 #include <QString>
@@ -65,4 +66,13 @@ private:
         std::vector<uint32_t> ranks;
     };
     std::array<FieldRanks, kTextFieldCount> m_ranks;
+    // A row and its key; the radix sort's second array is kept for the next sort.
+    struct Keyed
+    {
+        uint64_t key;
+        int32_t position;
+    };
+    using KeyedRows = ColumnVector<Keyed>;
+    static void radixSort(KeyedRows &items, KeyedRows &buffer);
+    KeyedRows m_scratch;
 };

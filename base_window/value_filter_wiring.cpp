@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -117,7 +120,16 @@ void ValueFilterWiring::openValueList(int column)
     const int visible = m_grid.AbsToVisible(column);
     const QRect cell = m_grid.CellRect(qMax(0, visible), 0);
     m_valueList->adjustSize();
-    m_valueList->move(m_grid.viewport()->mapToGlobal(cell.bottomLeft()));
+    // Under the title, but whole on the screen: the last columns' titles lie near its edge.
+    QPoint at = m_grid.viewport()->mapToGlobal(cell.bottomLeft());
+    if (const QScreen *screen = m_grid.screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(
+            std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - m_valueList->width())));
+        at.setY(
+            std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - m_valueList->height())));
+    }
+    m_valueList->move(at);
     m_valueList->show();
     if (m_valueList->isRange())
         m_valueList->editOd->setFocus();

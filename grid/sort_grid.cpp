@@ -503,6 +503,22 @@ constexpr int kTitleButtonMargin = 4;
 
 } // namespace
 
+bool TSortGrid::titleButtonShown(int col, int row) const
+{
+    bool down = false;
+    if (!hasTitleButton(col, row, down))
+        return false;
+    if (down || col == m_hotTitle || col == m_pressedTitleButton)
+        return true;
+    const int colAbs = VisibleToAbs(col);
+    const QFontMetrics fm = fontMetrics();
+    int needed = QFontMetrics(ColumnProps(colAbs).TitleFont).horizontalAdvance(CellsVis(col, row)) + 5
+        + titleButtonWidth(fm) + kTitleButtonMargin + 1;
+    if (colAbs == m_sortMarkColumn)
+        needed += sortMarkWidth(fm) + 2;
+    return needed <= ColWidths(col);
+}
+
 QRect TSortGrid::titleButtonRectIn(const QRect &cell) const
 {
     const int width = titleButtonWidth(fontMetrics());
@@ -530,8 +546,7 @@ int TSortGrid::titleReserve(int col, int row) const
         return 0;
     const QFontMetrics fm = fontMetrics();
     int reserve = 0;
-    bool down = false;
-    if (hasTitleButton(col, row, down))
+    if (titleButtonShown(col, row))
         reserve += titleButtonWidth(fm) + kTitleButtonMargin + 1;
     if (m_sortMarkColumn >= 0 && VisibleToAbs(col) == m_sortMarkColumn)
         reserve += sortMarkWidth(fm) + (reserve > 0 ? 2 : 4);
@@ -546,7 +561,7 @@ void TSortGrid::drawTitleDecorations(QPainter &painter, int col, int row, const 
     painter.setRenderHint(QPainter::Antialiasing, true);
     int markRight = cell.right() - 3;
     bool down = false;
-    if (hasTitleButton(col, row, down)) {
+    if (titleButtonShown(col, row) && hasTitleButton(col, row, down)) {
         const QRect button = titleButtonRectIn(cell);
         markRight = button.left() - 2;
         const QPalette &pal = palette();
@@ -611,6 +626,18 @@ void TSortGrid::setHotTitleButton(int col)
     if (m_hotTitleButton >= 0 && m_hotTitleButton < ColCount())
         InvalidateCell(m_hotTitleButton, row);
     m_hotTitleButton = col;
+    if (col >= 0)
+        InvalidateCell(col, row);
+}
+
+void TSortGrid::setHotTitle(int col)
+{
+    if (col == m_hotTitle)
+        return;
+    const int row = FixedRows() - 1;
+    if (m_hotTitle >= 0 && m_hotTitle < ColCount())
+        InvalidateCell(m_hotTitle, row);
+    m_hotTitle = col;
     if (col >= 0)
         InvalidateCell(col, row);
 }
@@ -775,6 +802,7 @@ void TSortGrid::mousePressEvent(QMouseEvent *event)
         if (TitleButtonRect(cell.x(), cell.y()).contains(at)) {
             // A press on the button is the button's: it neither moves nor selects.
             setFocus(Qt::MouseFocusReason);
+            setHotTitle(cell.x());
             m_pressedTitleButton = cell.x();
             setHotTitleButton(cell.x());
             InvalidateCell(cell.x(), cell.y());
@@ -809,6 +837,7 @@ void TSortGrid::mouseMoveEvent(QMouseEvent *event)
     const QPoint at = event->position().toPoint();
     if (m_titleButtons) {
         const QPoint cell = MouseCoord(at.x(), at.y());
+        setHotTitle(cell.y() == FixedRows() - 1 ? cell.x() : -1);
         const bool overButton = TitleButtonRect(cell.x(), cell.y()).contains(at);
         // While a button is held, only it looks hot, and only with the mouse over it.
         if (m_pressedTitleButton >= 0)
@@ -853,8 +882,10 @@ void TSortGrid::updateHint(const QPoint &pos)
 
 bool TSortGrid::viewportEvent(QEvent *event)
 {
-    if (event->type() == QEvent::Leave)
+    if (event->type() == QEvent::Leave) {
         setHotTitleButton(-1);
+        setHotTitle(-1);
+    }
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         updateHint(help->pos());

@@ -199,11 +199,15 @@ private:
     void drawLine(QPainter &painter, const QColor &color, QPoint from, QPoint to);
     // The title button of a cell, and whether it is drawn "on"; false where there is none.
     bool hasTitleButton(int col, int row, bool &down) const;
+    // Whether the button is drawn now: always beside a title that fits with it, "on" or
+    // under the mouse; a narrower title keeps its room for its text otherwise.
+    bool titleButtonShown(int col, int row) const;
     QRect titleButtonRectIn(const QRect &cell) const;
     // Room at the right of a title cell that the button and the sort mark take from its text.
     int titleReserve(int col, int row) const;
     void drawTitleDecorations(QPainter &painter, int col, int row, const QRect &cell);
     void setHotTitleButton(int col);
+    void setHotTitle(int col);
 
     TVertAlignment m_alignmentVert = taTopJustify;
     TCellBevelStyle m_bevelStyle = cbNone;
@@ -220,6 +224,8 @@ private:
     // The visible column whose title button is under the mouse, and the one pressed.
     int m_hotTitleButton = -1;
     int m_pressedTitleButton = -1;
+    // The visible column whose title is under the mouse.
+    int m_hotTitle = -1;
     bool m_editing = false;
     // The Enter being handled opened the edit, so it must not end it.
     bool m_enterOpenedEdit = false;

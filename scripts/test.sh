@@ -32,7 +32,8 @@ sanitized=(test_dyn_array test_text_number_date test_text_dictionary test_column
            test_material_summary test_window_layout test_clipboard_table test_csv_export
            test_xlsx_export test_base_window_summary test_overflowing_totals
            test_table_export_outside test_window_tab_order test_dimension_summary test_base_window_groups
-           test_base_window_accessibility test_column_value_filters test_base_window_value_filters)
+           test_base_window_accessibility test_column_value_filters test_base_window_value_filters
+           test_column_sort test_base_window_column_sort)
 cmake --preset asan
 cmake --build --preset asan --target "${sanitized[@]}"
 pattern="^($(IFS='|'; echo "${sanitized[*]}"))\$"

@@ -55,28 +55,34 @@ TEST(SortGridTitleButtons, shouldStopTheTitleTextBeforeTheButtonAndSayItIsCut)
     const QString title = QStringLiteral("Dostawca i odbiorca");
     grid->SetCellsAbs(0, 0, title);
     const int textWidth = QFontMetrics(grid->font()).horizontalAdvance(title);
-    // Room for the text alone, not for the text and the button.
-    grid->SetColWidthsAbs(0, textWidth + 8);
-    grid->SetTitleButtons(false);
-    EXPECT_FALSE(grid->IsCellTextCut(0, 0));
-    grid->SetTitleButtons(true);
-    EXPECT_TRUE(grid->IsCellTextCut(0, 0)) << "the hint shows the whole title";
-
-    const QRect cell = grid->CellRect(0, 0);
     const QRect button = grid->TitleButtonRect(0, 0);
     ASSERT_FALSE(button.isEmpty());
-    EXPECT_TRUE(cell.contains(button));
-    const QImage image = grab(*grid);
-    const QRect beside(button.left() - 2, cell.top() + 1, 2, cell.height() - 2);
-    EXPECT_EQ(countInk(image, beside), 0) << "no text runs into the button";
-    const auto [first, last]
-        = inkSpan(image, QRect(cell.left(), cell.top() + 1, button.left() - cell.left(), cell.height() - 2));
-    EXPECT_GE(first, cell.left());
-    EXPECT_LT(last, button.left() - 1);
-    EXPECT_GT(countInk(image, button), 0) << "the button's glyph";
-    // A title that fits beside the button keeps every letter.
+    // Room for the text and the button: the button stands beside the whole title.
     grid->SetColWidthsAbs(0, textWidth + 8 + button.width() + 8);
     EXPECT_FALSE(grid->IsCellTextCut(0, 0));
+    EXPECT_GT(countInk(grab(*grid), grid->TitleButtonRect(0, 0)), 0) << "the button's glyph";
+
+    // Room for the text alone: the title stays whole until the mouse comes over it; then
+    // the button shows and the text stops before it, cut, its hint the whole title.
+    grid->SetColWidthsAbs(0, textWidth + 8);
+    EXPECT_FALSE(grid->IsCellTextCut(0, 0));
+    const QRect cell = grid->CellRect(0, 0);
+    const QImage withButtons = grab(*grid).copy(cell);
+    grid->SetTitleButtons(false);
+    EXPECT_EQ(grab(*grid).copy(cell), withButtons) << "no button yet: the title as it is without one";
+    grid->SetTitleButtons(true);
+    sendMouse(grid->viewport(), QEvent::MouseMove, cell.topLeft() + QPoint(3, 3), Qt::NoButton);
+    EXPECT_TRUE(grid->IsCellTextCut(0, 0));
+    const QRect shown = grid->TitleButtonRect(0, 0);
+    EXPECT_TRUE(cell.contains(shown));
+    const QImage image = grab(*grid);
+    EXPECT_GT(countInk(image, shown), 0) << "the button's glyph";
+    const QRect beside(shown.left() - 2, cell.top() + 1, 2, cell.height() - 2);
+    EXPECT_EQ(countInk(image, beside), 0) << "no text runs into the button";
+    const auto [first, last]
+        = inkSpan(image, QRect(cell.left(), cell.top() + 1, shown.left() - cell.left(), cell.height() - 2));
+    EXPECT_GE(first, cell.left());
+    EXPECT_LT(last, shown.left() - 1);
 }
 
 TEST(SortGridTitleButtons, shouldTakeAClickOnTheButtonAsTheButtonsAndAnyOtherOnTheTitleAsATitleClick)
