@@ -23,32 +23,6 @@ uint64_t orderedBits(double value)
     return (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
 }
 
-// The number or date a cell of a number or date column shows; nothing for an empty cell.
-std::optional<double> shownNumber(int column, const TElement &e)
-{
-    const double quantity = e.IloscZeZnakiem();
-    const double value = e.WartoscZeZnakiem();
-    const bool priced = e.Cena != 0 || quantity != 0;
-    switch (MaterialColumn(column)) {
-    case ColId:
-        return e.Lp;
-    case ColDataDokZewn:
-        return e.DataDokZewn > 0 ? std::optional(e.DataDokZewn) : std::nullopt;
-    case ColDataDokumentu:
-        return e.DataDokumentu > 0 ? std::optional(e.DataDokumentu) : std::nullopt;
-    case ColIlosc:
-        return priced ? std::optional(quantity) : std::nullopt;
-    case ColCena:
-        return priced ? std::optional(e.Cena) : std::nullopt;
-    case ColWartosc:
-        return value >= 0 ? std::optional(value) : std::nullopt;
-    case ColMinusWartosc:
-        return value < 0 ? std::optional(-value) : std::nullopt;
-    default:
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 // Stable: rows of equal keys stay in the order they came in. Eight bits a pass, so that

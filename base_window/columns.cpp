@@ -83,3 +83,28 @@ std::optional<ShownTextField> shownTextField(int column)
     }
     return std::nullopt;
 }
+
+std::optional<double> shownNumber(int column, const TElement &e)
+{
+    const double quantity = e.IloscZeZnakiem();
+    const double value = e.WartoscZeZnakiem();
+    const bool priced = e.Cena != 0 || quantity != 0;
+    switch (MaterialColumn(column)) {
+    case ColId:
+        return e.Lp;
+    case ColDataDokZewn:
+        return e.DataDokZewn > 0 ? std::optional(e.DataDokZewn) : std::nullopt;
+    case ColDataDokumentu:
+        return e.DataDokumentu > 0 ? std::optional(e.DataDokumentu) : std::nullopt;
+    case ColIlosc:
+        return priced ? std::optional(quantity) : std::nullopt;
+    case ColCena:
+        return priced ? std::optional(e.Cena) : std::nullopt;
+    case ColWartosc:
+        return value >= 0 ? std::optional(value) : std::nullopt;
+    case ColMinusWartosc:
+        return value < 0 ? std::optional(-value) : std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}

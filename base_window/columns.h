@@ -57,3 +57,6 @@ struct ShownTextField
     bool trimmed;
 };
 std::optional<ShownTextField> shownTextField(int column);
+// The number or date a cell of the ID, date and number columns shows, as the cell's rules
+// fill it; nothing for an empty cell and for the text columns.
+std::optional<double> shownNumber(int column, const TElement &e);

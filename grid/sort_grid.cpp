@@ -620,24 +620,23 @@ void TSortGrid::drawTitleDecorations(QPainter &painter, int col, int row, const 
 
 void TSortGrid::setHotTitleButton(int col)
 {
-    if (col == m_hotTitleButton)
-        return;
-    const int row = FixedRows() - 1;
-    if (m_hotTitleButton >= 0 && m_hotTitleButton < ColCount())
-        InvalidateCell(m_hotTitleButton, row);
-    m_hotTitleButton = col;
-    if (col >= 0)
-        InvalidateCell(col, row);
+    moveTitleMark(m_hotTitleButton, col);
 }
 
 void TSortGrid::setHotTitle(int col)
 {
-    if (col == m_hotTitle)
+    moveTitleMark(m_hotTitle, col);
+}
+
+void TSortGrid::moveTitleMark(int &marked, int col)
+{
+    if (col == marked)
         return;
+    // Both title cells are drawn again: the one left and the one marked now.
     const int row = FixedRows() - 1;
-    if (m_hotTitle >= 0 && m_hotTitle < ColCount())
-        InvalidateCell(m_hotTitle, row);
-    m_hotTitle = col;
+    if (marked >= 0 && marked < ColCount())
+        InvalidateCell(marked, row);
+    marked = col;
     if (col >= 0)
         InvalidateCell(col, row);
 }

@@ -208,6 +208,8 @@ private:
     void drawTitleDecorations(QPainter &painter, int col, int row, const QRect &cell);
     void setHotTitleButton(int col);
     void setHotTitle(int col);
+    // Moves a mark of one title cell (the hot title, the hot button) to another.
+    void moveTitleMark(int &marked, int col);
 
     TVertAlignment m_alignmentVert = taTopJustify;
     TCellBevelStyle m_bevelStyle = cbNone;
