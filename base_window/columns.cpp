@@ -63,3 +63,66 @@ int columnOfName(const QString &name)
     }
     return -1;
 }
+
+std::optional<ShownTextField> shownTextField(int column)
+{
+    switch (MaterialColumn(column)) {
+    case ColBudowa:
+        return ShownTextField { TextField::Budowa, true };
+    case ColPrzeznaczenie:
+        return ShownTextField { TextField::Przeznaczenie, true };
+    case ColIndeks:
+        return ShownTextField { TextField::Indeks, false };
+    case ColDokument:
+        return ShownTextField { TextField::Dokument, true };
+    case ColNrDokumentu:
+        return ShownTextField { TextField::NrDokumentu, true };
+    case ColPozycja:
+        return ShownTextField { TextField::PozycjaDokumentu, true };
+    case ColNrDokZewn:
+        return ShownTextField { TextField::NrDokZewn, true };
+    case ColNazwa:
+        return ShownTextField { TextField::Nazwa, false };
+    case ColJm:
+        return ShownTextField { TextField::Jm, true };
+    case ColDostawca:
+        return ShownTextField { TextField::DostawcaOdbiorca, true };
+    case ColPobral:
+        return ShownTextField { TextField::PobralZwrocil, true };
+    case ColId:
+    case ColDataDokZewn:
+    case ColDataDokumentu:
+    case ColIlosc:
+    case ColCena:
+    case ColWartosc:
+    case ColMinusWartosc:
+    case MaterialColumnCount:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> shownNumber(int column, const TElement &e)
+{
+    const double quantity = e.IloscZeZnakiem();
+    const double value = e.WartoscZeZnakiem();
+    const bool priced = e.Cena != 0 || quantity != 0;
+    switch (MaterialColumn(column)) {
+    case ColId:
+        return e.Lp;
+    case ColDataDokZewn:
+        return e.DataDokZewn > 0 ? std::optional(e.DataDokZewn) : std::nullopt;
+    case ColDataDokumentu:
+        return e.DataDokumentu > 0 ? std::optional(e.DataDokumentu) : std::nullopt;
+    case ColIlosc:
+        return priced ? std::optional(quantity) : std::nullopt;
+    case ColCena:
+        return priced ? std::optional(e.Cena) : std::nullopt;
+    case ColWartosc:
+        return value >= 0 ? std::optional(value) : std::nullopt;
+    case ColMinusWartosc:
+        return value < 0 ? std::optional(-value) : std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "data/element.h"
+
 #include <QString>
 #include <Qt>
+
+#include <optional>
 
 // The logical columns of the material base grid, in order.
 enum MaterialColumn : int
@@ -50,3 +54,15 @@ const ColumnDef &columnDef(int column);
 // (-1 for none).
 QString columnName(int column);
 int columnOfName(const QString &name);
+
+// The element field a text column shows, and whether the cell trims its trailing blanks;
+// nothing for the number, date and ID columns.
+struct ShownTextField
+{
+    TextField field;
+    bool trimmed;
+};
+std::optional<ShownTextField> shownTextField(int column);
+// The number or date a cell of the ID, date and number columns shows, as the cell's rules
+// fill it; nothing for an empty cell and for the text columns.
+std::optional<double> shownNumber(int column, const TElement &e);

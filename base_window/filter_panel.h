@@ -73,3 +73,5 @@ struct FilterValues
 };
 
 QString filterButtonCaption(const FilterPanel &panel);
+// The same for any filter in force, the panel's or another.
+QString filterButtonCaption(bool anyFilter);

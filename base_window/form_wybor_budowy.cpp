@@ -3,6 +3,7 @@
 #include "base_window/base_window_panels.h"
 #include "base_window/chart_window.h"
 #include "base_window/column_dialog.h"
+#include "base_window/column_sort_wiring.h"
 #include "base_window/column_width_scale.h"
 #include "base_window/exported_file_opener.h"
 #include "base_window/filter_description.h"
@@ -80,6 +81,11 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
         m_elements, m_model, *m_grid, PanelFiltr->btnWyczyscFiltry, [this] { return &shownGrid() == m_grid; },
         this);
     connect(m_valueFiltering, &ValueFilterWiring::filtersChanged, this, Guarded([this] { ZmianaFiltru(); }));
+    m_columnSorting = new ColumnSortWiring(m_elements, m_model, *m_grid, this);
+    connect(m_columnSorting, &ColumnSortWiring::sortChanged, this, Guarded([this] {
+        m_model.RebuildView(false);
+        showView(false);
+    }));
     // Opening state: the view in Lp order, no filter, the filter panel hidden.
     m_model.SetSortOrder(SortOrder::WgLp);
     btnSortowanie->setText(sortOrderCaption(SortOrder::WgLp));
@@ -313,6 +319,11 @@ const ColumnValueFilters &TFormWyborBudowy::valueFilters() const
     return m_valueFiltering->filters();
 }
 
+const ColumnSortState &TFormWyborBudowy::columnSort() const
+{
+    return m_columnSorting->state();
+}
+
 void TFormWyborBudowy::showSummary(bool shown)
 {
     if (shown)
@@ -424,6 +435,7 @@ void TFormWyborBudowy::applyColumnsAndOrder(const WindowLayout &layout)
     s.SetUpdateState(false);
     m_model.SetSortOrder(layout.sortOrder);
     btnSortowanie->setText(sortOrderCaption(layout.sortOrder));
+    m_columnSorting->setState(layout.columnSort);
 }
 
 void TFormWyborBudowy::showFilterPanel(bool shown)
@@ -441,6 +453,7 @@ WindowLayout TFormWyborBudowy::currentLayout() const
         layout.columnVisible[size_t(c)] = !m_model.isColumnHiddenByUser(c);
     }
     layout.sortOrder = m_model.sortOrder();
+    layout.columnSort = m_columnSorting->state();
     layout.filterPanelShown = btnFiltr->isChecked();
     for (int c = 0; c < SummaryColumnCount; ++c) {
         layout.summaryColumnWidths[size_t(c)] = m_widthScale.design(summaryGrid().ColWidthsAbs(c));
@@ -758,13 +771,15 @@ void TFormWyborBudowy::showView(bool reset)
     } else {
         PanelNaklady->setText(MaterialBaseModel::titlePanelText());
     }
-    btnFiltr->setText(m_model.filterButtonCaption());
+    btnFiltr->setText(m_valueFiltering->filterButtonCaption());
     if (m_chartWindow)
         m_chartWindow->viewChanged();
 }
 
 void TFormWyborBudowy::chooseSortOrder(SortOrder order)
 {
+    // One of the eight orders puts an end to a column's sort.
+    m_columnSorting->clear();
     m_model.chooseSortOrder(order);
     btnSortowanie->setText(sortOrderCaption(order));
     showView(false);
@@ -829,8 +844,10 @@ QStringList TFormWyborBudowy::shownTableDescription() const
     } else if (m_model.summaryShown()) {
         state.view = ShownView::MaterialSummary;
     }
-    // A sort by a column title, while one is on, goes into state.columnSort here: it
-    // takes the place of the drop-down's order on the paper.
+    // A sort by a column title takes the place of the drop-down's order on the paper; the
+    // summaries keep their own orders.
+    if (const ColumnSortState &sort = columnSort(); sort.active() && state.view == ShownView::Positions)
+        state.columnSort = ShownTableState::ColumnSort { columnDef(sort.column).title, sort.descending };
     return DescribeShownTable(state);
 }
 

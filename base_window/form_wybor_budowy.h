@@ -17,6 +17,7 @@
 #include <optional>
 
 class ChartWindow;
+class ColumnSortWiring;
 class ColumnValueList;
 class FilterPanelWidget;
 class QAction;
@@ -106,6 +107,8 @@ public:
     void openValueList(int column);
     ColumnValueList *valueList() const;
     const ColumnValueFilters &valueFilters() const;
+    // The position view sorted by a column (a click on its title), or not.
+    const ColumnSortState &columnSort() const;
 
     // The name filters of the export dialog; the first (SYLK) is the default.
     static QStringList exportNameFilters();
@@ -225,6 +228,7 @@ private:
     ValueFilterWiring *m_valueFiltering = nullptr;
     ChartWindow *m_chartWindow = nullptr;
     SavedViewsMenu *m_savedViews = nullptr;
+    ColumnSortWiring *m_columnSorting = nullptr;
     QStackedWidget *m_views = nullptr;
     QRect m_geometry;
     bool m_geometryPending = false;

@@ -229,7 +229,8 @@ void MaterialBaseModel::RebuildView(bool reset)
     m_filter.run(shownFilterArgs(), m_shownRows);
     if (m_rowFilter)
         m_rowFilter(m_shownRows);
-    m_comparer.sort(m_sortOrder, m_shownRows);
+    if (!m_rowOrder || !m_rowOrder(m_shownRows))
+        m_comparer.sort(m_sortOrder, m_shownRows);
 
     // In row order, one addition after another, as the rows are shown; in locals, which
     // stores into the columns' doubles could not change under the loop.

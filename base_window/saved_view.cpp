@@ -281,10 +281,10 @@ SavedViewItems savedViewItems(const SavedView &view)
         else
             items.insert(QString(Key::kValues + column), listItem(choice.values));
     }
-    if (view.columnSort)
+    if (view.layout.columnSort.active())
         items.insert(Key::kColumnSort,
-            QString(columnName(view.columnSort->column)
-                + (view.columnSort->descending ? Key::kDescending : QString())));
+            QString(columnName(view.layout.columnSort.column)
+                + (view.layout.columnSort.descending ? Key::kDescending : QString())));
 
     const WindowLayout &l = view.layout;
     items.insert(Key::kSortOrder, sortOrderCaption(l.sortOrder));
@@ -369,7 +369,7 @@ std::optional<SavedView> savedViewFromItems(const SavedViewItems &items, QString
         const int column = columnOfName(descending ? text.chopped(Key::kDescending.size()) : text);
         // A column this program does not know is a newer program's.
         if (column >= 0)
-            view.columnSort = SavedColumnSort { column, descending };
+            view.layout.columnSort = ColumnSortState { column, descending };
         return !text.isEmpty();
     });
 

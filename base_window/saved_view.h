@@ -25,29 +25,18 @@ struct ColumnValueChoice
     friend bool operator==(const ColumnValueChoice &, const ColumnValueChoice &) = default;
 };
 
-// A sort by one column, asked for by a click on the column's title, ascending or
-// descending. It stands beside the drop-down's order and is stored only when set.
-struct SavedColumnSort
-{
-    int column = 0;
-    bool descending = false;
-
-    friend bool operator==(const SavedColumnSort &, const SavedColumnSort &) = default;
-};
-
 // A saved view "Widok" of the material base window: everything that decides what the
 // window shows, kept under a name. The site is kept by its name, so a view also serves
 // another set of files. The layout holds the sort order, the filter panel's visibility,
-// the summaries (material summary, "Zestawienie wg" with its levels and order) and the
-// widths and visibility of the position and summary columns; the site list's width is
-// the window's, not the view's.
+// the sort by a column title (stored only when set), the summaries (material summary, "Zestawienie wg" with
+// its levels and order) and the widths and visibility of the position and summary columns; the site list's
+// width is the window's, not the view's.
 struct SavedView
 {
     QString name;
     std::optional<QString> site; // the site list's text; none: "<wszystkie>"
     FilterPanel filters;
     QList<ColumnValueChoice> columnValues; // at most one per column, by column
-    std::optional<SavedColumnSort> columnSort;
     WindowLayout layout = WindowLayout::standard();
 
     friend bool operator==(const SavedView &, const SavedView &) = default;

@@ -16,10 +16,11 @@ class TElementy;
 class TSortGrid;
 struct TFormatOptions;
 
-// The column value filters of the position view and the controls around them: Alt+Down
-// on the grid's current column opens the list of its values (or "od … do …"), the
-// filtered columns' titles are marked, and "Wyczyść filtry" clears them too. A change of
-// the filters is announced; the window rebuilds its view on it.
+// The column value filters of the position view and the controls around them: the button
+// in a column's title, or Alt+Down on the grid's current column, opens the list of its
+// values (or "od … do …"); the filtered columns' titles and buttons are marked, and
+// "Wyczyść filtry" clears them too. A change of the filters is announced; the window
+// rebuilds its view on it.
 class ValueFilterWiring final : public QObject
 {
     Q_OBJECT
@@ -44,6 +45,8 @@ public:
     void addTitleHint(int colAbs, int row, QString &hint) const;
     // "… N z M pozycji" for the title panel while a column filter is on; empty otherwise.
     QString countCaption() const;
+    // "Filtr: TAK" while a filter of the panel or of a column is on.
+    QString filterButtonCaption() const;
 
 signals:
     void filtersChanged();

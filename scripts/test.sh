@@ -35,7 +35,8 @@ sanitized=(test_dyn_array test_text_number_date test_text_dictionary test_column
            test_base_window_accessibility test_column_value_filters test_base_window_value_filters
            test_filter_description test_grid_report
            test_chart_data test_chart_window
-           test_saved_views test_base_window_views)
+           test_saved_views test_base_window_views
+           test_column_sort test_base_window_column_sort)
 cmake --preset asan
 cmake --build --preset asan --target "${sanitized[@]}"
 pattern="^($(IFS='|'; echo "${sanitized[*]}"))\$"

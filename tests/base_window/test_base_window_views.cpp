@@ -203,6 +203,12 @@ TEST_F(ViewsTest, aSavedViewChosenFromTheMenuBringsEveryItemBack)
     QTest::keyClick(list.list, Qt::Key_Space); // ZW
     QTest::mouseClick(list.btnOK, Qt::LeftButton);
     chooseFromMenu(w.btnSortowanie, { QStringLiteral("wg Nazwy") });
+    // Two clicks on a title: sorted by that column, descending.
+    for (int click = 0; click < 2; ++click) {
+        const QRect title = g.CellRect(g.AbsToVisible(ColNazwa), 0);
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, QPoint(title.left() + 4, title.center().y()));
+    }
+    ASSERT_EQ(w.columnSort(), (ColumnSortState { ColNazwa, true }));
     g.SetColWidthsAbs(ColNazwa, 222);
     w.model().setColumnVisible(ColPrzeznaczenie, false);
     QTest::mouseClick(w.btnZestawienie, Qt::LeftButton);
@@ -242,6 +248,7 @@ TEST_F(ViewsTest, aSavedViewChosenFromTheMenuBringsEveryItemBack)
     EXPECT_EQ(viewText(w.currentView()), viewText(saved));
     EXPECT_EQ(w.ListaKodow->currentItem()->text(), QStringLiteral("Most"));
     EXPECT_EQ(w.btnSortowanie->text(), QStringLiteral("wg Nazwy"));
+    EXPECT_EQ(w.columnSort(), (ColumnSortState { ColNazwa, true }));
     EXPECT_EQ(w.btnFiltr->text(), QStringLiteral("Filtr: TAK"));
     EXPECT_TRUE(w.btnFiltr->isChecked());
     EXPECT_TRUE(w.PanelFiltr->isVisible());

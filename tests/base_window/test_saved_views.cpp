@@ -92,7 +92,7 @@ SavedView everything()
         { ColIlosc, {}, true, -1.5, 2.25 },
         { ColCena, {}, true, {}, 400 },
     };
-    v.columnSort = SavedColumnSort { ColNazwa, true };
+    v.layout.columnSort = ColumnSortState { ColNazwa, true };
     WindowLayout &l = v.layout;
     l.sortOrder = SortOrder::WgDatyFaktury;
     l.filterPanelShown = true;
