@@ -1,6 +1,7 @@
 #include "base_window/base_window_panels.h"
 
 #include "base_window/dimension_summary.h"
+#include "base_window/filter_description.h"
 #include "base_window/sort_order.h"
 #include "widgets/help_context.h"
 
@@ -148,14 +149,9 @@ GroupingMenu buildGroupingMenu(QWidget *parent)
     g.secondLevel = levelActions(QStringLiteral("Następnie wg"), QStringLiteral("grupa2"), true);
     const auto [orderGroup, orderPrefix]
         = section(QStringLiteral("Porządek grup"), QStringLiteral("porzadek"));
-    const std::pair<const char *, SummaryRowOrder> orders[] = {
-        { "wg nazwy (klucza)", SummaryRowOrder::ByKey },
-        { "wg wartości", SummaryRowOrder::ByValue },
-        { "wg ilości", SummaryRowOrder::ByQuantity },
-        { "wg liczby pozycji", SummaryRowOrder::ByPositions },
-    };
-    for (const auto &[text, order] : orders) {
-        QAction *action = g.menu->addAction(QString::fromUtf8(text));
+    for (const SummaryRowOrder order : { SummaryRowOrder::ByKey, SummaryRowOrder::ByValue,
+             SummaryRowOrder::ByQuantity, SummaryRowOrder::ByPositions }) {
+        QAction *action = g.menu->addAction(summaryRowOrderCaption(order));
         action->setObjectName(orderPrefix + QLatin1Char('_') + QString::number(int(order)));
         action->setCheckable(true);
         action->setData(int(order));
@@ -279,6 +275,13 @@ BottomBar buildBottomBar(QWidget *parent)
         QStringLiteral("Drukuje tabelę"), QStringLiteral("Drukuj tabelę"), parent);
     b.ToolbarButton971 = glyphButton(QStringLiteral("ToolbarButton971"), QStyle::SP_DialogSaveButton,
         QStringLiteral("Eksportuje tabelę"), QStringLiteral("Eksportuj tabelę"), parent);
+    b.btnWykres = new QToolButton(parent);
+    b.btnWykres->setObjectName(QStringLiteral("btnWykres"));
+    b.btnWykres->setText(QStringLiteral("Wykres"));
+    b.btnWykres->setToolTip(QStringLiteral("Wykres pokazanych pozycji: wartość lub ilość wg miesięcy, "
+                                           "udziały grup w wartości"));
+    b.btnWykres->setAccessibleName(QStringLiteral("Wykres"));
+    b.btnWykres->setAutoRaise(true);
 
     auto *panelSortowanie = new QFrame(parent);
     panelSortowanie->setObjectName(QStringLiteral("panelSortowanie"));
@@ -332,6 +335,7 @@ BottomBar buildBottomBar(QWidget *parent)
 
     b.layout->addWidget(b.btnDrukuj);
     b.layout->addWidget(b.ToolbarButton971);
+    b.layout->addWidget(b.btnWykres);
     b.layout->addWidget(panelSortowanie);
     b.layout->addStretch(1);
     b.layout->addWidget(b.BitBtn2);

@@ -64,13 +64,14 @@ struct LoadingPanel
 };
 LoadingPanel buildLoadingPanel(QWidget *parent);
 
-// The bottom bar: print, export, the sort order drop-down and close. The sort menu's
-// actions are in menu order, each with its SortOrder as an int in its data.
+// The bottom bar: print, export, the chart, the sort order drop-down and close. The sort
+// menu's actions are in menu order, each with its SortOrder as an int in its data.
 struct BottomBar
 {
     QHBoxLayout *layout = nullptr;
     QToolButton *btnDrukuj = nullptr;
     QToolButton *ToolbarButton971 = nullptr;
+    QToolButton *btnWykres = nullptr;
     QToolButton *btnSortowanie = nullptr;
     QMenu *PopupSortowanie = nullptr;
     QPushButton *BitBtn2 = nullptr;

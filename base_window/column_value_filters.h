@@ -57,6 +57,18 @@ public:
     bool anyActive() const;
     // Number and date columns take a range.
     static bool isRangeColumn(int column);
+    // What a column's filter keeps, to say so in words: the texts of a list, or a range.
+    bool isRange(int column) const { return m_filters[size_t(column)].kind == Kind::Range; }
+    const QSet<QString> &valuesOf(int column) const { return m_filters[size_t(column)].texts; }
+    QStringList keptTexts(int column) const
+    {
+        const QSet<QString> &texts = valuesOf(column);
+        QStringList sorted(texts.begin(), texts.end());
+        sorted.sort();
+        return sorted;
+    }
+    std::optional<double> rangeFrom(int column) const { return m_filters[size_t(column)].from; }
+    std::optional<double> rangeTo(int column) const { return m_filters[size_t(column)].to; }
 
     // The rows that pass every filter, but the one of `exceptColumn` (-1: none); the
     // order is kept.

@@ -1,5 +1,7 @@
 #include "base_window/columns.h"
 
+#include "data/elementy.h"
+
 #include <QtGlobal>
 
 #include <array>
@@ -44,4 +46,85 @@ const ColumnDef &columnDef(int column)
     static const std::array<ColumnDef, MaterialColumnCount> defs = makeDefs();
     Q_ASSERT(column >= 0 && column < MaterialColumnCount);
     return defs[size_t(column)];
+}
+
+QString columnName(int column)
+{
+    static const std::array<const char *, MaterialColumnCount> names { "id", "budowa", "przeznaczenie",
+        "indeks", "dok", "nr-dok", "poz", "nr-dok-zewn", "data-dok-zewn", "data-dok", "nazwa", "jm",
+        "dostawca", "pobral", "ilosc", "cena", "wartosc", "minus-wartosc" };
+    Q_ASSERT(column >= 0 && column < MaterialColumnCount);
+    return QLatin1String(names[size_t(column)]);
+}
+
+int columnOfName(const QString &name)
+{
+    for (int c = 0; c < MaterialColumnCount; ++c) {
+        if (columnName(c) == name)
+            return c;
+    }
+    return -1;
+}
+
+std::optional<ShownTextField> shownTextField(int column)
+{
+    switch (MaterialColumn(column)) {
+    case ColBudowa:
+        return ShownTextField { TextField::Budowa, true };
+    case ColPrzeznaczenie:
+        return ShownTextField { TextField::Przeznaczenie, true };
+    case ColIndeks:
+        return ShownTextField { TextField::Indeks, false };
+    case ColDokument:
+        return ShownTextField { TextField::Dokument, true };
+    case ColNrDokumentu:
+        return ShownTextField { TextField::NrDokumentu, true };
+    case ColPozycja:
+        return ShownTextField { TextField::PozycjaDokumentu, true };
+    case ColNrDokZewn:
+        return ShownTextField { TextField::NrDokZewn, true };
+    case ColNazwa:
+        return ShownTextField { TextField::Nazwa, false };
+    case ColJm:
+        return ShownTextField { TextField::Jm, true };
+    case ColDostawca:
+        return ShownTextField { TextField::DostawcaOdbiorca, true };
+    case ColPobral:
+        return ShownTextField { TextField::PobralZwrocil, true };
+    case ColId:
+    case ColDataDokZewn:
+    case ColDataDokumentu:
+    case ColIlosc:
+    case ColCena:
+    case ColWartosc:
+    case ColMinusWartosc:
+    case MaterialColumnCount:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> shownNumber(int column, const ElementColumns &c, size_t k)
+{
+    const double quantity = c.iloscZeZnakiem(k);
+    const double value = c.wartoscZeZnakiem(k);
+    const bool priced = c.hasPrice(k) || quantity != 0;
+    switch (MaterialColumn(column)) {
+    case ColId:
+        return c.Lp(k);
+    case ColDataDokZewn:
+        return c.dataDokZewn[k] > 0 ? std::optional(c.dataDokZewn[k]) : std::nullopt;
+    case ColDataDokumentu:
+        return c.dataDokumentu[k] > 0 ? std::optional(c.dataDokumentu[k]) : std::nullopt;
+    case ColIlosc:
+        return priced ? std::optional(quantity) : std::nullopt;
+    case ColCena:
+        return priced ? std::optional(c.cena[k]) : std::nullopt;
+    case ColWartosc:
+        return value >= 0 ? std::optional(value) : std::nullopt;
+    case ColMinusWartosc:
+        return value < 0 ? std::optional(-value) : std::nullopt;
+    default:
+        return std::nullopt;
+    }
 }

@@ -77,5 +77,10 @@ FiltrujArgs FilterValues::toFiltrujArgs(const QByteArray &site, const FilterPane
 
 QString filterButtonCaption(const FilterPanel &panel)
 {
-    return panel.anyActive() ? QStringLiteral("Filtr: TAK") : QStringLiteral("Filtr: NIE");
+    return filterButtonCaption(panel.anyActive());
+}
+
+QString filterButtonCaption(bool anyFilter)
+{
+    return anyFilter ? QStringLiteral("Filtr: TAK") : QStringLiteral("Filtr: NIE");
 }

@@ -53,6 +53,8 @@ struct FilterPanel
     void typeText(FilterText field, const QString &text);
     // The user changed a date: the edit always yields a date, so its box is ticked.
     void pickDate(bool from, QDate date);
+
+    friend bool operator==(const FilterPanel &, const FilterPanel &) = default;
 };
 
 // The six active filter values: texts empty and dates -1 when off.
@@ -71,3 +73,5 @@ struct FilterValues
 };
 
 QString filterButtonCaption(const FilterPanel &panel);
+// The same for any filter in force, the panel's or another.
+QString filterButtonCaption(bool anyFilter);

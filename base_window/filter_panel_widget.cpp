@@ -221,6 +221,33 @@ void FilterPanelWidget::setDates(QDate from, QDate to)
     editFiltrDoDaty->setDate(to);
 }
 
+void FilterPanelWidget::setPanel(const FilterPanel &value)
+{
+    {
+        const QSignalBlocker blockers[]
+            = { QSignalBlocker(editFiltrDlaDostawcy), QSignalBlocker(EditFiltrDlaOdbiorcy),
+                  QSignalBlocker(editFiltrDlaSlowa), QSignalBlocker(editFiltrDlaNrFaktury),
+                  QSignalBlocker(editFiltrOdDaty), QSignalBlocker(editFiltrDoDaty) };
+        editFiltrDlaDostawcy->setEditText(value.supplierText);
+        EditFiltrDlaOdbiorcy->setEditText(value.takerText);
+        editFiltrDlaSlowa->setText(value.wordText);
+        editFiltrDlaNrFaktury->setEditText(value.extDocText);
+        if (value.dateFrom.isValid())
+            editFiltrOdDaty->setDate(value.dateFrom);
+        if (value.dateTo.isValid())
+            editFiltrDoDaty->setDate(value.dateTo);
+    }
+    // Check boxes and radio buttons tell only of clicks.
+    checkFiltrNieDlaDostawcy->setChecked(value.notSupplier);
+    checkFiltrNieDlaOdbiorcy->setChecked(value.notTaker);
+    checkFiltrNieOdDoDaty->setChecked(value.notDates);
+    checkFiltrNieDlaSlowa->setChecked(value.notWord);
+    checkFiltrNieDlaNrFaktury->setChecked(value.notExtDoc);
+    showTicks(value);
+    (value.byExtDocDate ? radioDataFaktury : radioDataDokumentu)->setChecked(true);
+    m_dateRangeHint->setVisible(IsDateRangeReversed(panel(), QDate::currentDate()));
+}
+
 void FilterPanelWidget::fillLists(
     const QStringList &suppliers, const QStringList &takers, const QStringList &extDocs)
 {

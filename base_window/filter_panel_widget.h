@@ -30,6 +30,9 @@ public:
     void setDates(QDate from, QDate to);
     // Refills the three combo lists; the texts typed into them stay.
     void fillLists(const QStringList &suppliers, const QStringList &takers, const QStringList &extDocs);
+    // Every control as the value says (a saved view's panel); nothing counts as a change.
+    // An invalid date leaves its edit's date as it is.
+    void setPanel(const FilterPanel &value);
     // "Wyczyść filtry": every filter off in one step (boxes clear, texts empty, the
     // date radio back on "data dokumentu"), then one "changed". The dates stay shown.
     void clearFilters();

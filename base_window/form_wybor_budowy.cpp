@@ -1,13 +1,19 @@
 #include "base_window/form_wybor_budowy.h"
 
 #include "base_window/base_window_panels.h"
+#include "base_window/chart_window.h"
 #include "base_window/column_dialog.h"
+#include "base_window/column_sort_wiring.h"
 #include "base_window/column_width_scale.h"
 #include "base_window/exported_file_opener.h"
+#include "base_window/filter_description.h"
 #include "base_window/filter_panel_widget.h"
+#include "base_window/report_print_settings.h"
+#include "base_window/saved_views_menu.h"
 #include "base_window/summary_views.h"
 #include "base_window/value_filter_wiring.h"
 #include "base_window/view_grid_setup.h"
+#include "data/codepage.h"
 #include "data/date_utils.h"
 #include "data/text_utils.h"
 #include "grid/sort_grid.h"
@@ -18,22 +24,23 @@
 #include "output/xlsx_export.h"
 #include "widgets/command_guard.h"
 #include "widgets/help_context.h"
+#include "widgets/pol_dialogs.h"
+#include "widgets/save_file_dialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -44,18 +51,6 @@
 
 #include <algorithm>
 #include <memory>
-
-namespace {
-
-// The extension a file-dialog filter such as "pliki eksportowe (*.slk)" stands for;
-// empty for one that takes every file.
-QString filterSuffix(const QString &filter)
-{
-    const QString suffix = filter.section(QStringLiteral("(*."), 1).section(QLatin1Char(')'), 0, 0);
-    return suffix == QLatin1String("*") ? QString() : suffix;
-}
-
-} // namespace
 
 TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &exportFiles, QWidget *parent)
     : QDialog(parent)
@@ -73,33 +68,7 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
     setUpGrid();
 
     askExportFile = [this](const QString &suggested) {
-        QFileDialog dialog(this, QString(), suggested);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(QStringLiteral("slk"));
-        dialog.setNameFilters(exportNameFilters());
-        // Choosing a format gives the name its extension, and a name typed without one
-        // takes the chosen format's.
-        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
-            const QString suffix = filterSuffix(filter);
-            if (suffix.isEmpty())
-                return;
-            dialog.setDefaultSuffix(suffix);
-            auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            if (!name)
-                return;
-            QString text = name->text();
-            for (const QString &known : exportNameFilters()) {
-                const QString ending = QLatin1Char('.') + filterSuffix(known);
-                if (ending.size() > 1 && text.endsWith(ending, Qt::CaseInsensitive)) {
-                    text.chop(ending.size());
-                    break;
-                }
-            }
-            if (!text.isEmpty())
-                name->setText(text + QLatin1Char('.') + suffix);
-        });
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        return askSaveFileName(this, QString(), suggested, exportNameFilters());
     };
     openExportedFile = [](const QString &path) { OpenExportedFile(path); };
     previewReport
@@ -112,6 +81,11 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
         m_elements, m_model, *m_grid, PanelFiltr->btnWyczyscFiltry, [this] { return &shownGrid() == m_grid; },
         this);
     connect(m_valueFiltering, &ValueFilterWiring::filtersChanged, this, Guarded([this] { ZmianaFiltru(); }));
+    m_columnSorting = new ColumnSortWiring(m_elements, m_model, *m_grid, this);
+    connect(m_columnSorting, &ColumnSortWiring::sortChanged, this, Guarded([this] {
+        m_model.RebuildView(false);
+        showView(false);
+    }));
     // Opening state: the view in Lp order, no filter, the filter panel hidden.
     m_model.SetSortOrder(SortOrder::WgLp);
     btnSortowanie->setText(sortOrderCaption(SortOrder::WgLp));
@@ -193,17 +167,24 @@ void TFormWyborBudowy::buildLayout()
     const BottomBar bottom = buildBottomBar(this);
     btnDrukuj = bottom.btnDrukuj;
     ToolbarButton971 = bottom.ToolbarButton971;
+    btnWykres = bottom.btnWykres;
     btnSortowanie = bottom.btnSortowanie;
     PopupSortowanie = bottom.PopupSortowanie;
     BitBtn2 = bottom.BitBtn2;
     connect(btnDrukuj, &QToolButton::clicked, this, Guarded([this] { btnDrukujClick(); }));
     connect(ToolbarButton971, &QToolButton::clicked, this, Guarded([this] { Eksporttabeli1Click(); }));
+    connect(btnWykres, &QToolButton::clicked, this, Guarded([this] { btnWykresClick(); }));
     for (QAction *action : PopupSortowanie->actions()) {
         const auto order = SortOrder(action->data().toInt());
         connect(action, &QAction::triggered, this, Guarded([this, order] { chooseSortOrder(order); }));
     }
     connect(PopupSortowanie, &QMenu::aboutToShow, this, Guarded([this] { PopupSortowaniePopup(); }));
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
+    m_savedViews = new SavedViewsMenu(
+        this, [this] { return currentView(); }, [this](const SavedView &view) { applyView(view); });
+    btnWidoki = m_savedViews->btnWidoki;
+    // After the sort order, before the stretch that keeps "Zamknij" at the right.
+    bottom.layout->insertWidget(bottom.layout->indexOf(BitBtn2) - 1, btnWidoki);
     mainLayout->addLayout(bottom.layout);
 
     dfsSplitter1->addWidget(sites.panel);
@@ -249,7 +230,7 @@ void TFormWyborBudowy::setReadingTabOrder()
             chain << w;
     }
     chain << m_grid << &summaryGrid() << &groupGrid() << &groupPositionsGrid() << btnDrukuj
-          << ToolbarButton971 << btnSortowanie << BitBtn2;
+          << ToolbarButton971 << btnWykres << btnSortowanie << btnWidoki << BitBtn2;
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
@@ -336,6 +317,11 @@ ColumnValueList *TFormWyborBudowy::valueList() const
 const ColumnValueFilters &TFormWyborBudowy::valueFilters() const
 {
     return m_valueFiltering->filters();
+}
+
+const ColumnSortState &TFormWyborBudowy::columnSort() const
+{
+    return m_columnSorting->state();
 }
 
 void TFormWyborBudowy::showSummary(bool shown)
@@ -449,6 +435,7 @@ void TFormWyborBudowy::applyColumnsAndOrder(const WindowLayout &layout)
     s.SetUpdateState(false);
     m_model.SetSortOrder(layout.sortOrder);
     btnSortowanie->setText(sortOrderCaption(layout.sortOrder));
+    m_columnSorting->setState(layout.columnSort);
 }
 
 void TFormWyborBudowy::showFilterPanel(bool shown)
@@ -466,6 +453,7 @@ WindowLayout TFormWyborBudowy::currentLayout() const
         layout.columnVisible[size_t(c)] = !m_model.isColumnHiddenByUser(c);
     }
     layout.sortOrder = m_model.sortOrder();
+    layout.columnSort = m_columnSorting->state();
     layout.filterPanelShown = btnFiltr->isChecked();
     for (int c = 0; c < SummaryColumnCount; ++c) {
         layout.summaryColumnWidths[size_t(c)] = m_widthScale.design(summaryGrid().ColWidthsAbs(c));
@@ -480,6 +468,84 @@ WindowLayout TFormWyborBudowy::currentLayout() const
     layout.sitePanelWidth = std::clamp(
         m_sitePanelWidth, WindowLayout::kMinimumSitePanelWidth, WindowLayout::kMaximumSitePanelWidth);
     return layout;
+}
+
+SavedView TFormWyborBudowy::currentView() const
+{
+    SavedView view;
+    // "<wszystkie>" and the empty item both show every site.
+    const int site = ListaKodow->currentRow();
+    if (site > 0 && !ListaKodow->item(site)->text().isEmpty())
+        view.site = ListaKodow->item(site)->text();
+    view.filters = PanelFiltr->panel();
+    view.columnValues = m_valueFiltering->choices();
+    view.layout = currentLayout();
+    return view;
+}
+
+void TFormWyborBudowy::applyView(const SavedView &view)
+{
+    int site = 0;
+    QString missingSite;
+    if (view.site) {
+        // As spelled in the view; the list keeps one spelling of sites that differ in
+        // letter case only.
+        const QList<QListWidgetItem *> exact = ListaKodow->findItems(*view.site, Qt::MatchExactly);
+        const QList<QListWidgetItem *> anyCase = ListaKodow->findItems(*view.site, Qt::MatchFixedString);
+        if (!exact.isEmpty())
+            site = ListaKodow->row(exact.first());
+        else if (!anyCase.isEmpty())
+            site = ListaKodow->row(anyCase.first());
+        else
+            missingSite = *view.site;
+    }
+
+    PanelFiltr->setPanel(view.filters);
+    m_valueFiltering->setChoices(view.columnValues);
+    WindowLayout layout = view.layout;
+    // The site list keeps the width the user gave it.
+    layout.sitePanelWidth = m_sitePanelWidth;
+    applyColumnsAndOrder(layout);
+    showFilterPanel(layout.filterPanelShown);
+    // The summaries are switched without a rebuild of their own: the one rebuild below
+    // makes what is shown.
+    m_model.setSummaryShown(false);
+    m_summaries->setGroupsShown(false);
+    m_summaries->groups().setGrouping(layout.grouping);
+    m_summaries->setOrder(layout.groupOrder, layout.groupDescending);
+    if (layout.groupsShown)
+        m_summaries->setGroupsShown(true);
+
+    {
+        const QSignalBlocker blocker(ListaKodow);
+        ListaKodow->setCurrentRow(site);
+    }
+    m_model.setFilterPanel(PanelFiltr->panel());
+    // One rebuild, with the column reset of a site change; then the view's own columns.
+    m_model.ListaKodowClick(site);
+    {
+        const QSignalBlocker blocker(ListaKodow);
+        ListaKodow->setCurrentRow(m_model.selectedSite());
+    }
+    setSitePanelCollapsed(m_model.sitePanelCollapsed());
+    for (int c = 0; c < MaterialColumnCount; ++c)
+        m_model.setColumnVisible(c, layout.columnVisible[size_t(c)]);
+    if (layout.summaryShown)
+        m_model.setSummaryShown(true);
+    btnZestawienie->setChecked(layout.summaryShown);
+    Zestawienie1->setChecked(layout.summaryShown);
+    m_views->setCurrentWidget(&shownGrid());
+    showView(true);
+    m_grid->SetTopRow(1);
+    if (m_grid->RowCount() > 1)
+        m_grid->FocusCell(m_grid->Col(), 1, true);
+    if (isVisible())
+        shownGrid().setFocus();
+    if (!missingSite.isEmpty())
+        PolMessageBox(QStringLiteral("Budowy „%1” z widoku „%2” nie ma w tej bazie materiałów.\r\n"
+                                     "Widok pokazuje wszystkie budowy.")
+                          .arg(missingSite, view.name),
+            MessageKind::Information, MessageButtonSet::OK, 0);
 }
 
 void TFormWyborBudowy::restoreStandardLayout()
@@ -550,6 +616,9 @@ void TFormWyborBudowy::done(int result)
     // nothing of it reaches the elements.
     if (m_loader)
         m_loader->cancel();
+    // A window of its own is not hidden with its parent.
+    if (m_chartWindow)
+        m_chartWindow->close();
     QDialog::done(result);
     if (m_loader) {
         m_loader.reset();
@@ -562,7 +631,7 @@ void TFormWyborBudowy::setLoading(bool loading)
     PanelWczytywanie->setVisible(loading);
     m_views->setVisible(!loading);
     for (QWidget *control : std::initializer_list<QWidget *> { ListaKodow, btnFiltr, btnZestawienie,
-             btnZestawienieWg, btnDrukuj, ToolbarButton971, btnSortowanie })
+             btnZestawienieWg, btnDrukuj, ToolbarButton971, btnWykres, btnSortowanie, btnWidoki })
         control->setEnabled(!loading);
     if (loading) {
         setWindowTitle(QStringLiteral("Baza materiałów PZ, RW, ZW"));
@@ -702,11 +771,15 @@ void TFormWyborBudowy::showView(bool reset)
     } else {
         PanelNaklady->setText(MaterialBaseModel::titlePanelText());
     }
-    btnFiltr->setText(m_model.filterButtonCaption());
+    btnFiltr->setText(m_valueFiltering->filterButtonCaption());
+    if (m_chartWindow)
+        m_chartWindow->viewChanged();
 }
 
 void TFormWyborBudowy::chooseSortOrder(SortOrder order)
 {
+    // One of the eight orders puts an end to a column's sort.
+    m_columnSorting->clear();
     m_model.chooseSortOrder(order);
     btnSortowanie->setText(sortOrderCaption(order));
     showView(false);
@@ -753,7 +826,47 @@ QString TFormWyborBudowy::droppedColumnsNote(const QStringList &droppedTitles)
         : QStringLiteral("Kolumny %1 nie mieszczą się na stronie i nie zostaną wydrukowane.");
     return which.arg(quoted.join(QStringLiteral(", ")))
         + QStringLiteral(" Aby zrobić dla nich miejsce, ukryj inne kolumny poleceniem „Widoczne kolumny...” "
-                         "z menu tabeli (prawy przycisk myszy na tabeli).");
+                         "z menu tabeli (prawy przycisk myszy na tabeli) albo zaznacz „Dopasuj do szerokości "
+                         "strony”.");
+}
+
+QStringList TFormWyborBudowy::shownTableDescription() const
+{
+    ShownTableState state = ShownTableStateOf(m_model, &m_valueFiltering->filters());
+    if (m_summaries->groupsShown()) {
+        const DimensionSummary &groups = m_summaries->groups();
+        state.view = m_summaries->showsGroupPositions() ? ShownView::GroupPositions : ShownView::Groups;
+        state.grouping = groups.grouping();
+        state.groupOrder = groups.order();
+        state.groupDescending = groups.descending();
+        if (m_summaries->showsGroupPositions())
+            state.groupRow = groups.rowDescription(m_summaries->openedGroupRow());
+    } else if (m_model.summaryShown()) {
+        state.view = ShownView::MaterialSummary;
+    }
+    // A sort by a column title takes the place of the drop-down's order on the paper; the
+    // summaries keep their own orders.
+    if (const ColumnSortState &sort = columnSort(); sort.active() && state.view == ShownView::Positions)
+        state.columnSort = ShownTableState::ColumnSort { columnDef(sort.column).title, sort.descending };
+    return DescribeShownTable(state);
+}
+
+bool TFormWyborBudowy::reportFitsToWidth() const
+{
+    if (openSettings) {
+        if (const std::unique_ptr<QSettings> settings = openSettings())
+            return ReadReportFitToWidth(*settings);
+    }
+    return m_reportFitsToWidth;
+}
+
+void TFormWyborBudowy::setReportFitsToWidth(bool fit)
+{
+    m_reportFitsToWidth = fit;
+    if (openSettings) {
+        if (const std::unique_ptr<QSettings> settings = openSettings())
+            WriteReportFitToWidth(*settings, fit);
+    }
 }
 
 void TFormWyborBudowy::btnDrukujClick()
@@ -764,6 +877,9 @@ void TFormWyborBudowy::btnDrukujClick()
     ReportPreviewOptions options;
     options.pdfFileName = suggestedFileName(QStringLiteral(".pdf"));
     options.droppedColumnsNote = &TFormWyborBudowy::droppedColumnsNote;
+    options.report.descriptionLines = shownTableDescription();
+    options.report.fitToWidth = reportFitsToWidth();
+    options.fitToWidthChanged = [this](bool fit) { setReportFitsToWidth(fit); };
     previewReport(table, title, options);
 }
 
@@ -785,8 +901,10 @@ void TFormWyborBudowy::Eksporttabeli1Click()
         // The file's extension says the format; anything but a workbook or CSV is SYLK.
         const QString suffix = QFileInfo(path).suffix().toLower();
         if (suffix == QLatin1String("xlsx")) {
-            // The sheet is named after the chosen site.
-            ExportTableXlsx(*table, path, { m_model.shownSiteName(), windowTitle(), true, true });
+            // The sheet is named after the chosen site; the lines go on a sheet of their own.
+            XlsxOptions options { m_model.shownSiteName(), windowTitle(), true, true };
+            options.descriptionLines = shownTableDescription();
+            ExportTableXlsx(*table, path, options);
         } else if (suffix == QLatin1String("csv")) {
             ExportTableCsv(*table, path, true, m_model.decimalPoint());
         } else {
@@ -840,4 +958,27 @@ void TFormWyborBudowy::backToGroups()
     m_summaries->closeGroupPositions();
     showView(false);
     m_summaries->focusOpenedRow(isVisible());
+}
+
+void TFormWyborBudowy::btnWykresClick()
+{
+    if (!m_chartWindow) {
+        // The pie groups as the summary by dimensions does while it is shown.
+        m_chartWindow = new ChartWindow(
+            m_elements,
+            [this] {
+                ChartInput input;
+                input.shown = &m_model.ShownRows();
+                input.site = m_model.shownSiteName();
+                input.unit = cp1250::toUnicode(m_model.CommonUnit());
+                if (groupSummaryShown())
+                    input.pieDimension = groupSummary().grouping().first;
+                return input;
+            },
+            this);
+    }
+    m_chartWindow->viewChanged();
+    m_chartWindow->show();
+    m_chartWindow->raise();
+    m_chartWindow->activateWindow();
 }

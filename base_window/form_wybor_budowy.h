@@ -9,12 +9,15 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class ChartWindow;
+class ColumnSortWiring;
 class ColumnValueList;
 class FilterPanelWidget;
 class QAction;
@@ -23,16 +26,19 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QProgressBar;
+class QSettings;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
+class SavedViewsMenu;
 class SummaryViews;
 class TSortGrid;
 class TableSource;
 class ValueFilterWiring;
 struct ReportPreviewOptions;
+struct SavedView;
 
 // The material base window: a thin layer over MaterialBaseModel. The controls feed the
 // model's site, filters and sort order; the grid reads its cells, looks and hints from
@@ -70,6 +76,10 @@ public:
     void btnFiltrClick();
     void btnDrukujClick();
     void Eksporttabeli1Click();
+    // "Wykres": the chart window of the shown positions, made at the first click and
+    // brought to the front at the others; it follows the window's views.
+    void btnWykresClick();
+    ChartWindow *chartWindow() const { return m_chartWindow; }
     void Widocznekolumny1Click();
     void chooseSortOrder(SortOrder order);
     void PopupSortowaniePopup();
@@ -97,6 +107,8 @@ public:
     void openValueList(int column);
     ColumnValueList *valueList() const;
     const ColumnValueFilters &valueFilters() const;
+    // The position view sorted by a column (a click on its title), or not.
+    const ColumnSortState &columnSort() const;
 
     // The name filters of the export dialog; the first (SYLK) is the default.
     static QStringList exportNameFilters();
@@ -117,11 +129,26 @@ public:
     // "wg Lp", the filter panel hidden (its filters stay) and the standard site list.
     void restoreStandardLayout();
 
+    // "Widoki": the whole view as a saved view can keep it, and a saved view shown in one
+    // rebuild. A site the files do not hold is told of, and all sites are shown.
+    SavedView currentView() const;
+    void applyView(const SavedView &view);
+    SavedViewsMenu &savedViews() const { return *m_savedViews; }
+
     // The caption as a file name: every ":", "\" and "/" replaced by "-", then the
     // extension (".slk", ".pdf").
     QString suggestedFileName(const QString &extension) const;
     // What the print preview says when the report leaves columns out.
     static QString droppedColumnsNote(const QStringList &droppedTitles);
+    // What the shown table is, in words: the lines a report and a workbook carry.
+    QStringList shownTableDescription() const;
+    // "Dopasuj do szerokości strony": remembered in the settings when there are some.
+    bool reportFitsToWidth() const;
+    void setReportFitsToWidth(bool fit);
+
+    // Where the window keeps the user's print choices between openings; without it they
+    // last as long as the window.
+    std::function<std::unique_ptr<QSettings>()> openSettings;
 
     // Seams for tests: where the export goes (empty: cancelled), what opens it, and
     // the report's preview.
@@ -139,6 +166,7 @@ public:
     FilterPanelWidget *PanelFiltr = nullptr;
     QToolButton *btnDrukuj = nullptr;
     QToolButton *ToolbarButton971 = nullptr;
+    QToolButton *btnWykres = nullptr;
     QToolButton *btnSortowanie = nullptr;
     QMenu *PopupSortowanie = nullptr;
     QMenu *GridPopupMenu = nullptr;
@@ -150,6 +178,7 @@ public:
     QToolButton *btnWrocDoZestawienia = nullptr;
     QAction *PrzywrocUklad1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
+    QToolButton *btnWidoki = nullptr;
     // Shown instead of the table while the files are loaded.
     QFrame *PanelWczytywanie = nullptr;
     QLabel *lblWczytywanie = nullptr;
@@ -197,6 +226,9 @@ private:
     // The summaries' pages of the view stack, and the column value filters of the grid.
     SummaryViews *m_summaries = nullptr;
     ValueFilterWiring *m_valueFiltering = nullptr;
+    ChartWindow *m_chartWindow = nullptr;
+    SavedViewsMenu *m_savedViews = nullptr;
+    ColumnSortWiring *m_columnSorting = nullptr;
     QStackedWidget *m_views = nullptr;
     QRect m_geometry;
     bool m_geometryPending = false;
@@ -210,6 +242,7 @@ private:
     std::unique_ptr<MaterialBaseLoader> m_loader;
     std::exception_ptr m_loadError;
     QTimer *m_progressTimer = nullptr;
+    bool m_reportFitsToWidth = false;
     // The site list's row when a mouse button went down on it: a press on the site
     // already chosen changes no row, and is a click on that site all the same.
     int m_siteRowAtPress = -1;

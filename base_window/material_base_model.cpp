@@ -262,9 +262,10 @@ void MaterialBaseModel::RebuildView(bool reset)
     if (m_rowFilter)
         m_rowFilter(m_shownRows);
     const ElementColumns &c = m_elements.columns();
-    // The filter gives ascending positions: "wg Lp" has nothing to do while the list
-    // numbers its elements by position.
-    if (m_sortOrder != SortOrder::WgLp || !c.numberedInOrder())
+    // A column's sort, when one is on, takes the place of the drop-down's order. The
+    // filter gives ascending positions: "wg Lp" has nothing to do while the list numbers
+    // its elements by position.
+    if ((!m_rowOrder || !m_rowOrder(m_shownRows)) && (m_sortOrder != SortOrder::WgLp || !c.numberedInOrder()))
         m_comparer.sort(m_sortOrder, m_shownRows);
 
     // The totals on this thread while another core looks at the units.

@@ -84,6 +84,9 @@ public:
     // A further filter over the rows the site and the panel leave (the column value
     // filters), applied by every rebuild before the sort and the totals; empty: none.
     void setRowFilter(std::function<void(TIntArray &rows)> filter) { m_rowFilter = std::move(filter); }
+    // An order of the shown rows in place of the sort order's (a column's sort), asked by
+    // every rebuild; it answers false, leaving the rows to the sort order, while it is off.
+    void setRowOrder(std::function<bool(TIntArray &rows)> order) { m_rowOrder = std::move(order); }
     QString filterButtonCaption() const;
     // Contents of the three combo lists, fresh from the elements.
     QStringList supplierItems() const;
@@ -191,6 +194,7 @@ private:
     FilterPanel m_panel;
     FilterValues m_values;
     std::function<void(TIntArray &rows)> m_rowFilter;
+    std::function<bool(TIntArray &rows)> m_rowOrder;
     SortOrder m_sortOrder = SortOrder::WgLp;
 
     TIntArray m_shownRows { 1000, 1000, 1 };

@@ -1,6 +1,7 @@
 #include "base_window/material_base_window.h"
 
 #include "base_window/form_wybor_budowy.h"
+#include "base_window/saved_views_menu.h"
 #include "base_window/window_layout.h"
 #include "widgets/pol_dialogs.h"
 
@@ -41,9 +42,12 @@ void ShowMaterialBaseLoading(TElementy &elements, const QStringList &exportFiles
     const int height = qMax(200, workArea.y() + workArea.height() - top);
 
     TFormWyborBudowy window(elements, exportFiles, mainWindow);
+    window.openSettings = layoutStore;
     if (layoutStore) {
         if (const std::unique_ptr<QSettings> store = layoutStore())
             window.setRememberedLayout(ReadWindowLayout(*store));
+        // The saved views are kept beside the layout.
+        window.savedViews().setStore(layoutStore);
     }
     window.beginOpening(QRect(left, top, width, height), loading);
 

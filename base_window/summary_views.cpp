@@ -276,6 +276,7 @@ void SummaryViews::dropGroupsForMaterialSummary()
         return;
     m_groupsShown = false;
     m_drillRows.clear();
+    m_backButton->hide();
     m_menu.button->setChecked(false);
 }
 

@@ -64,6 +64,8 @@ public:
     // The positions behind one summary row; false for a row without any in the view.
     bool openGroupRow(int row);
     bool showsGroupPositions() const { return !m_drillRows.empty(); }
+    // The summary row whose positions are shown.
+    int openedGroupRow() const { return m_drillGroupRow; }
     // Back to the summary page; the current cell returns to the row opened last.
     void closeGroupPositions();
     void focusOpenedRow(bool takeFocus);

@@ -10,7 +10,11 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -27,6 +31,17 @@ ValueFilterWiring::ValueFilterWiring(const TElementy &elements, MaterialBaseMode
     m_valueList = new ColumnValueList(window);
     connect(m_valueList, &ColumnValueList::accepted, this, Guarded([this] { valueListAccepted(); }));
     m_grid.installEventFilter(this);
+    m_valueList->installEventFilter(this);
+    // Every column of the positions offers its values through the button in its title.
+    m_grid.SetTitleButtons(true);
+    m_grid.OnGetTitleButton = [this](const TSortGrid &, int colAbs, bool &hasButton, bool &down) {
+        hasButton = colAbs >= 0 && colAbs < MaterialColumnCount;
+        down = hasButton && m_filters.isActive(colAbs);
+    };
+    m_grid.OnTitleButtonClick = [this](TSortGrid &sender, int col, int) {
+        const int column = sender.VisibleToAbs(col);
+        RunGuarded([this, column] { openValueList(column); });
+    };
     // "Wyczyść filtry" clears the column value filters too.
     connect(clearFilters, &QPushButton::clicked, this, Guarded([this] {
         if (m_filters.anyActive()) {
@@ -38,6 +53,15 @@ ValueFilterWiring::ValueFilterWiring(const TElementy &elements, MaterialBaseMode
 
 bool ValueFilterWiring::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_valueList && event->type() == QEvent::MouseButtonPress) {
+        // A press outside closes the list. On the button that opened it, that press must
+        // not reach the button again and open the list anew: the button toggles the list.
+        const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        const QRect button = m_grid.TitleButtonRect(m_grid.AbsToVisible(m_valueListColumn), 0);
+        m_valueList->setAttribute(Qt::WA_NoMouseReplay,
+            !m_valueList->rect().contains(m_valueList->mapFromGlobal(global))
+                && button.contains(m_grid.viewport()->mapFromGlobal(global)));
+    }
     if (watched == &m_grid && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)) {
@@ -75,6 +99,38 @@ QString ValueFilterWiring::countCaption() const
         + QStringLiteral("%1 z %2 pozycji").arg(m_model.ShownRows().Count()).arg(all.Count());
 }
 
+QList<ColumnValueChoice> ValueFilterWiring::choices() const
+{
+    QList<ColumnValueChoice> out;
+    for (int c = 0; c < MaterialColumnCount; ++c) {
+        if (!m_filters.isActive(c))
+            continue;
+        if (m_filters.isRange(c))
+            out << ColumnValueChoice { c, {}, true, m_filters.rangeFrom(c), m_filters.rangeTo(c) };
+        else
+            out << ColumnValueChoice { c, m_filters.keptTexts(c), false, {}, {} };
+    }
+    return out;
+}
+
+void ValueFilterWiring::setChoices(const QList<ColumnValueChoice> &choices)
+{
+    m_filters.clearAll();
+    for (const ColumnValueChoice &choice : choices) {
+        if (choice.column < 0 || choice.column >= MaterialColumnCount)
+            continue;
+        if (choice.range && ColumnValueFilters::isRangeColumn(choice.column))
+            m_filters.setRange(choice.column, choice.from, choice.to);
+        else if (!choice.range)
+            m_filters.setValues(choice.column, choice.values);
+    }
+}
+
+QString ValueFilterWiring::filterButtonCaption() const
+{
+    return ::filterButtonCaption(m_model.filterPanel().anyActive() || m_filters.anyActive());
+}
+
 void ValueFilterWiring::openValueList(int column)
 {
     if (column < 0 || column >= MaterialColumnCount || !m_positionsShown())
@@ -91,7 +147,16 @@ void ValueFilterWiring::openValueList(int column)
     const int visible = m_grid.AbsToVisible(column);
     const QRect cell = m_grid.CellRect(qMax(0, visible), 0);
     m_valueList->adjustSize();
-    m_valueList->move(m_grid.viewport()->mapToGlobal(cell.bottomLeft()));
+    // Under the title, but whole on the screen: the last columns' titles lie near its edge.
+    QPoint at = m_grid.viewport()->mapToGlobal(cell.bottomLeft());
+    if (const QScreen *screen = m_grid.screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(
+            std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - m_valueList->width())));
+        at.setY(
+            std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - m_valueList->height())));
+    }
+    m_valueList->move(at);
     m_valueList->show();
     if (m_valueList->isRange())
         m_valueList->editOd->setFocus();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base_window/column_value_filters.h"
+#include "base_window/saved_view.h"
 
 #include <QObject>
 #include <QString>
@@ -15,10 +16,11 @@ class TElementy;
 class TSortGrid;
 struct TFormatOptions;
 
-// The column value filters of the position view and the controls around them: Alt+Down
-// on the grid's current column opens the list of its values (or "od … do …"), the
-// filtered columns' titles are marked, and "Wyczyść filtry" clears them too. A change of
-// the filters is announced; the window rebuilds its view on it.
+// The column value filters of the position view and the controls around them: the button
+// in a column's title, or Alt+Down on the grid's current column, opens the list of its
+// values (or "od … do …"); the filtered columns' titles and buttons are marked, and
+// "Wyczyść filtry" clears them too. A change of the filters is announced; the window
+// rebuilds its view on it.
 class ValueFilterWiring final : public QObject
 {
     Q_OBJECT
@@ -33,12 +35,18 @@ public:
     void openValueList(int column);
     ColumnValueList *valueList() const { return m_valueList; }
     const ColumnValueFilters &filters() const { return m_filters; }
+    // The filters as chosen, by column, and the same set again (a saved view's); setting
+    // them announces nothing, the window rebuilds once when the whole view is set.
+    QList<ColumnValueChoice> choices() const;
+    void setChoices(const QList<ColumnValueChoice> &choices);
 
     // A filtered column's title: underlined and slanted, with a hint on how to change it.
     void markTitle(int colAbs, int row, TFormatOptions &format) const;
     void addTitleHint(int colAbs, int row, QString &hint) const;
     // "… N z M pozycji" for the title panel while a column filter is on; empty otherwise.
     QString countCaption() const;
+    // "Filtr: TAK" while a filter of the panel or of a column is on.
+    QString filterButtonCaption() const;
 
 signals:
     void filtersChanged();

@@ -106,6 +106,13 @@ WindowLayout ReadWindowLayout(QSettings &settings)
         if (order == sortOrderCaption(SortOrder(i)))
             layout.sortOrder = SortOrder(i);
     }
+    // Written quoted; typed in by hand without quotes, the comma makes it a list.
+    const QVariant columnSort = settings.value(kColumnSort);
+    const QString columnSortText = columnSort.typeId() == QMetaType::QStringList
+        ? columnSort.toStringList().join(QLatin1Char(','))
+        : columnSort.toString();
+    if (const auto state = ColumnSort::fromText(columnSortText))
+        layout.columnSort = *state;
     layout.filterPanelShown = readBool(settings, kFilterPanel, layout.filterPanelShown);
     layout.summaryShown = readBool(settings, kSummary, layout.summaryShown);
     layout.groupsShown = readBool(settings, kGroups, layout.groupsShown) && !layout.summaryShown;
@@ -130,6 +137,7 @@ void WriteWindowLayout(QSettings &settings, const WindowLayout &layout)
     write(settings, kSummaryColumnWidths, kSummaryHiddenColumns, layout.summaryColumnWidths,
         layout.summaryColumnVisible);
     settings.setValue(kSortOrder, sortOrderCaption(layout.sortOrder));
+    settings.setValue(kColumnSort, ColumnSort::toText(layout.columnSort));
     settings.setValue(kFilterPanel, layout.filterPanelShown);
     settings.setValue(kSitePanelWidth, layout.sitePanelWidth);
     settings.setValue(kSummary, layout.summaryShown);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base_window/column_sort.h"
 #include "base_window/columns.h"
 #include "base_window/dimension_summary.h"
 #include "base_window/material_summary.h"
@@ -12,7 +13,7 @@
 class QSettings;
 
 // How the user left the material base window, kept between openings in the program's
-// settings: the column widths, the columns hidden in the column dialog, the sort order,
+// settings: the column widths, the columns hidden in the column dialog, the sort order (or a column's sort),
 // whether the filter panel is shown, how wide the site list is, whether the material
 // summary is shown, with its own column widths and hidden columns, and the summary by
 // dimensions (shown or not, its levels as "site,material", its order as "value-desc"). The standard layout
@@ -27,6 +28,8 @@ struct WindowLayout
     std::array<int, MaterialColumnCount> columnWidths {};
     std::array<bool, MaterialColumnCount> columnVisible {};
     SortOrder sortOrder = SortOrder::WgLp;
+    // A column's sort, put in place of the sort order by a title click; kept as "Nazwa,malejąco".
+    ColumnSortState columnSort;
     bool filterPanelShown = false;
     int sitePanelWidth = kStandardSitePanelWidth;
     bool summaryShown = false;
@@ -47,6 +50,7 @@ inline constexpr QStringView kGroup = u"OknoBazyMaterialow";
 inline constexpr QStringView kColumnWidths = u"SzerokosciKolumn";
 inline constexpr QStringView kHiddenColumns = u"UkryteKolumny";
 inline constexpr QStringView kSortOrder = u"Sortowanie";
+inline constexpr QStringView kColumnSort = u"SortowanieKolumny";
 inline constexpr QStringView kFilterPanel = u"PanelFiltrow";
 inline constexpr QStringView kSitePanelWidth = u"SzerokoscListyBudow";
 inline constexpr QStringView kSummary = u"Zestawienie";

@@ -1,4 +1,5 @@
 // Speed and memory of the material data and the base model on synthetic export files.
+#include "base_window/column_sort.h"
 #include "base_window/material_base_model.h"
 #include "base_window/material_base_table.h"
 #include "bench/export_generator.h"
@@ -160,6 +161,37 @@ void BM_SortByName(benchmark::State &state)
     }
 }
 
+// A click on a column's title over all rows, as BM_SortByName measures "wg Nazwy": the
+// first after opening (a text column's ranks are made by that click) and any later one.
+// Args: positions, column, 1 for the first click.
+void BM_SortByColumnTitle(benchmark::State &state)
+{
+    const int column = int(state.range(1));
+    const bool first = state.range(2) == 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto open = std::make_unique<OpenModel>(int(state.range(0)));
+        ColumnSort sort(open->elements);
+        open->model.setRowOrder([&sort](TIntArray &rows) { return sort.sort(rows); });
+        open->firstScreen();
+        open->model.finishPreparation();
+        if (!first) {
+            sort.setState({ column, true });
+            open->model.RebuildView(false);
+        }
+        sort.clear();
+        open->model.RebuildView(false);
+        state.ResumeTiming();
+        sort.titleClicked(column);
+        open->model.RebuildView(false);
+        open->firstScreen();
+        benchmark::DoNotOptimize(open->model.ShownRows().Count());
+        state.PauseTiming();
+        open.reset();
+        state.ResumeTiming();
+    }
+}
+
 // The whole table to a file. Arg: 0 text, 1 SYLK, 2 HTML.
 void BM_Export(benchmark::State &state)
 {
@@ -201,6 +233,11 @@ BENCHMARK(BM_WordFilterKeystroke)
 BENCHMARK(BM_SortByName)
     ->ArgsProduct({ { 100'000, 1'000'000, 10'000'000 }, { 1, 0 } })
     ->ArgNames({ "positions", "first" })
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByColumnTitle)
+    ->ArgsProduct({ { 1'000'000 }, { ColNazwa, ColDostawca, ColCena, ColDataDokumentu }, { 1, 0 } })
+    ->ArgNames({ "positions", "column", "first" })
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export)

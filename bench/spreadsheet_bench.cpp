@@ -3,7 +3,7 @@
 #include "base_window/material_base_model.h"
 #include "base_window/material_base_table.h"
 #include "base_window/material_summary.h"
-#include "bench/export_generator.h"
+#include "bench/opened_base.h"
 #include "data/elementy.h"
 #include "output/csv_export.h"
 #include "output/xlsx_export.h"
@@ -16,24 +16,12 @@
 
 namespace {
 
-struct OpenModel
-{
-    explicit OpenModel(int positions)
-    {
-        model.load({ cachedExportFile(positions, ExportLayout::TabSeparated) });
-        model.selectInitialSite();
-        model.finishPreparation();
-    }
-    TElementy elements;
-    MaterialBaseModel model { elements };
-};
-
 // One keystroke in "ze słowem:" while the summary is shown: the filter, the sort, the
 // totals and the grouping by material. Arg 1: 0 a letter more ("ce" to "cem"), 1 the
 // field emptied ("cem" to "": every position shown again).
 void BM_SummaryKeystroke(benchmark::State &state)
 {
-    OpenModel open(int(state.range(0)));
+    OpenedBase open(int(state.range(0)));
     open.model.setSummaryShown(true);
     for (const QString &text :
         { QStringLiteral("c"), QStringLiteral("ce"), QStringLiteral("cem"), QString() })
@@ -57,7 +45,7 @@ void BM_SummaryKeystroke(benchmark::State &state)
 // once; that is the "first" case.
 void BM_SummaryRebuild(benchmark::State &state)
 {
-    OpenModel open(int(state.range(0)));
+    OpenedBase open(int(state.range(0)));
     const bool first = state.range(1) == 1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -74,7 +62,7 @@ void BM_SummaryRebuild(benchmark::State &state)
 // The position table of `positions` rows to a file. Arg 1: 0 XLSX, 1 CSV.
 void BM_SpreadsheetExport(benchmark::State &state)
 {
-    OpenModel open(int(state.range(0)));
+    OpenedBase open(int(state.range(0)));
     const MaterialBaseTable table(open.model);
     const bool xlsx = state.range(1) == 0;
     const QString path = QDir::temp().filePath(

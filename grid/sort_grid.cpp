@@ -16,6 +16,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -280,6 +281,10 @@ void TSortGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect,
         return true;
     };
     readCellFormat();
+    // The title's button and sort mark have their own room; the text stops before it.
+    const int reserve = titleReserve(col, row);
+    textRect.setRight(textRect.right() - reserve);
+    const int textRight = reserve > 0 ? textRect.right() : cellRect.right();
     // A spanned row under an open editor is the editor's.
     if ((typ == ctSpanRow || typ == ctSpanRowAlt) && EditorMode() && row == Row())
         return;
@@ -373,7 +378,7 @@ void TSortGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect,
             if (!readLineFormat(i, 0))
                 readCellFormat();
             const QRect clip(QPoint(textRect.left(), i == 1 ? cellRect.top() : cellRect.top() + y),
-                cellRect.bottomRight());
+                QPoint(textRight, cellRect.bottom()));
             if (typ == ctIndexNumber) {
                 DrawIndexNumber(painter, clip, textRect.left() + x, cellRect.top() + y, line);
                 if (ColWidthsAbs(VisibleToAbs(col)) != m_indexColumnWidth)
@@ -414,6 +419,8 @@ void TSortGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect,
         }
     }
 
+    if (reserve > 0)
+        drawTitleDecorations(painter, col, row, rect);
     if (!DefaultDrawing()) {
         TVisGrid::DrawCell(painter, col, row, cellRect, state);
         return;
@@ -443,6 +450,197 @@ void TSortGrid::DrawCell(QPainter &painter, int col, int row, const QRect &rect,
             cellRect.bottomRight());
 }
 
+// ---- title buttons and the sort mark --------------------------------------------------
+
+void TSortGrid::SetTitleButtons(bool value)
+{
+    if (m_titleButtons == value)
+        return;
+    m_titleButtons = value;
+    m_hotTitleButton = m_pressedTitleButton = -1;
+    InvalidateGrid();
+}
+
+void TSortGrid::SetSortMark(int colAbs, bool descending)
+{
+    if (m_sortMarkColumn == colAbs && m_sortMarkDescending == descending)
+        return;
+    m_sortMarkColumn = colAbs;
+    m_sortMarkDescending = descending;
+    InvalidateGrid();
+}
+
+bool TSortGrid::hasTitleButton(int col, int row, bool &down) const
+{
+    down = false;
+    if (!m_titleButtons || row != FixedRows() - 1 || col < 0 || col >= ColCount())
+        return false;
+    const int colAbs = VisibleToAbs(col);
+    if (colAbs < 0)
+        return false;
+    bool has = true;
+    if (OnGetTitleButton)
+        OnGetTitleButton(*this, colAbs, has, down);
+    return has;
+}
+
+namespace {
+
+// Sizes of the title decorations, from the grid's font so that they grow with it.
+int titleButtonWidth(const QFontMetrics &fm)
+{
+    return std::max(11, fm.height() * 3 / 4 + 3);
+}
+
+int sortMarkWidth(const QFontMetrics &fm)
+{
+    return std::max(7, (fm.height() / 2) | 1);
+}
+
+// The column border takes the mouse within a few pixels of it for sizing; the button
+// keeps clear of that.
+constexpr int kTitleButtonMargin = 4;
+
+} // namespace
+
+bool TSortGrid::titleButtonShown(int col, int row) const
+{
+    bool down = false;
+    if (!hasTitleButton(col, row, down))
+        return false;
+    if (down || col == m_hotTitle || col == m_pressedTitleButton)
+        return true;
+    const int colAbs = VisibleToAbs(col);
+    const QFontMetrics fm = fontMetrics();
+    int needed = QFontMetrics(ColumnProps(colAbs).TitleFont).horizontalAdvance(CellsVis(col, row)) + 5
+        + titleButtonWidth(fm) + kTitleButtonMargin + 1;
+    if (colAbs == m_sortMarkColumn)
+        needed += sortMarkWidth(fm) + 2;
+    return needed <= ColWidths(col);
+}
+
+QRect TSortGrid::titleButtonRectIn(const QRect &cell) const
+{
+    const int width = titleButtonWidth(fontMetrics());
+    const int height = std::max(4, std::min(cell.height() - 4, width + 3));
+    return QRect(cell.right() - kTitleButtonMargin - width + 1, cell.top() + (cell.height() - height) / 2,
+        width, height);
+}
+
+QRect TSortGrid::TitleButtonRect(int col, int row)
+{
+    bool down = false;
+    if (!hasTitleButton(col, row, down))
+        return {};
+    const QRect cell = CellRect(col, row);
+    if (cell.isEmpty())
+        return {};
+    const QRect button = titleButtonRectIn(cell);
+    // A column too narrow for its button has none to click.
+    return button.left() > cell.left() + 2 ? button : QRect();
+}
+
+int TSortGrid::titleReserve(int col, int row) const
+{
+    if (row != FixedRows() - 1 || col < 0 || col >= ColCount())
+        return 0;
+    const QFontMetrics fm = fontMetrics();
+    int reserve = 0;
+    if (titleButtonShown(col, row))
+        reserve += titleButtonWidth(fm) + kTitleButtonMargin + 1;
+    if (m_sortMarkColumn >= 0 && VisibleToAbs(col) == m_sortMarkColumn)
+        reserve += sortMarkWidth(fm) + (reserve > 0 ? 2 : 4);
+    return reserve;
+}
+
+void TSortGrid::drawTitleDecorations(QPainter &painter, int col, int row, const QRect &cell)
+{
+    const QFontMetrics fm = fontMetrics();
+    painter.save();
+    painter.setClipRect(cell);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    int markRight = cell.right() - 3;
+    bool down = false;
+    if (titleButtonShown(col, row) && hasTitleButton(col, row, down)) {
+        const QRect button = titleButtonRectIn(cell);
+        markRight = button.left() - 2;
+        const QPalette &pal = palette();
+        const bool pressed = m_pressedTitleButton == col && m_hotTitleButton == col;
+        const bool hot = m_hotTitleButton == col;
+        QColor face = pal.color(QPalette::Button);
+        if (down)
+            face = pal.color(QPalette::Highlight);
+        if (hot)
+            face = face.lighter(down ? 120 : 112);
+        if (pressed)
+            face = face.darker(125);
+        painter.setPen(hot || down ? pal.color(QPalette::Dark) : pal.color(QPalette::Mid));
+        painter.setBrush(face);
+        painter.drawRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5));
+        const QColor ink = down ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::ButtonText);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ink);
+        const QPointF c = QRectF(button).center() + (pressed ? QPointF(0.5, 0.5) : QPointF());
+        const qreal half = button.width() / 2.0 - 2.5;
+        if (down) {
+            // A funnel: the column is filtered.
+            const qreal top = c.y() - half * 0.8;
+            const qreal neck = c.y() + half * 0.1;
+            const qreal bottom = c.y() + half * 0.9;
+            const QPointF funnel[] = { { c.x() - half, top }, { c.x() + half, top },
+                { c.x() + half * 0.25, neck }, { c.x() + half * 0.25, bottom },
+                { c.x() - half * 0.25, bottom - half * 0.3 }, { c.x() - half * 0.25, neck } };
+            painter.drawPolygon(funnel, int(std::size(funnel)));
+        } else {
+            const QPointF arrow[] = { { c.x() - half * 0.8, c.y() - half * 0.35 },
+                { c.x() + half * 0.8, c.y() - half * 0.35 }, { c.x(), c.y() + half * 0.5 } };
+            painter.drawPolygon(arrow, int(std::size(arrow)));
+        }
+    }
+    if (m_sortMarkColumn >= 0 && VisibleToAbs(col) == m_sortMarkColumn) {
+        const qreal width = sortMarkWidth(fm);
+        const qreal height = std::ceil(width / 2.0) + 1;
+        const qreal left = markRight - width + 1;
+        const qreal middle = cell.top() + cell.height() / 2.0;
+        const qreal top = middle - height / 2.0;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_canvas.Font.Color);
+        if (m_sortMarkDescending) {
+            const QPointF mark[]
+                = { { left, top }, { left + width, top }, { left + width / 2.0, top + height } };
+            painter.drawPolygon(mark, 3);
+        } else {
+            const QPointF mark[]
+                = { { left, top + height }, { left + width, top + height }, { left + width / 2.0, top } };
+            painter.drawPolygon(mark, 3);
+        }
+    }
+    painter.restore();
+}
+
+void TSortGrid::setHotTitleButton(int col)
+{
+    moveTitleMark(m_hotTitleButton, col);
+}
+
+void TSortGrid::setHotTitle(int col)
+{
+    moveTitleMark(m_hotTitle, col);
+}
+
+void TSortGrid::moveTitleMark(int &marked, int col)
+{
+    if (col == marked)
+        return;
+    // Both title cells are drawn again: the one left and the one marked now.
+    const int row = FixedRows() - 1;
+    if (marked >= 0 && marked < ColCount())
+        InvalidateCell(marked, row);
+    marked = col;
+    if (col >= 0)
+        InvalidateCell(col, row);
+}
+
 void TSortGrid::drawFocusMark(QPainter &painter, const QRect &rect)
 {
     // A frame as spreadsheets draw it, so that the cell that takes the keys shows in any
@@ -469,7 +667,7 @@ bool TSortGrid::IsCellTextCut(int col, int row)
     InitCellFormat(format, col, row);
     if (OnGetCellFormat)
         OnGetCellFormat(*this, col, row, CellDrawState(col, row), typ, format);
-    const int width = rect.width() - format.BarCount * format.BarWidth;
+    const int width = rect.width() - format.BarCount * format.BarWidth - titleReserve(col, row);
     const QString text = CellsVis(col, row);
     for (const QString &line : text.split(kLineBreak)) {
         if (!line.contains(u'\t') && FitCellLine(metrics(), line, width, format.Alignment).cut)
@@ -520,7 +718,7 @@ int TSortGrid::textWidthNeeded(int col, int row, TFormatOptions &format)
     int width = 0;
     for (const QStringView line : QStringTokenizer(text, kLineBreak))
         width = std::max(width, fm.horizontalAdvance(line.toString()));
-    return width + fm.horizontalAdvance(QLatin1Char('x'));
+    return width + fm.horizontalAdvance(QLatin1Char('x')) + titleReserve(col, row);
 }
 
 void TSortGrid::AutoSizeColumn(int colAbs, int minWidth)
@@ -598,6 +796,19 @@ void TSortGrid::scrollBackIntoEmptySpace()
 void TSortGrid::mousePressEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && m_titleButtons) {
+        const QPoint cell = MouseCoord(at.x(), at.y());
+        if (TitleButtonRect(cell.x(), cell.y()).contains(at)) {
+            // A press on the button is the button's: it neither moves nor selects.
+            setFocus(Qt::MouseFocusReason);
+            setHotTitle(cell.x());
+            m_pressedTitleButton = cell.x();
+            setHotTitleButton(cell.x());
+            InvalidateCell(cell.x(), cell.y());
+            event->accept();
+            return;
+        }
+    }
     const TTextOptions options = CurrentTextOptions();
     if (MouseCoord(at.x(), at.y()) == QPoint(Col(), Row()) && !options.ReadOnly && !EditorMode()) {
         EditCell(Col(), Row());
@@ -622,8 +833,23 @@ void TSortGrid::mousePressEvent(QMouseEvent *event)
 
 void TSortGrid::mouseMoveEvent(QMouseEvent *event)
 {
+    const QPoint at = event->position().toPoint();
+    if (m_titleButtons) {
+        const QPoint cell = MouseCoord(at.x(), at.y());
+        setHotTitle(cell.y() == FixedRows() - 1 ? cell.x() : -1);
+        const bool overButton = TitleButtonRect(cell.x(), cell.y()).contains(at);
+        // While a button is held, only it looks hot, and only with the mouse over it.
+        if (m_pressedTitleButton >= 0)
+            setHotTitleButton(overButton && cell.x() == m_pressedTitleButton ? cell.x() : -1);
+        else
+            setHotTitleButton(overButton ? cell.x() : -1);
+        if (m_pressedTitleButton >= 0) {
+            event->accept();
+            return;
+        }
+    }
     TVisGrid::mouseMoveEvent(event);
-    updateHint(event->position().toPoint());
+    updateHint(at);
 }
 
 void TSortGrid::updateHint(const QPoint &pos)
@@ -655,6 +881,10 @@ void TSortGrid::updateHint(const QPoint &pos)
 
 bool TSortGrid::viewportEvent(QEvent *event)
 {
+    if (event->type() == QEvent::Leave) {
+        setHotTitleButton(-1);
+        setHotTitle(-1);
+    }
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         updateHint(help->pos());
@@ -1010,6 +1240,18 @@ void TSortGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     const QPoint cell = MouseCoord(pos.x(), pos.y());
+    if (m_pressedTitleButton >= 0) {
+        const int pressed = m_pressedTitleButton;
+        m_pressedTitleButton = -1;
+        const int row = FixedRows() - 1;
+        InvalidateCell(pressed, row);
+        event->accept();
+        // Released over the button it went down on: a click, as a push button takes it.
+        if (event->button() == Qt::LeftButton && cell.x() == pressed
+            && TitleButtonRect(cell.x(), cell.y()).contains(pos) && OnTitleButtonClick)
+            OnTitleButtonClick(*this, pressed, row);
+        return;
+    }
     const bool keys = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (hasFocus() && m_clickSorting && !MouseDragging() && FixedRows() > 0 && !keys && cell.x() >= 0
         && cell.y() < FixedRows()) {

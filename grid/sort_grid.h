@@ -48,6 +48,20 @@ public:
     bool ClickSorting() const { return m_clickSorting; }
     void SetClickSorting(bool value) { m_clickSorting = value; }
 
+    // A small button at the right edge of the title cells of the last title row, as
+    // spreadsheets show for their column filters. OnGetTitleButton says which columns have
+    // one and which are "on"; a click on it raises OnTitleButtonClick and is no title click.
+    // The title text is shortened before the button, never drawn under it.
+    bool TitleButtons() const { return m_titleButtons; }
+    void SetTitleButtons(bool value);
+    // The button of a title cell in viewport coordinates; empty where there is none.
+    QRect TitleButtonRect(int col, int row);
+    // The logical column the rows are sorted by, marked in its title with an upward
+    // (ascending) or downward triangle; -1 for none.
+    int SortMarkColumn() const { return m_sortMarkColumn; }
+    bool SortMarkDescending() const { return m_sortMarkDescending; }
+    void SetSortMark(int colAbs, bool descending);
+
     // An edit of the current cell is open, between StartEditing and EndEditing (apart from
     // whether the editor is shown).
     bool Editing() const { return m_editing; }
@@ -121,6 +135,10 @@ public:
     std::function<void(TSortGrid &Sender, int Col, int Row, TSortOptions &SortOptions)> OnClickSort;
     std::function<void(TSortGrid &Sender, int Col, TSortOptions &SortOptions)> OnBeginSort;
     std::function<void(TSortGrid &Sender, int Col)> OnEndSort;
+    // Asked for each title cell of the last title row while TitleButtons is on: HasButton
+    // starts true, Down (the button drawn "on") false.
+    std::function<void(const TSortGrid &Sender, int ColAbs, bool &HasButton, bool &Down)> OnGetTitleButton;
+    std::function<void(TSortGrid &Sender, int Col, int Row)> OnTitleButtonClick;
     std::function<void(TSortGrid &Sender, int Index)> OnRowInsert;
     std::function<void(TSortGrid &Sender, int Index)> OnRowDelete;
     // For the data cells of an index column (EditStyle 1): Nr holds a leading element and
@@ -179,6 +197,19 @@ private:
     void scrollBackIntoEmptySpace();
     void drawFocusMark(QPainter &painter, const QRect &rect);
     void drawLine(QPainter &painter, const QColor &color, QPoint from, QPoint to);
+    // The title button of a cell, and whether it is drawn "on"; false where there is none.
+    bool hasTitleButton(int col, int row, bool &down) const;
+    // Whether the button is drawn now: always beside a title that fits with it, "on" or
+    // under the mouse; a narrower title keeps its room for its text otherwise.
+    bool titleButtonShown(int col, int row) const;
+    QRect titleButtonRectIn(const QRect &cell) const;
+    // Room at the right of a title cell that the button and the sort mark take from its text.
+    int titleReserve(int col, int row) const;
+    void drawTitleDecorations(QPainter &painter, int col, int row, const QRect &cell);
+    void setHotTitleButton(int col);
+    void setHotTitle(int col);
+    // Moves a mark of one title cell (the hot title, the hot button) to another.
+    void moveTitleMark(int &marked, int col);
 
     TVertAlignment m_alignmentVert = taTopJustify;
     TCellBevelStyle m_bevelStyle = cbNone;
@@ -189,6 +220,14 @@ private:
 
     bool m_caseSensitive = false;
     bool m_clickSorting = false;
+    bool m_titleButtons = false;
+    int m_sortMarkColumn = -1;
+    bool m_sortMarkDescending = false;
+    // The visible column whose title button is under the mouse, and the one pressed.
+    int m_hotTitleButton = -1;
+    int m_pressedTitleButton = -1;
+    // The visible column whose title is under the mouse.
+    int m_hotTitle = -1;
     bool m_editing = false;
     // The Enter being handled opened the edit, so it must not end it.
     bool m_enterOpenedEdit = false;

@@ -3,13 +3,17 @@
 #include "output/grid_report_layout.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QToolBar>
 
 #include <exception>
 #include <stdexcept>
@@ -57,6 +61,11 @@ public:
             paintFreeText(m_layout.titleLabelRect(), band.top, m_layout.titleFont(), Qt::AlignHCenter,
                 m_layout.title());
             return;
+        case ReportBand::Description:
+            for (int line = 0; line < int(m_layout.descriptionLines().size()); ++line)
+                paintFreeText(m_layout.descriptionLineRect(line), band.top, m_layout.descriptionFont(),
+                    Qt::AlignLeft, m_layout.descriptionLines().at(line));
+            return;
         case ReportBand::ColumnHeader:
             for (const ReportColumn &column : m_layout.columns()) {
                 const QRect rect(
@@ -81,6 +90,9 @@ public:
         case ReportBand::PageFooter:
             paintFreeText(m_layout.pageNumberRect(page), band.top, m_layout.pageNumberFont(), Qt::AlignRight,
                 m_layout.pageNumberText(page));
+            if (const QString printed = m_layout.printDateText(); !printed.isEmpty())
+                paintFreeText(
+                    m_layout.printDateRect(), band.top, m_layout.pageNumberFont(), Qt::AlignLeft, printed);
             return;
         }
     }
@@ -140,9 +152,10 @@ public:
 } // namespace
 
 void RenderGridReport(const TableSource &table, const QString &title, int headerHeight, int detailHeight,
-    QPagedPaintDevice &device)
+    QPagedPaintDevice &device, const ReportOptions &options)
 {
-    const GridReportLayout layout(table, title, headerHeight, detailHeight, device.pageLayout().pageSize());
+    const GridReportLayout layout(
+        table, title, headerHeight, detailHeight, device.pageLayout().pageSize(), options);
     if (!device.setPageLayout(layout.pageLayout()))
         throw std::runtime_error("Nie można ustawić strony wydruku raportu.");
     if (auto *pdf = dynamic_cast<QPdfWriter *>(&device))
@@ -159,6 +172,8 @@ void RenderGridReport(const TableSource &table, const QString &title, int header
     for (int page = 0; page < layout.pageCount(); ++page) {
         if (page > 0 && !device.newPage())
             throw std::runtime_error("Nie można rozpocząć nowej strony wydruku raportu.");
+        // A report fitted to the page's width is laid out on a larger page.
+        painter.setTransform(QTransform::fromScale(layout.scale(), layout.scale()));
         for (const PlacedBand &band : layout.pageBands(page))
             report.paintBand(band, page);
     }
@@ -188,6 +203,26 @@ void PrintGridReport(const TableSource *table, const QString &title, int headerH
     else
         preview.layout()->addWidget(note);
 
+    ReportOptions report = options.report;
+    auto *fitToWidth = new QCheckBox(QStringLiteral("Dopasuj do szerokości strony"), &preview);
+    fitToWidth->setObjectName(QStringLiteral("checkDopasujDoSzerokosci"));
+    fitToWidth->setToolTip(
+        QStringLiteral("Zmniejsza wydruk tak, aby zmieściły się wszystkie widoczne kolumny"));
+    fitToWidth->setChecked(report.fitToWidth);
+    if (auto *toolBar = preview.findChild<QToolBar *>()) {
+        toolBar->addSeparator();
+        toolBar->addWidget(fitToWidth);
+    } else {
+        preview.layout()->addWidget(fitToWidth);
+    }
+    QObject::connect(fitToWidth, &QCheckBox::toggled, &preview, [&](bool checked) {
+        report.fitToWidth = checked;
+        if (options.fitToWidthChanged)
+            options.fitToWidthChanged(checked);
+        if (auto *pages = preview.findChild<QPrintPreviewWidget *>())
+            pages->updatePreview();
+    });
+
     std::exception_ptr failure;
     // The preview paints again for every change and for printing; an error must not
     // cross Qt's event loop, so it closes the preview and is rethrown below.
@@ -196,10 +231,11 @@ void PrintGridReport(const TableSource *table, const QString &title, int headerH
             return;
         try {
             const WaitCursor waitCursor;
-            RenderGridReport(*table, title, headerHeight, detailHeight, *target);
+            report.printedAt = QDateTime::currentDateTime();
+            RenderGridReport(*table, title, headerHeight, detailHeight, *target, report);
             if (options.droppedColumnsNote) {
                 const GridReportLayout layout(
-                    *table, title, headerHeight, detailHeight, target->pageLayout().pageSize());
+                    *table, title, headerHeight, detailHeight, target->pageLayout().pageSize(), report);
                 const QString text = layout.droppedColumnTitles().isEmpty()
                     ? QString()
                     : options.droppedColumnsNote(layout.droppedColumnTitles());

@@ -1,6 +1,7 @@
 #include "output/grid_report_layout.h"
 
 #include <QImage>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,40 @@ Qt::Alignment horizontalPart(Qt::Alignment alignment)
     return alignment & Qt::AlignHorizontal_Mask;
 }
 
+// A paint device at design resolution, so that point sizes turn into design pixels
+// whatever the screen's resolution is, or without any screen.
+const QImage &designDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        const int dotsPerMeter = int(std::lround(GridReportLayout::kDesignDpi / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return device;
+}
+
+// The text broken into lines no wider than `width` at design scale: at spaces where it
+// can, inside a word too long for a line.
+QStringList wrapped(const QString &text, const QFont &font, int width)
+{
+    QTextLayout layout(text, font, &designDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines << QString();
+    return lines;
+}
+
 } // namespace
 
 QFont GridReportLayout::toFont(const TableFont &font)
@@ -31,13 +66,7 @@ QFont GridReportLayout::toFont(const TableFont &font)
 
 QFontMetrics GridReportLayout::designMetrics(const QFont &font)
 {
-    // A paint device at design resolution, so that point sizes turn into design pixels
-    // whatever the screen's resolution is, or without any screen.
-    QImage device(1, 1, QImage::Format_ARGB32);
-    const int dotsPerMeter = int(std::lround(kDesignDpi / 0.0254));
-    device.setDotsPerMeterX(dotsPerMeter);
-    device.setDotsPerMeterY(dotsPerMeter);
-    return QFontMetrics(font, &device);
+    return QFontMetrics(font, &designDevice());
 }
 
 QSize GridReportLayout::printableSize(const QPageSize &pageSize, QPageLayout::Orientation orientation)
@@ -52,10 +81,11 @@ QSize GridReportLayout::printableSize(const QPageSize &pageSize, QPageLayout::Or
 }
 
 GridReportLayout::GridReportLayout(const TableSource &table, const QString &title, int headerHeight,
-    int detailHeight, const QPageSize &pageSize)
+    int detailHeight, const QPageSize &pageSize, const ReportOptions &options)
     : m_title(title)
     , m_reportTitle(title.trimmed())
     , m_pageSize(pageSize)
+    , m_printedAt(options.printedAt)
     , m_headerBandHeight(headerHeight + kBandExtra)
     , m_detailBandHeight(detailHeight + kBandExtra)
 {
@@ -70,6 +100,12 @@ GridReportLayout::GridReportLayout(const TableSource &table, const QString &titl
     m_pageNumberHeight = designMetrics(m_pageNumberFont).height();
     m_footerBandHeight = roundedOneAndHalf(m_pageNumberHeight);
 
+    m_orientation = QPageLayout::Portrait;
+    const QSize portrait = printableSize(m_pageSize, m_orientation);
+    m_bandWidth = portrait.width();
+    m_pageHeight = portrait.height();
+    if (options.fitToWidth)
+        fitToWidth(table);
     layOutColumns(table);
 
     // The orientation is settled once the columns are placed: the title centres on the
@@ -81,16 +117,75 @@ GridReportLayout::GridReportLayout(const TableSource &table, const QString &titl
         m_titleBandHeight = roundedOneAndHalf(size.height());
     }
 
+    QStringList description = options.descriptionLines;
+    if (const QString dropped = droppedColumnsLine(); !dropped.isEmpty())
+        description << dropped;
+    wrapDescription(description);
+
     paginate(table.rowCount());
+}
+
+void GridReportLayout::fitToWidth(const TableSource &table)
+{
+    int needed = 0;
+    for (int column = 0; column < table.visibleColumnCount(); ++column)
+        needed = (column == 0 ? kFirstColumnLeft : needed + kColumnGap) + table.columnWidth(column);
+    const QSize landscape = printableSize(m_pageSize, QPageLayout::Landscape);
+    // What fits the paper as it is (turned if need be) is printed at its own size.
+    if (needed <= landscape.width())
+        return;
+    m_orientation = QPageLayout::Landscape;
+    m_scale = double(landscape.width()) / needed;
+    m_bandWidth = needed;
+    m_pageHeight = int(std::floor(landscape.height() / m_scale));
+}
+
+void GridReportLayout::wrapDescription(const QStringList &lines)
+{
+    m_descriptionLines.clear();
+    m_descriptionLineHeight = designMetrics(descriptionFont()).height();
+    for (const QString &line : lines)
+        m_descriptionLines << wrapped(line, descriptionFont(), m_bandWidth);
+    // However long the filters' texts, the description leaves at least half of the first
+    // page to the table.
+    const int most = std::max(1, m_pageHeight / 2 / std::max(1, m_descriptionLineHeight));
+    if (m_descriptionLines.size() > most) {
+        m_descriptionLines.resize(most);
+        QString &last = m_descriptionLines.last();
+        const QFontMetrics metrics = designMetrics(descriptionFont());
+        const QString ellipsis(QChar(0x2026));
+        while (!last.isEmpty() && metrics.horizontalAdvance(last + ellipsis) > m_bandWidth)
+            last.chop(1);
+        last += ellipsis;
+    }
+    // Half a line under the last one keeps the table's header apart.
+    m_descriptionBandHeight = m_descriptionLines.isEmpty()
+        ? 0
+        : int(m_descriptionLines.size()) * m_descriptionLineHeight + m_descriptionLineHeight / 2;
+}
+
+QRect GridReportLayout::descriptionLineRect(int line) const
+{
+    const int width = designMetrics(descriptionFont()).horizontalAdvance(m_descriptionLines.value(line));
+    return QRect(0, line * m_descriptionLineHeight, width, m_descriptionLineHeight);
+}
+
+QString GridReportLayout::droppedColumnsLine() const
+{
+    if (m_droppedTitles.isEmpty())
+        return {};
+    QStringList quoted;
+    for (const QString &title : m_droppedTitles)
+        quoted << QStringLiteral("„%1”").arg(title);
+    const QString which = m_droppedTitles.size() == 1
+        ? QStringLiteral("Kolumna pominięta na wydruku (nie mieści się na stronie): ")
+        : QStringLiteral("Kolumny pominięte na wydruku (nie mieszczą się na stronie): ");
+    return which + quoted.join(QStringLiteral(", "));
 }
 
 void GridReportLayout::layOutColumns(const TableSource &table)
 {
-    m_orientation = QPageLayout::Portrait;
-    QSize printable = printableSize(m_pageSize, m_orientation);
-    m_bandWidth = printable.width();
-    m_pageHeight = printable.height();
-
+    QSize printable;
     const int columnCount = table.visibleColumnCount();
     const bool hasTitleRow = table.rowCount() > 0;
     int right = 0;
@@ -134,7 +229,8 @@ void GridReportLayout::paginate(int rowCount)
     const int footerTop = m_pageHeight - m_footerBandHeight;
     auto rowsFitting
         = [&](int top) { return std::max(1, (footerTop - top) / std::max(1, m_detailBandHeight)); };
-    m_rowsOnFirstPage = rowsFitting((hasTitleBand() ? m_titleBandHeight : 0) + m_headerBandHeight);
+    m_rowsOnFirstPage = rowsFitting(
+        (hasTitleBand() ? m_titleBandHeight : 0) + m_descriptionBandHeight + m_headerBandHeight);
     m_rowsPerPage = rowsFitting(m_headerBandHeight);
     m_dataRows = std::max(0, rowCount - 1);
     const int rest = std::max(0, m_dataRows - m_rowsOnFirstPage);
@@ -156,6 +252,10 @@ std::vector<PlacedBand> GridReportLayout::pageBands(int page) const
         bands.push_back({ ReportBand::Title, top, 0 });
         top += m_titleBandHeight;
     }
+    if (page == 0 && hasDescriptionBand()) {
+        bands.push_back({ ReportBand::Description, top, 0 });
+        top += m_descriptionBandHeight;
+    }
     bands.push_back({ ReportBand::ColumnHeader, top, 0 });
     top += m_headerBandHeight;
     const int first = firstRowOf(page);
@@ -172,6 +272,24 @@ QPageLayout GridReportLayout::pageLayout() const
 {
     return QPageLayout(m_pageSize, m_orientation, QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
         QPageLayout::Millimeter);
+}
+
+QString GridReportLayout::pageNumberText(int page) const
+{
+    return QStringLiteral("Strona %1 z %2").arg(page + 1).arg(m_pageCount);
+}
+
+QString GridReportLayout::printDateText() const
+{
+    if (!m_printedAt.isValid())
+        return {};
+    return QStringLiteral("Wydrukowano: ") + m_printedAt.toString(u"dd.MM.yyyy HH:mm");
+}
+
+QRect GridReportLayout::printDateRect() const
+{
+    const int width = designMetrics(m_pageNumberFont).horizontalAdvance(printDateText());
+    return QRect(0, m_pageNumberHeight / 2, width, m_pageNumberHeight);
 }
 
 QRect GridReportLayout::pageNumberRect(int page) const

@@ -10,6 +10,7 @@
 
 #include "output/table_source.h"
 
+#include <QDateTime>
 #include <QFont>
 #include <QFontMetrics>
 #include <QMarginsF>
@@ -24,9 +25,22 @@
 enum class ReportBand
 {
     Title, // first page only, and only with a title
+    Description, // first page only, and only with lines to show: under the title
     ColumnHeader, // every page
     Detail, // one per table row from row 1
     PageFooter, // every page, at its bottom
+};
+
+// What the report says besides the table.
+struct ReportOptions
+{
+    // Lines under the title on the first page (the site, the filters, the order), each
+    // wrapped to the page's width.
+    QStringList descriptionLines;
+    // "Wydrukowano: …" in every page's footer; none while invalid.
+    QDateTime printedAt;
+    // The whole report scaled down so that every column fits the page's width.
+    bool fitToWidth = false;
 };
 
 // A band placed on a page: its top in the printable area and, for a detail band, the
@@ -68,16 +82,20 @@ public:
     static constexpr double kMarginMm = 10.0;
 
     explicit GridReportLayout(const TableSource &table, const QString &title, int headerHeight,
-        int detailHeight, const QPageSize &pageSize = QPageSize(QPageSize::A4));
+        int detailHeight, const QPageSize &pageSize = QPageSize(QPageSize::A4),
+        const ReportOptions &options = {});
 
     // The title as the report's name (print job, PDF title): trimmed.
     QString reportTitle() const { return m_reportTitle; }
     QPageLayout::Orientation orientation() const { return m_orientation; }
     // Page size, orientation and margins for the device.
     QPageLayout pageLayout() const;
-    // Printable width (every band's width) and height.
+    // Printable width (every band's width) and height; scaled to fit the width, the
+    // report is laid out on a larger page that scale() brings down to the paper's.
     int bandWidth() const { return m_bandWidth; }
     int pageHeight() const { return m_pageHeight; }
+    // 1, or below 1 when the report is scaled to fit the page's width.
+    double scale() const { return m_scale; }
     static QSize printableSize(const QPageSize &pageSize, QPageLayout::Orientation orientation);
 
     bool hasTitleBand() const { return !m_title.isEmpty(); }
@@ -85,6 +103,16 @@ public:
     int titleBandHeight() const { return m_titleBandHeight; }
     QRect titleLabelRect() const { return m_titleLabelRect; }
     QFont titleFont() const { return m_titleFont; }
+
+    // The description lines and the note naming the columns left out, as wrapped to the
+    // band's width: one text per printed line, each in descriptionLineRect().
+    bool hasDescriptionBand() const { return !m_descriptionLines.isEmpty(); }
+    const QStringList &descriptionLines() const { return m_descriptionLines; }
+    QRect descriptionLineRect(int line) const;
+    QFont descriptionFont() const { return m_pageNumberFont; }
+    int descriptionBandHeight() const { return m_descriptionBandHeight; }
+    // "Kolumny pominięte na wydruku …" naming the columns left out; empty when none is.
+    QString droppedColumnsLine() const;
 
     int headerBandHeight() const { return m_headerBandHeight; }
     int detailBandHeight() const { return m_detailBandHeight; }
@@ -95,9 +123,13 @@ public:
 
     int footerBandHeight() const { return m_footerBandHeight; }
     QFont pageNumberFont() const { return m_pageNumberFont; }
-    QString pageNumberText(int page) const { return QString::number(page + 1); }
+    // "Strona 2 z 5".
+    QString pageNumberText(int page) const;
     // Right-aligned to the band, half its height below the band's top.
     QRect pageNumberRect(int page) const;
+    // "Wydrukowano: 17.12.2026 10:15" on the footer's left; empty without a print time.
+    QString printDateText() const;
+    QRect printDateRect() const;
 
     // The columns in the report, left to right; the table's columns after the last of
     // them did not fit even a landscape page.
@@ -118,6 +150,9 @@ public:
 
 private:
     void layOutColumns(const TableSource &table);
+    // The report's page grows by the factor the report shrinks by to fit the paper.
+    void fitToWidth(const TableSource &table);
+    void wrapDescription(const QStringList &lines);
     void paginate(int rowCount);
     // The first data row of a page and how many its page has room for.
     int firstRowOf(int page) const;
@@ -130,9 +165,15 @@ private:
     int m_bandWidth = 0;
     int m_pageHeight = 0;
 
+    double m_scale = 1.0;
+    QDateTime m_printedAt;
+
     QFont m_titleFont;
     QRect m_titleLabelRect;
     int m_titleBandHeight = 0;
+    QStringList m_descriptionLines;
+    int m_descriptionLineHeight = 0;
+    int m_descriptionBandHeight = 0;
     int m_headerBandHeight = 0;
     int m_detailBandHeight = 0;
     QFont m_pageNumberFont;

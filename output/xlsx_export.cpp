@@ -184,6 +184,34 @@ double characterWidth(int pixels, int pointSize)
     return std::round(pixels / digitPixels * 4) / 4;
 }
 
+// The description's sheet after the table's; named apart from it when the table's sheet
+// (named after a site) is already called so, as a workbook takes no name twice.
+void writeDescriptionSheet(
+    Workbook &book, const QByteArray &tableSheet, const XlsxOptions &options, const QString &fileName)
+{
+    QString name = QString::fromUtf16(kXlsxDescriptionSheet);
+    if (QString::fromUtf8(tableSheet).compare(name, Qt::CaseInsensitive) == 0)
+        name += QStringLiteral(" (2)");
+    const QByteArray sheetName = name.toUtf8();
+    lxw_worksheet *sheet = workbook_add_worksheet(book.get(), sheetName.constData());
+    if (!sheet)
+        throw EFileError(fileError(fileName, QStringLiteral("niepoprawna nazwa arkusza „%1”").arg(name)));
+    check(worksheet_set_column(sheet, 0, 0, 120, nullptr), fileName);
+    lxw_row_t row = 0;
+    if (!options.title.isEmpty()) {
+        const QByteArray title = options.title.toUtf8();
+        check(worksheet_write_string(sheet, row++, 0, title.constData(),
+                  book.format({ CellValue::Kind::Text, 0, false, true, Qt::AlignLeft })),
+            fileName);
+    }
+    for (const QString &line : options.descriptionLines) {
+        std::string text = line.toStdString();
+        if (text.size() > kMaxTextBytes)
+            text.resize(utf8Prefix(text, kMaxTextBytes));
+        check(worksheet_write_string(sheet, row++, 0, text.c_str(), nullptr), fileName);
+    }
+}
+
 } // namespace
 
 QString XlsxSheetName(const QString &name)
@@ -278,6 +306,8 @@ void WriteXlsxWorkbook(const TableSource &table, const QString &fileName, const 
             check(worksheet_write_string(sheet, sheetRow, sheetCol, text.c_str(), format), fileName);
         }
     }
+    if (!options.descriptionLines.isEmpty())
+        writeDescriptionSheet(book, sheetName, options, fileName);
     book.close();
 }
 

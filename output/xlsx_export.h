@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class ByteSink;
 class TableSource;
@@ -11,7 +12,15 @@ struct XlsxOptions
     QString title; // the workbook's title property
     bool withTitles = true; // row 0 as the title row: bold and frozen
     bool boldLastRow = false; // the totals row
+    // What the table shows, in words (the site, the filters, the order): one line a row
+    // on a second sheet, "Filtry", under the title in bold; the table's sheet stays a
+    // plain table, its titles in row 1, for sorting and filtering in the spreadsheet.
+    // No second sheet without lines.
+    QStringList descriptionLines;
 };
+
+// The name of the sheet of description lines.
+inline constexpr char16_t kXlsxDescriptionSheet[] = u"Filtry";
 
 // Writes the table's visible columns as a workbook of one sheet into `fileName`, which
 // libxlsxwriter creates or replaces (callers give a temporary file): numbers as numbers

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-translations-l10n
+  # The chart window ("Wykres") and its SVG files.
+  qt6-charts-dev qt6-svg-dev
   libgl-dev libxkbcommon-dev
   libzip-dev zlib1g-dev libxxhash-dev
   libxcb1-dev libx11-xcb-dev libxcb-xtest0-dev

@@ -33,6 +33,10 @@ sanitized=(test_dyn_array test_text_number_date test_text_dictionary test_column
            test_xlsx_export test_base_window_summary test_overflowing_totals
            test_table_export_outside test_window_tab_order test_dimension_summary test_base_window_groups
            test_base_window_accessibility test_column_value_filters test_base_window_value_filters
+           test_filter_description test_grid_report
+           test_chart_data test_chart_window
+           test_saved_views test_base_window_views
+           test_column_sort test_base_window_column_sort
            test_column_store test_views_read_columns)
 cmake --preset asan
 cmake --build --preset asan --target "${sanitized[@]}"

@@ -174,7 +174,8 @@ void SetPolHelpHandler(PolHelpHandler handler)
     installedHelpHandler() = std::move(handler);
 }
 
-TMessageForm::TMessageForm(const QString &text, MessageKind kind, MessageButtons buttons)
+TMessageForm::TMessageForm(const QString &text, MessageKind kind, MessageButtons buttons,
+    const QMap<MessageButton, QString> &captions)
     : QDialog(nullptr,
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)
@@ -194,7 +195,11 @@ TMessageForm::TMessageForm(const QString &text, MessageKind kind, MessageButtons
     const int vertMargin = mulDiv(8, m_units.y, 8);
     const int horzSpacing = mulDiv(10, m_units.x, 4);
     const int vertSpacing = mulDiv(10, m_units.y, 8);
-    const int buttonWidth = mulDiv(50, m_units.x, 4);
+    int buttonWidth = mulDiv(50, m_units.x, 4);
+    for (const QString &caption : captions) {
+        const int textWidth = metrics.horizontalAdvance(QString(caption).remove(u'&'));
+        buttonWidth = std::max(buttonWidth, textWidth + 2 * horzMargin);
+    }
     const int buttonHeight = mulDiv(14, m_units.y, 8);
     const int buttonSpacing = mulDiv(4, m_units.x, 4);
 
@@ -248,7 +253,8 @@ TMessageForm::TMessageForm(const QString &text, MessageKind kind, MessageButtons
     for (const ButtonInfo &info : kButtonInfo) {
         if (!buttons.testFlag(info.button))
             continue;
-        auto *pushButton = new QPushButton(QString::fromUtf16(info.caption), this);
+        auto *pushButton
+            = new QPushButton(captions.value(info.button, QString::fromUtf16(info.caption)), this);
         pushButton->setObjectName(QString::fromUtf16(info.name));
         pushButton->setProperty("modalResult", info.result);
         pushButton->setGeometry(buttonLeft, buttonTop, buttonWidth, buttonHeight);
@@ -321,12 +327,10 @@ std::unique_ptr<TMessageForm> CreatePolMessageForm(
     return std::make_unique<TMessageForm>(text, kind, buttons);
 }
 
-int PolMessageBoxAtHelp(const QString &text, MessageKind kind, MessageButtons buttons, int helpContext, int x,
-    int y, const QString &helpFile)
+namespace {
+
+int showModally(std::unique_ptr<TMessageForm> form, int x, int y)
 {
-    std::unique_ptr<TMessageForm> form = CreatePolMessageForm(text, kind, buttons);
-    form->setHelpContext(helpContext);
-    form->setHelpFile(helpFile);
     if (x >= 0)
         form->move(x, form->y());
     if (y >= 0)
@@ -345,6 +349,25 @@ int PolMessageBoxAtHelp(const QString &text, MessageKind kind, MessageButtons bu
     if (!shown)
         static_cast<void>(form.release());
     return result;
+}
+
+} // namespace
+
+int PolMessageBoxAtHelp(const QString &text, MessageKind kind, MessageButtons buttons, int helpContext, int x,
+    int y, const QString &helpFile)
+{
+    std::unique_ptr<TMessageForm> form = CreatePolMessageForm(text, kind, buttons);
+    form->setHelpContext(helpContext);
+    form->setHelpFile(helpFile);
+    return showModally(std::move(form), x, y);
+}
+
+int PolMessageBoxCaptioned(const QString &text, MessageKind kind, MessageButtons buttons,
+    const QMap<MessageButton, QString> &captions, int helpContext)
+{
+    auto form = std::make_unique<TMessageForm>(text, kind, buttons, captions);
+    form->setHelpContext(helpContext);
+    return showModally(std::move(form), -1, -1);
 }
 
 int PolMessageBoxAt(

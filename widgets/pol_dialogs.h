@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QFlags>
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -87,7 +88,10 @@ class TMessageForm final : public QDialog
     Q_DISABLE_COPY_MOVE(TMessageForm)
 
 public:
-    explicit TMessageForm(const QString &text, MessageKind kind, MessageButtons buttons);
+    // `captions` gives some buttons other captions than their standard ones; the buttons
+    // then grow to the longest caption.
+    explicit TMessageForm(const QString &text, MessageKind kind, MessageButtons buttons,
+        const QMap<MessageButton, QString> &captions = {});
     ~TMessageForm() override;
 
     MessageKind kind() const { return m_kind; }
@@ -143,6 +147,11 @@ int PolMessageBoxAt(
     const QString &text, MessageKind kind, MessageButtons buttons, int helpContext, int x, int y);
 int PolMessageBoxAtHelp(const QString &text, MessageKind kind, MessageButtons buttons, int helpContext, int x,
     int y, const QString &helpFile);
+
+// A question whose buttons say what they do ("&Zastąp", "&Pomiń"): each button keeps its
+// place in the set and its result.
+int PolMessageBoxCaptioned(const QString &text, MessageKind kind, MessageButtons buttons,
+    const QMap<MessageButton, QString> &captions, int helpContext);
 
 // A notice captioned with the application title, without icon, with one "OK" button;
 // returns 1.

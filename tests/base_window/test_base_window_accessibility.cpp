@@ -63,8 +63,8 @@ TEST_F(AccessibilityTest, tabWalksTheControlsInReadingOrderAndEachHasAName)
     EXPECT_EQ(tabChain(),
         (QStringList { QStringLiteral("ListaKodow"), QStringLiteral("btnZestawienie"),
             QStringLiteral("btnZestawienieWg"), QStringLiteral("btnFiltr"), QStringLiteral("Grid"),
-            QStringLiteral("btnDrukuj"), QStringLiteral("ToolbarButton971"), QStringLiteral("btnSortowanie"),
-            QStringLiteral("BitBtn2") }));
+            QStringLiteral("btnDrukuj"), QStringLiteral("ToolbarButton971"), QStringLiteral("btnWykres"),
+            QStringLiteral("btnSortowanie"), QStringLiteral("btnWidoki"), QStringLiteral("BitBtn2") }));
 
     // With the filter panel open its controls come between its button and the table.
     QTest::mouseClick(m_window->btnFiltr, Qt::LeftButton);
@@ -75,7 +75,8 @@ TEST_F(AccessibilityTest, tabWalksTheControlsInReadingOrderAndEachHasAName)
         (QStringList { QStringLiteral("ListaKodow"), QStringLiteral("btnZestawienie"),
             QStringLiteral("btnZestawienieWg"), QStringLiteral("btnFiltr"), QStringLiteral("PanelFiltr"),
             QStringLiteral("Grid"), QStringLiteral("btnDrukuj"), QStringLiteral("ToolbarButton971"),
-            QStringLiteral("btnSortowanie"), QStringLiteral("BitBtn2") }));
+            QStringLiteral("btnWykres"), QStringLiteral("btnSortowanie"), QStringLiteral("btnWidoki"),
+            QStringLiteral("BitBtn2") }));
 
     // A summary's table takes the positions' place in the chain; the way back from a
     // summary row's positions comes first in the strip.
@@ -102,7 +103,9 @@ TEST_F(AccessibilityTest, glyphButtonsAndTextlessControlsHavePolishNames)
     } cases[] = {
         { m_window->btnDrukuj, "Drukuj tabelę" },
         { m_window->ToolbarButton971, "Eksportuj tabelę" },
+        { m_window->btnWykres, "Wykres" },
         { m_window->btnSortowanie, "Sortowanie" },
+        { m_window->btnWidoki, "Widoki" },
         { m_window->ListaKodow, "Budowy" },
         { &m_window->grid(), "Pozycje" },
         { &m_window->summaryGrid(), "Zestawienie materiałów" },

@@ -173,3 +173,27 @@ TEST_F(WindowTest, theSummaryByDimensionsIsCopiedAndExportedAsShown)
     EXPECT_TRUE(text.contains("K\"Razem:\"")) << text.constData();
     EXPECT_TRUE(text.contains("K\"RAZEM:\""));
 }
+
+// "Zestawienie materiałów" chosen while a group's positions are shown: the way back to a
+// summary that is no longer shown goes with it.
+TEST_F(WindowTest, theMaterialSummaryChosenFromAGroupsPositionsLeavesNoWayBackShown)
+{
+    TFormWyborBudowy &w = open(kFivePositions);
+    activate();
+    w.setGrouping({ SummaryDimension::Site, SummaryDimension::Material });
+    auto *views = w.findChild<QStackedWidget *>();
+    TSortGrid &g = w.groupGrid();
+    const QPoint cell = g.CellRect(2, 1).center();
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, cell);
+    ASSERT_TRUE(w.showsGroupPositions());
+    ASSERT_TRUE(w.btnWrocDoZestawienia->isVisible());
+
+    QTest::mouseClick(w.btnZestawienie, Qt::LeftButton);
+    EXPECT_TRUE(w.model().summaryShown());
+    EXPECT_FALSE(w.groupSummaryShown());
+    EXPECT_FALSE(w.showsGroupPositions());
+    EXPECT_EQ(views->currentWidget(), &w.summaryGrid());
+    EXPECT_FALSE(w.btnWrocDoZestawienia->isVisible());
+    EXPECT_EQ(w.PanelNaklady->text(), QStringLiteral("Zestawienie materiałów: "));
+}

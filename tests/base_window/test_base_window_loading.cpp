@@ -58,7 +58,8 @@ TFormWyborBudowy *shownBaseWindow()
 // The controls that act on the elements, which a load leaves nothing to act on yet.
 QList<QWidget *> elementControls(TFormWyborBudowy &w)
 {
-    return { w.ListaKodow, w.btnFiltr, w.btnZestawienie, w.btnDrukuj, w.ToolbarButton971, w.btnSortowanie };
+    return { w.ListaKodow, w.btnFiltr, w.btnZestawienie, w.btnDrukuj, w.ToolbarButton971, w.btnWykres,
+        w.btnSortowanie };
 }
 
 constexpr int kPositions = 3000;

@@ -1,19 +1,25 @@
 // What the material base window offers when it exports and prints the table.
 
 #include "base_window/exported_file_opener.h"
+#include "base_window/filter_panel_widget.h"
+#include "common/modal_probe.h"
 #include "grid/sort_grid.h"
 #include "output/grid_report.h"
 #include "tests/base_window/window_fixture.h"
 #include "tests/widgets/message_box_answerer.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -21,37 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
-
-// Runs `look` on the first visible top-level widget of type T once it shows, then
-// closes it with reject().
-template <typename T> class ModalProbe final
-{
-public:
-    explicit ModalProbe(std::function<void(T &)> look)
-        : m_look(std::move(look))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            for (QWidget *window : QApplication::topLevelWidgets()) {
-                auto *found = qobject_cast<T *>(window);
-                if (!found || !found->isVisible())
-                    continue;
-                m_seen = true;
-                m_look(*found);
-                found->reject();
-                return;
-            }
-        });
-        m_timer.start(20);
-    }
-    bool seen() const { return m_seen; }
-
-private:
-    std::function<void(T &)> m_look;
-    QTimer m_timer;
-    bool m_seen = false;
-};
 
 const QString kCaption = QStringLiteral("Baza materiałów PZ, RW, ZW (od ? do 2.4.2003)");
 
@@ -132,7 +110,7 @@ TEST(DroppedColumnsNote, shouldSpeakOfOneColumnOrOfMany)
     EXPECT_EQ(TFormWyborBudowy::droppedColumnsNote({ QStringLiteral("-Wartość") }),
         QStringLiteral("Kolumna „-Wartość” nie mieści się na stronie i nie zostanie wydrukowana. Aby zrobić "
                        "dla nich miejsce, ukryj inne kolumny poleceniem „Widoczne kolumny...” z menu tabeli "
-                       "(prawy przycisk myszy na tabeli)."));
+                       "(prawy przycisk myszy na tabeli) albo zaznacz „Dopasuj do szerokości strony”."));
     EXPECT_TRUE(TFormWyborBudowy::droppedColumnsNote({ QStringLiteral("Cena"), QStringLiteral("Wartość") })
                     .startsWith(QStringLiteral("Kolumny „Cena”, „Wartość” nie mieszczą się na stronie i nie "
                                                "zostaną wydrukowane.")));
@@ -214,3 +192,118 @@ TEST_F(WindowTest, exportTellsWhereTheFileIsWhenNothingOpensIt)
 }
 
 } // namespace
+
+namespace {
+
+// The texts of a workbook sheet's column A, shared or inline.
+QStringList sheetColumnA(const QString &book, int sheet)
+{
+    const auto part = [&](const QString &name) {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), { QStringLiteral("-p"), book, name });
+        unzip.waitForFinished(30000);
+        return QString::fromUtf8(unzip.readAllStandardOutput());
+    };
+    QStringList shared;
+    static const QRegularExpression item(QStringLiteral("<si><t[^>]*>(.*?)</t></si>"));
+    for (auto it = item.globalMatch(part(QStringLiteral("xl/sharedStrings.xml"))); it.hasNext();)
+        shared << it.next().captured(1);
+    static const QRegularExpression cell(QStringLiteral("<c r=\"A\\d+\"[^>]*t=\"s\"[^>]*><v>(\\d+)</v>"));
+    QStringList texts;
+    for (auto it = cell.globalMatch(part(QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet)));
+         it.hasNext();)
+        texts << shared.value(it.next().captured(1).toInt());
+    return texts;
+}
+
+} // namespace
+
+// The report and the workbook carry what the window shows in words: the site, the panel's
+// filters, the column value filters, the summary and the order.
+TEST_F(WindowTest, printAndWorkbookSayWhatTheTableShows)
+{
+    TFormWyborBudowy &w = open(kTwoSites);
+    std::optional<ReportPreviewOptions> printed;
+    w.previewReport = [&](const TableSource &, const QString &, const ReportPreviewOptions &options) {
+        printed = options;
+    };
+    const auto print = [&] {
+        printed.reset();
+        QTest::mouseClick(w.btnDrukuj, Qt::LeftButton);
+        return printed ? printed->report.descriptionLines : QStringList { QStringLiteral("(nic)") };
+    };
+    EXPECT_EQ(print(),
+        (QStringList { QStringLiteral("Wszystkie budowy"), QStringLiteral("Bez filtrów"),
+            QStringLiteral("Sortowanie: wg Lp") }));
+
+    w.ListaKodow->setCurrentRow(int(w.model().siteItems().indexOf(QStringLiteral("Most"))));
+    QTest::mouseClick(w.btnFiltr, Qt::LeftButton);
+    QTest::keyClicks(w.PanelFiltr->editFiltrDlaSlowa, QStringLiteral("cegla"));
+    QTest::mouseClick(w.PanelFiltr->checkFiltrNieDlaSlowa, Qt::LeftButton);
+    w.chooseSortOrder(SortOrder::WgNazwy);
+    const QStringList mostLines { QStringLiteral("Budowa: Most"),
+        QStringLiteral("Filtry: nie ze słowem: cegla"), QStringLiteral("Sortowanie: wg Nazwy") };
+    EXPECT_EQ(print(), mostLines);
+
+    w.showSummary(true);
+    EXPECT_EQ(print(),
+        (QStringList {
+            mostLines.at(0), mostLines.at(1), QStringLiteral("Zestawienie materiałów"), mostLines.at(2) }));
+    w.showSummary(false);
+    w.setGrouping({ SummaryDimension::Site, SummaryDimension::Material });
+    EXPECT_EQ(print(),
+        (QStringList { mostLines.at(0), mostLines.at(1), QStringLiteral("Zestawienie wg: Budowa, Materiał"),
+            QStringLiteral("Porządek grup: wg nazwy (klucza)") }));
+    w.showGroupSummary(false);
+
+    // The workbook: the table's sheet first, as it was; the lines on "Filtry".
+    const QString book = m_dir.filePath(QStringLiteral("tabela.xlsx"));
+    w.askExportFile = [&](const QString &) { return book; };
+    w.openExportedFile = [](const QString &) {};
+    w.Eksporttabeli1Click();
+    EXPECT_EQ(sheetColumnA(book, 2), QStringList { kCaption } + mostLines);
+    EXPECT_EQ(sheetColumnA(book, 1).value(0), QStringLiteral("ID"));
+}
+
+// "Dopasuj do szerokości strony" is remembered in the settings: the next print, in this
+// window or the next one, starts with the user's last choice.
+TEST_F(WindowTest, theFitToWidthChoiceIsRememberedInTheSettings)
+{
+    const QString file = m_dir.filePath(QStringLiteral("ustawienia.ini"));
+    const auto settings = [file] { return std::make_unique<QSettings>(file, QSettings::IniFormat); };
+    std::optional<ReportPreviewOptions> printed;
+    const auto printFrom = [&](TFormWyborBudowy &w) {
+        printed.reset();
+        w.previewReport = [&](const TableSource &, const QString &, const ReportPreviewOptions &options) {
+            printed = options;
+        };
+        QTest::mouseClick(w.btnDrukuj, Qt::LeftButton);
+        return printed.has_value();
+    };
+
+    TFormWyborBudowy &w = open(kTwoSites);
+    w.openSettings = settings;
+    ASSERT_TRUE(printFrom(w));
+    EXPECT_FALSE(printed->report.fitToWidth);
+    ASSERT_TRUE(printed->fitToWidthChanged);
+    printed->fitToWidthChanged(true);
+    EXPECT_TRUE(
+        settings()->value(QStringLiteral("OknoBazyMaterialow/WydrukDopasowanyDoSzerokosci")).toBool());
+    ASSERT_TRUE(printFrom(w));
+    EXPECT_TRUE(printed->report.fitToWidth);
+
+    TFormWyborBudowy next(m_elements, {});
+    next.openSettings = settings;
+    EXPECT_TRUE(next.reportFitsToWidth());
+    next.setReportFitsToWidth(false);
+    EXPECT_FALSE(w.reportFitsToWidth());
+
+    // A damaged value prints as before; without settings the choice lasts the window's life.
+    settings()->setValue(
+        QStringLiteral("OknoBazyMaterialow/WydrukDopasowanyDoSzerokosci"), QStringLiteral("tak?"));
+    EXPECT_FALSE(w.reportFitsToWidth());
+    TFormWyborBudowy alone(m_elements, {});
+    EXPECT_FALSE(alone.reportFitsToWidth());
+    alone.setReportFitsToWidth(true);
+    EXPECT_TRUE(alone.reportFitsToWidth());
+}

@@ -147,29 +147,11 @@ TEST_F(WindowTest, theExportDialogOffersSylkFirstAndTheSpreadsheetFormats)
         (QStringList { QStringLiteral("pliki eksportowe (*.slk)"), QStringLiteral("skoroszyt Excel (*.xlsx)"),
             QStringLiteral("tekst CSV dla Excela (*.csv)"), QStringLiteral("wszystkie pliki (*.*)") }));
     TFormWyborBudowy &w = open(kPositions);
-    QStringList filters;
-    QString selected;
-    QString nameAfterChoosingXlsx;
-    QTimer::singleShot(100, [&] {
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QFileDialog *>(top);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            filters = dialog->nameFilters();
-            selected = dialog->selectedNameFilter();
-            auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
-            if (types) {
-                types->setFocus();
-                QTest::keyClick(types, Qt::Key_Down);
-            }
-            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                nameAfterChoosingXlsx = name->text();
-            dialog->reject();
-        }
-    });
+    SaveDialogSeen seen;
+    seeSaveDialogSoon(seen);
     w.Eksporttabeli1Click();
-    EXPECT_EQ(filters, TFormWyborBudowy::exportNameFilters());
-    EXPECT_EQ(selected, QStringLiteral("pliki eksportowe (*.slk)"));
-    EXPECT_TRUE(nameAfterChoosingXlsx.endsWith(QStringLiteral(").xlsx")))
-        << qPrintable(nameAfterChoosingXlsx);
+    EXPECT_EQ(seen.filters, TFormWyborBudowy::exportNameFilters());
+    EXPECT_EQ(seen.selectedFilter, QStringLiteral("pliki eksportowe (*.slk)"));
+    EXPECT_TRUE(seen.nameAfterNextType.endsWith(QStringLiteral(").xlsx")))
+        << qPrintable(seen.nameAfterNextType);
 }

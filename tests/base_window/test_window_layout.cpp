@@ -112,6 +112,17 @@ TEST(WindowLayoutStore, missingAndDamagedValuesFallBackItemByItem)
         { "site list too narrow", kSitePanelWidth, 3,
             [](WindowLayout &l) { l.sitePanelWidth = WindowLayout::kMinimumSitePanelWidth; } },
         { "site list width", kSitePanelWidth, 170, [](WindowLayout &l) { l.sitePanelWidth = 170; } },
+        { "column sort", kColumnSort, QStringLiteral("Nazwa,malejąco"),
+            [](WindowLayout &l) {
+                l.columnSort = { ColNazwa, true };
+            } },
+        { "column sort typed without quotes", kColumnSort,
+            QStringList { QStringLiteral("Cena"), QStringLiteral("rosnąco") },
+            [](WindowLayout &l) {
+                l.columnSort = { ColCena, false };
+            } },
+        { "column sort of no column", kColumnSort, QStringLiteral("Kolor,rosnąco"), [](WindowLayout &) {} },
+        { "column sort without a direction", kColumnSort, QStringLiteral("Nazwa"), [](WindowLayout &) {} },
         { "summary shown", kSummary, true, [](WindowLayout &l) { l.summaryShown = true; } },
         { "summary columns hidden", kSummaryHiddenColumns,
             QStringList { QStringLiteral("0"), QStringLiteral("8") },
@@ -141,6 +152,7 @@ TEST(WindowLayoutStore, aWrittenLayoutReadsBackTheSame)
     layout.columnVisible[ColPrzeznaczenie] = false;
     layout.columnVisible[ColCena] = false;
     layout.sortOrder = SortOrder::WgDatyFaktury;
+    layout.columnSort = { ColDostawca, true };
     layout.filterPanelShown = true;
     layout.sitePanelWidth = 140;
     layout.summaryShown = true;
@@ -151,6 +163,8 @@ TEST(WindowLayoutStore, aWrittenLayoutReadsBackTheSame)
     EXPECT_TRUE(ReadWindowLayout(*store.open()) == layout);
     EXPECT_EQ(store.open()->value(QStringLiteral("OknoBazyMaterialow/Sortowanie")).toString(),
         QStringLiteral("wg Daty faktury"));
+    EXPECT_EQ(store.open()->value(QStringLiteral("OknoBazyMaterialow/SortowanieKolumny")).toString(),
+        QStringLiteral("Dostaw./Odbior.,malejąco"));
 }
 
 class WindowLayoutTest : public WindowTest
@@ -404,4 +418,22 @@ TEST_F(WindowLayoutTest, theSummaryByDimensionsIsRememberedWithItsLevelsAndOrder
     w.PrzywrocUklad1->trigger();
     EXPECT_FALSE(w.groupSummaryShown());
     EXPECT_EQ(w.groupSummary().grouping(), WindowLayout::standard().grouping);
+}
+
+TEST_F(WindowLayoutTest, aColumnSortIsRememberedWithItsMarkAndTheStandardLayoutEndsIt)
+{
+    open(kFivePositions);
+    WindowLayout layout = m_window->currentLayout();
+    EXPECT_FALSE(layout.columnSort.active());
+    layout.columnSort = { ColNazwa, true };
+    TFormWyborBudowy &w = reopen(layout);
+    EXPECT_EQ(ids(), lps({ 2, 4, 5, 1, 3 }));
+    EXPECT_EQ(w.grid().SortMarkColumn(), int(ColNazwa));
+    EXPECT_TRUE(w.grid().SortMarkDescending());
+    EXPECT_TRUE(w.currentLayout().columnSort == layout.columnSort);
+
+    w.PrzywrocUklad1->trigger();
+    EXPECT_FALSE(w.columnSort().active());
+    EXPECT_EQ(w.grid().SortMarkColumn(), -1);
+    EXPECT_EQ(ids(), lps({ 1, 2, 3, 4, 5 }));
 }

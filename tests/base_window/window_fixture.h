@@ -9,13 +9,19 @@
 #include "data/elementy.h"
 #include "grid/sort_grid.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -72,6 +78,38 @@ inline const QList<Line> kFivePositions = {
     { "Droga", "RW", "Cement", "Skład", "2003-04-02", "2003-04-01", "400.00", "1.5", "600.00", "t" },
     { "Most", "RW", "Cement", "Skład", "2003-04-02", "2003-04-01", "400.00", "1", "400.00", "t" },
 };
+
+// What a save dialog opened soon after this call offers, and the file name it shows once
+// the next file type is chosen with the keyboard; the dialog is then cancelled.
+struct SaveDialogSeen
+{
+    QStringList filters;
+    QString selectedFilter;
+    QString name;
+    QString nameAfterNextType;
+};
+inline void seeSaveDialogSoon(SaveDialogSeen &seen)
+{
+    QTimer::singleShot(100, [&seen] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(top);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            seen.filters = dialog->nameFilters();
+            seen.selectedFilter = dialog->selectedNameFilter();
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (name)
+                seen.name = name->text();
+            if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
+                types->setFocus();
+                QTest::keyClick(types, Qt::Key_Down);
+            }
+            if (name)
+                seen.nameAfterNextType = name->text();
+            dialog->reject();
+        }
+    });
+}
 
 // The base window opened as the shell opens it, not shown modally.
 class WindowTest : public ::testing::Test

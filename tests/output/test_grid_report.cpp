@@ -1,8 +1,11 @@
+#include "common/modal_probe.h"
 #include "output/grid_report.h"
 #include "output/grid_report_layout.h"
 #include "output/table_source.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -11,10 +14,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -113,7 +119,49 @@ struct PdfPage
         return std::nullopt;
     }
     qsizetype count(const QString &text) const { return texts().count(text); }
+    // The words of the lowest line, left to right.
+    std::vector<PdfWord> lastLine() const
+    {
+        double bottom = 0;
+        for (const PdfWord &word : words)
+            bottom = std::max(bottom, word.box.top());
+        std::vector<PdfWord> line;
+        for (const PdfWord &word : words) {
+            if (std::abs(word.box.top() - bottom) < 1.0)
+                line.push_back(word);
+        }
+        std::sort(line.begin(), line.end(),
+            [](const PdfWord &a, const PdfWord &b) { return a.box.left() < b.box.left(); });
+        return line;
+    }
+    // The words of the page as lines of text, top to bottom.
+    QStringList lines() const
+    {
+        std::vector<PdfWord> sorted = words;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const PdfWord &a, const PdfWord &b) {
+            return std::abs(a.box.top() - b.box.top()) < 1.0 ? a.box.left() < b.box.left()
+                                                             : a.box.top() < b.box.top();
+        });
+        QStringList result;
+        double top = -100;
+        for (const PdfWord &word : sorted) {
+            if (std::abs(word.box.top() - top) >= 1.0 || result.isEmpty())
+                result << word.text;
+            else
+                result.last() += u' ' + word.text;
+            top = word.box.top();
+        }
+        return result;
+    }
 };
+
+QString joined(const std::vector<PdfWord> &words)
+{
+    QStringList texts;
+    for (const PdfWord &word : words)
+        texts << word.text;
+    return texts.join(u' ');
+}
 
 QString run(const QString &program, const QStringList &arguments)
 {
@@ -160,13 +208,13 @@ bool isPortrait(const PdfPage &page)
 class PdfReport
 {
 public:
-    explicit PdfReport(
-        const TableSource &table, const QString &title, int headerHeight = 20, int detailHeight = 20)
+    explicit PdfReport(const TableSource &table, const QString &title, int headerHeight = 20,
+        int detailHeight = 20, const ReportOptions &options = {})
         : m_path(m_dir.filePath(u"raport.pdf"_s))
     {
         {
             QPdfWriter writer(m_path);
-            RenderGridReport(table, title, headerHeight, detailHeight, writer);
+            RenderGridReport(table, title, headerHeight, detailHeight, writer, options);
         }
         m_pages = readPdf(m_path);
     }
@@ -269,8 +317,8 @@ TEST(GridReportLayout, shouldSizeBandsFromHeightsAndFonts)
     // Page number: the grid's font, right-aligned, half its height below the band's top.
     EXPECT_EQ(layout.pageNumberFont().pointSize(), 8);
     EXPECT_FALSE(layout.pageNumberFont().bold());
-    const QRect number = layout.pageNumberRect(11);
-    EXPECT_EQ(layout.pageNumberText(11), u"12"_s);
+    const QRect number = layout.pageNumberRect(0);
+    EXPECT_EQ(layout.pageNumberText(0), u"Strona 1 z 1"_s);
     EXPECT_EQ(number.right() + 1, layout.bandWidth());
     EXPECT_EQ(number.top(), number.height() / 2);
     EXPECT_EQ(layout.footerBandHeight(), std::lround(1.5 * number.height()));
@@ -363,12 +411,12 @@ TEST(GridReportPdf, shouldPrintTitleHeadersRowsAndPageNumbers)
         for (const QString &header : { u"Indeks"_s, u"Nazwa"_s, u"Ilość"_s })
             EXPECT_EQ(page.count(header), 1) << header.toStdString();
 
-        // The page number is the lowest word, at the right edge of the printable area.
-        const PdfWord &last = *std::max_element(page.words.begin(), page.words.end(),
-            [](const PdfWord &a, const PdfWord &b) { return a.box.top() < b.box.top(); });
-        EXPECT_EQ(last.text, QString::number(p + 1));
-        EXPECT_NEAR(last.box.right(), page.size.width() - kMarginPt, 1.5);
-        EXPECT_LE(last.box.bottom(), page.size.height() - kMarginPt + 0.5);
+        // The page number is the lowest line, at the right edge of the printable area.
+        const std::vector<PdfWord> footer = page.lastLine();
+        ASSERT_FALSE(footer.empty());
+        EXPECT_EQ(joined(footer), u"Strona %1 z %2"_s.arg(p + 1).arg(pages.size()));
+        EXPECT_NEAR(footer.back().box.right(), page.size.width() - kMarginPt, 1.5);
+        EXPECT_LE(footer.back().box.bottom(), page.size.height() - kMarginPt + 0.5);
 
         for (const PdfWord &word : page.words) {
             if (word.text.startsWith(u'w') && word.text.endsWith(u"k0"_s))
@@ -455,8 +503,8 @@ TEST(GridReportPdf, shouldPrintHeaderAndPageNumberOfTableWithoutRows)
         const PdfReport report(table, title);
         ASSERT_EQ(report.pages().size(), 1u);
         const QStringList expected = title.isEmpty()
-            ? QStringList { u"Indeks"_s, u"Nazwa"_s, u"1"_s }
-            : QStringList { u"Budowa"_s, u"Indeks"_s, u"Nazwa"_s, u"1"_s };
+            ? QStringList { u"Indeks"_s, u"Nazwa"_s, u"Strona"_s, u"1"_s, u"z"_s, u"1"_s }
+            : QStringList { u"Budowa"_s, u"Indeks"_s, u"Nazwa"_s, u"Strona"_s, u"1"_s, u"z"_s, u"1"_s };
         EXPECT_EQ(report.pages().front().texts(), expected);
     }
 }
@@ -519,24 +567,260 @@ TEST(GridReportPdf, shouldThrowWhenDeviceCannotBePainted)
     EXPECT_THROW(RenderGridReport(table, u"Budowa"_s, 20, 20, writer), std::runtime_error);
 }
 
+// ---- what the report says besides the table ----
+
+const QStringList kFilterLines {
+    u"Budowa: Most na Wiśle"_s,
+    u"Filtry: bez dostaw./odbior.: Castorama; ze słowem: cement; od daty: 01.01.2003 do daty: 31.03.2003 "
+    "(data dokumentu); nie ze słowem: cegła dziurawka pełna i jeszcze kilka słów, aby wiersz nie zmieścił "
+    "się na szerokości strony i został złamany"_s,
+    u"Sortowanie: wg Nazwy"_s,
+};
+
+TEST(GridReportLayout, shouldWrapTheDescriptionUnderTheTitleOfTheFirstPageOnly)
+{
+    const FakeTable table = FakeTable::withWidths({ 100, 100 }, 200);
+    ReportOptions options;
+    options.descriptionLines = kFilterLines;
+    for (const QString &title : { u"Baza materiałów"_s, QString() }) {
+        SCOPED_TRACE(title.toStdString());
+        const GridReportLayout plain(table, title, 20, 20);
+        const GridReportLayout layout(table, title, 20, 20, QPageSize(QPageSize::A4), options);
+
+        // Every line fits the band; the long one is broken at spaces into several, and
+        // nothing is lost or added.
+        const QStringList &lines = layout.descriptionLines();
+        ASSERT_GT(lines.size(), kFilterLines.size());
+        const QFontMetrics metrics = GridReportLayout::designMetrics(layout.descriptionFont());
+        for (int i = 0; i < lines.size(); ++i) {
+            EXPECT_LE(metrics.horizontalAdvance(lines.at(i)), layout.bandWidth()) << i;
+            EXPECT_EQ(layout.descriptionLineRect(i).top(), i * metrics.height());
+        }
+        EXPECT_EQ(lines.join(u' '), kFilterLines.join(u' '));
+        EXPECT_EQ(lines.first(), kFilterLines.first());
+        EXPECT_EQ(lines.last(), kFilterLines.last());
+        EXPECT_GE(layout.descriptionBandHeight(), int(lines.size()) * metrics.height());
+
+        // Title, description, header on the first page; the header alone on the others.
+        const std::vector<PlacedBand> first = layout.pageBands(0);
+        std::size_t i = 0;
+        int top = 0;
+        if (!title.isEmpty()) {
+            EXPECT_EQ(first.at(i++).band, ReportBand::Title);
+            top += layout.titleBandHeight();
+        }
+        EXPECT_EQ(first.at(i++), (PlacedBand { ReportBand::Description, top, 0 }));
+        EXPECT_EQ(first.at(i++),
+            (PlacedBand { ReportBand::ColumnHeader, top + layout.descriptionBandHeight(), 0 }));
+        for (int p = 1; p < layout.pageCount(); ++p) {
+            for (const PlacedBand &band : layout.pageBands(p))
+                EXPECT_NE(band.band, ReportBand::Description);
+        }
+        // The first page gives the description the room of some rows.
+        const auto rowsOnFirst = [](const GridReportLayout &l) {
+            const std::vector<PlacedBand> bands = l.pageBands(0);
+            return std::count_if(
+                bands.begin(), bands.end(), [](const PlacedBand &b) { return b.band == ReportBand::Detail; });
+        };
+        const int titleHeight = title.isEmpty() ? 0 : layout.titleBandHeight();
+        EXPECT_EQ(rowsOnFirst(layout),
+            (layout.pageHeight() - layout.footerBandHeight() - titleHeight - layout.descriptionBandHeight()
+                - layout.headerBandHeight())
+                / layout.detailBandHeight());
+        EXPECT_LT(rowsOnFirst(layout), rowsOnFirst(plain));
+    }
+
+    // Without lines and without columns left out there is no description band.
+    const GridReportLayout without(table, u"Baza"_s, 20, 20);
+    EXPECT_FALSE(without.hasDescriptionBand());
+    EXPECT_EQ(without.pageBands(0).at(1).band, ReportBand::ColumnHeader);
+}
+
+TEST(GridReportLayout, shouldKeepHalfOfTheFirstPageForTheTableWhateverTheFilters)
+{
+    const FakeTable table = FakeTable::withWidths({ 100 }, 50);
+    ReportOptions options;
+    options.descriptionLines = { u"Filtry: ze słowem: "_s + QString(20000, u'x') };
+    const GridReportLayout layout(table, u"Baza"_s, 20, 20, QPageSize(QPageSize::A4), options);
+    EXPECT_LE(
+        layout.descriptionBandHeight(), layout.pageHeight() / 2 + layout.descriptionLineRect(0).height());
+    EXPECT_TRUE(layout.descriptionLines().last().endsWith(QChar(0x2026)));
+    const QFontMetrics metrics = GridReportLayout::designMetrics(layout.descriptionFont());
+    EXPECT_LE(metrics.horizontalAdvance(layout.descriptionLines().last()), layout.bandWidth());
+}
+
+TEST(GridReportLayout, shouldNameTheColumnsLeftOutOnThePaperUnlessFittedToTheWidth)
+{
+    const int landscape
+        = GridReportLayout::printableSize(QPageSize(QPageSize::A4), QPageLayout::Landscape).width();
+    struct Case
+    {
+        const char *name;
+        std::vector<int> widths;
+        bool fit;
+        QString droppedLine;
+        QPageLayout::Orientation orientation;
+        bool scaled;
+    };
+    const Case cases[] = {
+        { "all fit", { 300, 300 }, false, QString(), QPageLayout::Portrait, false },
+        { "all fit, fitted", { 300, 300 }, true, QString(), QPageLayout::Portrait, false },
+        { "landscape, fitted: no scaling needed", { 300, 300, 300 }, true, QString(), QPageLayout::Landscape,
+            false },
+        { "one left out", { 300, 300, 300, 300 }, false,
+            u"Kolumna pominięta na wydruku (nie mieści się na stronie): „Kol3”"_s, QPageLayout::Landscape,
+            false },
+        { "three left out", { 300, 300, 300, 300, 50, 50 }, false,
+            u"Kolumny pominięte na wydruku (nie mieszczą się na stronie): „Kol3”, „Kol4”, „Kol5”"_s,
+            QPageLayout::Landscape, false },
+        { "fitted", { 300, 300, 300, 300, 50, 50 }, true, QString(), QPageLayout::Landscape, true },
+        { "fitted, one pixel too wide", { landscape }, true, QString(), QPageLayout::Landscape, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FakeTable table = FakeTable::withWidths(c.widths);
+        ReportOptions options;
+        options.descriptionLines = { u"Wszystkie budowy"_s };
+        options.fitToWidth = c.fit;
+        const GridReportLayout layout(table, u"Baza"_s, 20, 20, QPageSize(QPageSize::A4), options);
+        EXPECT_EQ(layout.droppedColumnsLine(), c.droppedLine);
+        EXPECT_EQ(layout.orientation(), c.orientation);
+        // The note comes last, under the caller's lines.
+        const QString description = layout.descriptionLines().join(u' ');
+        EXPECT_EQ(description,
+            c.droppedLine.isEmpty() ? u"Wszystkie budowy"_s : u"Wszystkie budowy "_s + c.droppedLine);
+        if (c.fit) {
+            EXPECT_EQ(layout.droppedColumnCount(), 0);
+            EXPECT_EQ(layout.columns().size(), c.widths.size());
+        }
+        const QSize paper = GridReportLayout::printableSize(QPageSize(QPageSize::A4), c.orientation);
+        if (c.scaled) {
+            EXPECT_LT(layout.scale(), 1.0);
+            // The last column's right edge lands on the paper's printable edge, and the
+            // page's height shrinks with everything else.
+            const ReportColumn &last = layout.columns().back();
+            EXPECT_NEAR((last.left + last.width) * layout.scale(), paper.width(), 0.01);
+            EXPECT_NEAR(layout.bandWidth() * layout.scale(), paper.width(), 0.01);
+            EXPECT_NEAR(layout.pageHeight() * layout.scale(), paper.height(), 1.0);
+            EXPECT_LE(layout.pageHeight() * layout.scale(), paper.height());
+        } else {
+            EXPECT_EQ(layout.scale(), 1.0);
+            EXPECT_EQ(layout.bandWidth(), paper.width());
+        }
+    }
+}
+
+TEST(GridReportLayout, shouldSayPageOfPagesAndThePrintTime)
+{
+    const FakeTable table = FakeTable::withWidths({ 100 }, 150);
+    ReportOptions options;
+    options.printedAt = QDateTime(QDate(2026, 12, 17), QTime(10, 15, 42));
+    const GridReportLayout layout(table, u"Baza"_s, 20, 20, QPageSize(QPageSize::A4), options);
+    ASSERT_GE(layout.pageCount(), 3);
+    EXPECT_EQ(layout.pageNumberText(1), u"Strona 2 z %1"_s.arg(layout.pageCount()));
+    EXPECT_EQ(layout.printDateText(), u"Wydrukowano: 17.12.2026 10:15"_s);
+    EXPECT_EQ(layout.printDateRect().left(), 0);
+    EXPECT_EQ(layout.printDateRect().top(), layout.pageNumberRect(0).top());
+    // Without a print time the footer holds the page number alone.
+    EXPECT_TRUE(GridReportLayout(table, u"Baza"_s, 20, 20).printDateText().isEmpty());
+}
+
+// The window's report of a known table with filters, read back from the PDF.
+TEST(GridReportPdf, shouldPrintTheFilterLinesPagesOfPagesAndThePrintDate)
+{
+    // Nine columns of 130 pixels: seven fit landscape, two are left out.
+    std::vector<FakeTable::Column> columns;
+    for (const char *title :
+        { "Indeks", "Nazwa", "Jm", "Dostawca", "Pobrał", "Ilość", "Cena", "Wartość", "Przezn." })
+        columns.push_back({ QString::fromUtf8(title), 130 });
+    const FakeTable table(columns, 90);
+    ReportOptions options;
+    options.descriptionLines = kFilterLines;
+    options.printedAt = QDateTime(QDate(2026, 12, 17), QTime(10, 15));
+    const GridReportLayout layout(table, u"Baza materiałów"_s, 20, 20, QPageSize(QPageSize::A4), options);
+    const PdfReport report(table, u"Baza materiałów"_s, 20, 20, options);
+    const std::vector<PdfPage> &pages = report.pages();
+    ASSERT_EQ(int(pages.size()), layout.pageCount());
+    ASSERT_GE(pages.size(), 2u);
+
+    const QStringList first = pages.front().lines();
+    // Title, the wrapped description lines as laid out, the left-out columns, the header.
+    ASSERT_GE(first.size(), 2 + layout.descriptionLines().size());
+    EXPECT_EQ(first.at(0), u"Baza materiałów"_s);
+    for (int i = 0; i < layout.descriptionLines().size(); ++i)
+        EXPECT_EQ(first.at(1 + i).toStdString(), layout.descriptionLines().at(i).toStdString());
+    EXPECT_EQ(first.at(1).toStdString(), "Budowa: Most na Wiśle");
+    EXPECT_GT(layout.descriptionLines().size(), kFilterLines.size() + 1); // wrapped
+    EXPECT_EQ(first.at(layout.descriptionLines().size()).toStdString(),
+        "Kolumny pominięte na wydruku (nie mieszczą się na stronie): „Wartość”, „Przezn.”");
+    EXPECT_TRUE(first.at(1 + layout.descriptionLines().size()).startsWith(u"Indeks Nazwa"_s));
+    for (const PdfWord &word : pages.front().words)
+        EXPECT_LE(word.box.right(), pages.front().size.width() - kMarginPt + 1.5) << word.text.toStdString();
+
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(joined(pages[p].lastLine()),
+            u"Wydrukowano: 17.12.2026 10:15 Strona %1 z %2"_s.arg(p + 1).arg(pages.size()));
+        EXPECT_NEAR(pages[p].lastLine().front().box.left(), kMarginPt, 1.5);
+        if (p > 0) {
+            EXPECT_EQ(pages[p].count(u"Wiśle"_s), 0);
+            EXPECT_EQ(pages[p].count(u"pominięte"_s), 0);
+        }
+    }
+}
+
+TEST(GridReportPdf, shouldFitEveryColumnToThePageWidthWhenAsked)
+{
+    std::vector<FakeTable::Column> columns;
+    for (int i = 0; i < 9; ++i)
+        columns.push_back({ u"Kol%1"_s.arg(i), 160, Qt::AlignRight });
+    const FakeTable table(columns, 60);
+    ReportOptions options;
+    options.descriptionLines = { u"Wszystkie budowy"_s };
+    options.fitToWidth = true;
+    const PdfReport fitted(table, u"Baza"_s, 20, 20, options);
+    options.fitToWidth = false;
+    const PdfReport cut(table, u"Baza"_s, 20, 20, options);
+
+    const PdfPage &page = fitted.pages().front();
+    EXPECT_FALSE(isPortrait(page));
+    for (int column = 0; column < 9; ++column) {
+        EXPECT_EQ(page.count(u"Kol%1"_s.arg(column)), 1) << column;
+        EXPECT_EQ(page.count(u"w1k%1"_s.arg(column)), 1) << column;
+    }
+    EXPECT_EQ(page.count(u"pominięta"_s) + page.count(u"pominięte"_s), 0);
+    // The last column ends at the printable edge, and so does nothing else beyond it.
+    const std::optional<PdfWord> lastCell = page.find(u"w1k8"_s);
+    ASSERT_TRUE(lastCell);
+    EXPECT_NEAR(lastCell->box.right(), page.size.width() - kMarginPt, 3.0);
+    for (const PdfWord &word : page.words)
+        EXPECT_LE(word.box.right(), page.size.width() - kMarginPt + 1.5) << word.text.toStdString();
+    // Smaller, so more rows on a page, and still every row and a footer on every page.
+    EXPECT_LE(fitted.pages().size(), cut.pages().size());
+    EXPECT_EQ(joined(page.lastLine()), u"Strona 1 z %1"_s.arg(fitted.pages().size()));
+    EXPECT_NEAR(page.lastLine().back().box.bottom(), page.size.height() - kMarginPt, 6.0);
+    QStringList rows;
+    for (const PdfPage &p : fitted.pages()) {
+        for (const PdfWord &word : p.words) {
+            if (word.text.startsWith(u'w') && word.text.endsWith(u"k8"_s))
+                rows << word.text;
+        }
+    }
+    EXPECT_EQ(rows.size(), 60);
+    // Without the choice the two last columns are left out and named.
+    EXPECT_EQ(cut.pages().front().count(u"Kol8"_s), 0);
+    EXPECT_EQ(cut.pages().front().count(u"„Kol8”"_s), 1);
+}
+
 // ---- the preview ----
+
+using PreviewProbe = ModalProbe<QPrintPreviewDialog>;
 
 TEST(PrintGridReport, shouldDoNothingWithoutTable)
 {
-    bool previewSeen = false;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (auto *preview = qobject_cast<QPrintPreviewDialog *>(window);
-                preview && preview->isVisible()) {
-                previewSeen = true;
-                preview->reject();
-            }
-        }
-    });
-    probe.start(10);
+    const PreviewProbe probe([](QPrintPreviewDialog &) {});
     PrintGridReport(nullptr, u"Budowa"_s, 20, 20, nullptr);
-    EXPECT_FALSE(previewSeen);
+    EXPECT_FALSE(probe.seen());
 }
 
 TEST(PrintGridReport, shouldPreviewReportPagesInItsOrientation)
@@ -547,25 +831,64 @@ TEST(PrintGridReport, shouldPreviewReportPagesInItsOrientation)
 
     int previewPages = -1;
     std::optional<QPageLayout::Orientation> previewOrientation;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            auto *preview = qobject_cast<QPrintPreviewDialog *>(window);
-            if (!preview || !preview->isVisible())
-                continue;
-            if (const auto *widget = preview->findChild<QPrintPreviewWidget *>()) {
-                previewPages = widget->pageCount();
-                previewOrientation = widget->orientation() == QPageLayout::Landscape ? QPageLayout::Landscape
-                                                                                     : QPageLayout::Portrait;
-            }
-            preview->reject();
+    const PreviewProbe probe([&](QPrintPreviewDialog &preview) {
+        if (const auto *widget = preview.findChild<QPrintPreviewWidget *>()) {
+            previewPages = widget->pageCount();
+            previewOrientation = widget->orientation() == QPageLayout::Landscape ? QPageLayout::Landscape
+                                                                                 : QPageLayout::Portrait;
         }
     });
-    probe.start(10);
     PrintGridReport(&table, u"Budowa"_s, 20, 20, nullptr);
+    EXPECT_TRUE(probe.seen());
     EXPECT_EQ(previewPages, layout.pageCount());
     EXPECT_EQ(previewOrientation, QPageLayout::Landscape);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// "Dopasuj do szerokości strony" in the preview's tool bar: it lays the pages out again
+// with every column, the note on the columns left out goes, and the choice is told.
+TEST(PrintGridReport, shouldFitThePagesToTheWidthFromThePreviewsToolBar)
+{
+    const FakeTable table = FakeTable::withWidths(std::vector<int>(9, 160), 100);
+    ReportPreviewOptions options;
+    options.droppedColumnsNote = [](const QStringList &titles) { return titles.join(u", "_s); };
+    std::vector<bool> told;
+    options.fitToWidthChanged = [&](bool fit) { told.push_back(fit); };
+
+    bool inToolBar = false;
+    bool startsUnchecked = false;
+    QString noteBefore;
+    bool noteShownAfter = true;
+    int pagesBefore = -1;
+    int pagesAfter = -1;
+    const PreviewProbe probe([&](QPrintPreviewDialog &preview) {
+        auto *check = preview.findChild<QCheckBox *>(u"checkDopasujDoSzerokosci"_s);
+        auto *pages = preview.findChild<QPrintPreviewWidget *>();
+        auto *note = preview.findChild<QLabel *>(u"reportNote"_s);
+        if (!check || !pages || !note)
+            return;
+        inToolBar = qobject_cast<QToolBar *>(check->parentWidget()) != nullptr;
+        startsUnchecked = !check->isChecked() && check->text() == u"Dopasuj do szerokości strony"_s;
+        noteBefore = note->isVisible() ? note->text() : QString();
+        pagesBefore = pages->pageCount();
+        check->click();
+        pagesAfter = pages->pageCount();
+        noteShownAfter = note->isVisible();
+    });
+    PrintGridReport(&table, u"Budowa"_s, 20, 20, nullptr, options);
+
+    EXPECT_TRUE(probe.seen());
+    EXPECT_TRUE(inToolBar);
+    EXPECT_TRUE(startsUnchecked);
+    EXPECT_EQ(noteBefore, u"Kol6, Kol7, Kol8"_s);
+    EXPECT_FALSE(noteShownAfter);
+    EXPECT_EQ(told, std::vector<bool> { true });
+    ReportOptions fitted;
+    fitted.fitToWidth = true;
+    EXPECT_EQ(pagesBefore, GridReportLayout(table, u"Budowa"_s, 20, 20).pageCount());
+    EXPECT_EQ(pagesAfter,
+        GridReportLayout(table, u"Budowa"_s, 20, 20, QPageSize(QPageSize::A4), fitted).pageCount());
+    EXPECT_LT(pagesAfter, pagesBefore);
 }
 
 } // namespace

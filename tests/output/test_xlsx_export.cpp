@@ -196,3 +196,92 @@ TEST_F(XlsxTest, numbersAreWrittenInCNotationUnderAPolishLocale)
     std::snprintf(probe, sizeof probe, "%.1f", 2.5);
     EXPECT_STREQ(probe, "2.5") << "the locale is back";
 }
+
+namespace {
+
+// The texts of a sheet's column A, row by row, shared or inline.
+QStringList columnATexts(const QString &workbook, int sheetNumber)
+{
+    const QString sheet = part(workbook, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheetNumber));
+    QStringList shared;
+    static const QRegularExpression item(QStringLiteral("<si><t[^>]*>(.*?)</t></si>"));
+    for (auto it = item.globalMatch(part(workbook, QStringLiteral("xl/sharedStrings.xml"))); it.hasNext();)
+        shared << it.next().captured(1);
+    static const QRegularExpression cell(QStringLiteral("<c r=\"A\\d+\"([^>]*)>(.*?)</c>"));
+    static const QRegularExpression inlineText(QStringLiteral("<is><t[^>]*>(.*?)</t></is>"));
+    static const QRegularExpression value(QStringLiteral("<v>(\\d+)</v>"));
+    QStringList texts;
+    for (auto it = cell.globalMatch(sheet); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1).contains(QStringLiteral("t=\"s\"")))
+            texts << shared.value(value.match(m.captured(2)).captured(1).toInt());
+        else
+            texts << inlineText.match(m.captured(2)).captured(1);
+    }
+    return texts;
+}
+
+QStringList sheetNames(const QString &workbook)
+{
+    QStringList names;
+    static const QRegularExpression sheet(QStringLiteral("<sheet name=\"([^\"]*)\""));
+    for (auto it = sheet.globalMatch(part(workbook, QStringLiteral("xl/workbook.xml"))); it.hasNext();)
+        names << it.next().captured(1);
+    return names;
+}
+
+const QStringList kDescription { QStringLiteral("Budowa: Most"),
+    QStringLiteral("Filtry: ze słowem: cement; bez dostaw./odbior.: Castorama & <Syn>"),
+    QStringLiteral("Sortowanie: wg Nazwy") };
+
+} // namespace
+
+// The lines go on a second sheet; the table's sheet is the same as without them.
+TEST_F(XlsxTest, theDescriptionGoesOnASecondSheetAndLeavesTheTableAsItWas)
+{
+    struct Case
+    {
+        const char *name;
+        QString site;
+        int rows;
+        QStringList sheets;
+    };
+    const Case cases[] = {
+        { "a site", QStringLiteral("Most"), 3, { QStringLiteral("Most"), QStringLiteral("Filtry") } },
+        { "a site called so", QStringLiteral("filtry"), 3,
+            { QStringLiteral("filtry"), QStringLiteral("Filtry (2)") } },
+        { "constant memory", QStringLiteral("Most"), 12000,
+            { QStringLiteral("Most"), QStringLiteral("Filtry") } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QList<CellValue>> rows;
+        for (int i = 1; i <= c.rows; ++i)
+            rows.append({ CellValue::ofText(QStringLiteral("M%1").arg(i)),
+                CellValue::ofNumber(i * 0.5, 2, true, QString::number(i * 0.5)) });
+        const TypedTable table({ QStringLiteral("Indeks"), QStringLiteral("Wartość") }, rows, { 65, 60 });
+        XlsxOptions options { c.site, QStringLiteral("Baza materiałów PZ, RW, ZW"), true, true };
+        const QString plain = m_dir.filePath(QStringLiteral("bez.xlsx"));
+        WriteXlsxWorkbook(table, plain, options);
+        options.descriptionLines = kDescription;
+        const QString described = write(table, options);
+
+        EXPECT_EQ(sheetNames(plain), QStringList { c.site });
+        EXPECT_EQ(sheetNames(described), c.sheets);
+        EXPECT_EQ(part(described, QStringLiteral("xl/worksheets/sheet1.xml")),
+            part(plain, QStringLiteral("xl/worksheets/sheet1.xml")));
+        EXPECT_EQ(columnATexts(described, 1).value(0), QStringLiteral("Indeks"));
+        EXPECT_EQ(columnATexts(described, 1).size(), c.rows + 1);
+
+        // The title in bold, then a line a row, escaped as XML.
+        const QStringList lines = columnATexts(described, 2);
+        ASSERT_EQ(lines.size(), 1 + kDescription.size());
+        EXPECT_EQ(lines.at(0), QStringLiteral("Baza materiałów PZ, RW, ZW"));
+        EXPECT_EQ(lines.at(2),
+            QStringLiteral("Filtry: ze słowem: cement; bez dostaw./odbior.: Castorama &amp; &lt;Syn&gt;"));
+        EXPECT_EQ(lines.mid(1, 1) + lines.mid(3), (QStringList { kDescription.at(0), kDescription.at(2) }));
+        const QString sheet2 = part(described, QStringLiteral("xl/worksheets/sheet2.xml"));
+        EXPECT_TRUE(cellXml(sheet2, QStringLiteral("A1")).contains(QStringLiteral(" s=\"")));
+        EXPECT_FALSE(cellXml(sheet2, QStringLiteral("A2")).contains(QStringLiteral(" s=\"")));
+    }
+}

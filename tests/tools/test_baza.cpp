@@ -1,4 +1,6 @@
 #include "base_window/columns.h"
+#include "base_window/saved_view_file.h"
+#include "base_window/saved_view_store.h"
 #include "common/libreoffice.h"
 #include "common/qt_print.h"
 #include "data/codepage.h"
@@ -6,10 +8,12 @@
 #include "tools/baza/baza_options.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,12 +37,15 @@ struct ToolRun
     QString err;
 };
 
-// Runs the built tool with a fixed locale.
-ToolRun baza(const QStringList &arguments, const QByteArray &locale = "pl_PL.UTF-8")
+// Runs the built tool with a fixed locale (and a settings folder of its own).
+ToolRun baza(
+    const QStringList &arguments, const QByteArray &locale = "pl_PL.UTF-8", const QString &configHome = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
+    if (!configHome.isEmpty())
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(BAZA_EXE), arguments);
     p.waitForFinished(60000);
@@ -52,6 +59,21 @@ QString demo(const char *kind)
 }
 
 const QStringList kDemo = { demo("pz"), demo("rw"), demo("zw") };
+
+// The workbook's first sheet as Calc reads it, tab-separated; empty after a failure,
+// which is reported.
+QString calcSheetText(const QString &book, const QString &folder)
+{
+    QString error;
+    const QString csv = libreoffice::convert(book,
+        QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76,1,,1033,false,false,false"), folder, error);
+    QFile f(csv);
+    if (csv.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "Calc did not read " << qPrintable(book) << ": " << qPrintable(error);
+        return {};
+    }
+    return QString::fromUtf8(f.readAll());
+}
 
 } // namespace
 
@@ -543,14 +565,7 @@ TEST(BazaTool, groupWritesOneRowPerMaterialInEveryFormat)
         { "xlsx",
             [&dir](const QString &, const QString &file) {
                 // Calc reads the workbook and writes its cells' values, tab-separated.
-                QString error;
-                const QString csv = libreoffice::convert(file,
-                    QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76,1,,1033,false,false,false"),
-                    dir.path(), error);
-                EXPECT_FALSE(csv.isEmpty()) << qPrintable(error);
-                QFile f(csv);
-                f.open(QIODevice::ReadOnly);
-                QList<QStringList> rows = split(QString::fromUtf8(f.readAll()), QLatin1Char('\t'));
+                QList<QStringList> rows = split(calcSheetText(file, dir.path()), QLatin1Char('\t'));
                 for (QStringList &row : rows) {
                     for (QString &cell : row) {
                         if (cell.size() >= 2 && cell.startsWith(u'"') && cell.endsWith(u'"'))
@@ -656,14 +671,7 @@ TEST(BazaTool, xlsxHoldsTheValuesOfTheTextExport)
             + kDemo)
             .code,
         0);
-    QString error;
-    const QString csv = libreoffice::convert(file,
-        QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76,1,,1033,false,false,false"), dir.path(),
-        error);
-    ASSERT_FALSE(csv.isEmpty()) << qPrintable(error);
-    QFile f(csv);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QList<QStringList> calc = split(QString::fromUtf8(f.readAll()), QLatin1Char('\t'));
+    const QList<QStringList> calc = split(calcSheetText(file, dir.path()), QLatin1Char('\t'));
     const QList<QStringList> text = split(baza(kDemo).out, QLatin1Char('\t'));
     ASSERT_EQ(calc.size(), text.size());
     static const QRegularExpression usDate(QStringLiteral("^\"?(\\d\\d)/(\\d\\d)/(\\d{4})\"?$"));
@@ -868,14 +876,7 @@ TEST(BazaTool, groupByDimensionsWritesWorkbooksWithBoldSubtotalsAndReports)
                    QStringLiteral("--format"), QStringLiteral("xlsx"), QStringLiteral("-o"), book }
             + files);
     ASSERT_EQ(xlsx.code, 0) << qPrintable(xlsx.err);
-    QString error;
-    const QString csv = libreoffice::convert(book,
-        QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76,1,,1033,false,false,false"), dir.path(),
-        error);
-    ASSERT_FALSE(csv.isEmpty()) << qPrintable(error);
-    QFile f(csv);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QList<QStringList> calc = split(QString::fromUtf8(f.readAll()), QLatin1Char('\t'));
+    const QList<QStringList> calc = split(calcSheetText(book, dir.path()), QLatin1Char('\t'));
     const QList<QStringList> text
         = split(baza(QStringList { QStringLiteral("--group"), QStringLiteral("site,kind") } + files).out,
             QLatin1Char('\t'));
@@ -1059,4 +1060,294 @@ TEST(BazaTool, whereKeepsTheRowsWhoseCellsShowTheValuesAndCombinesWithTheOtherFi
         = baza(QStringList { QStringLiteral("--where"), QStringLiteral("kolor=biały") } + kDemo);
     EXPECT_EQ(bad.code, 2);
     EXPECT_TRUE(bad.err.contains(QStringLiteral("--where"))) << qPrintable(bad.err);
+}
+
+// ---- the report and the workbook say what the table shows ----------------------------------
+
+namespace {
+
+QString pdfText(const QString &pdf, const QStringList &options = { QStringLiteral("-layout") })
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), options + QStringList { pdf, QStringLiteral("-") });
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+QString workbookPart(const QString &book, const QString &name)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), { QStringLiteral("-p"), book, name });
+    unzip.waitForFinished(30000);
+    return QString::fromUtf8(unzip.readAllStandardOutput());
+}
+
+} // namespace
+
+namespace {
+
+// A view that sets an item of every kind the tool reads.
+SavedView demoView()
+{
+    SavedView v;
+    v.name = QStringLiteral("Cegła na moście");
+    v.site = QStringLiteral("Most na Wiśle");
+    v.filters.wordChecked = true;
+    v.filters.wordText = QStringLiteral("cegla");
+    v.filters.notWord = true;
+    v.columnValues = { { ColDokument, { QStringLiteral("RW"), QStringLiteral("ZW") }, false, {}, {} } };
+    v.layout.sortOrder = SortOrder::WgNazwy;
+    v.layout.columnVisible[ColPrzeznaczenie] = false;
+    v.layout.columnVisible[ColPobral] = false;
+    return v;
+}
+
+// The same as options of the command line.
+const QStringList kDemoViewOptions
+    = { QStringLiteral("--site"), QStringLiteral("Most na Wiśle"), QStringLiteral("--word"),
+          QStringLiteral("cegla"), QStringLiteral("--not-word"), QStringLiteral("--where"),
+          QStringLiteral("dok=RW|ZW"), QStringLiteral("--sort"), QStringLiteral("nazwa") };
+
+// The tool with a settings folder of its own.
+ToolRun bazaWithSettings(const QStringList &arguments, const QString &configHome)
+{
+    return baza(arguments, "pl_PL.UTF-8", configHome);
+}
+
+// The table without the columns the view hides.
+QString withoutColumns(const QString &table, const QStringList &titles)
+{
+    QStringList lines = table.split(QStringLiteral("\r\n"));
+    for (QString &line : lines) {
+        QStringList cells = line.split(QLatin1Char('\t'));
+        const QStringList header = table.section(QStringLiteral("\r\n"), 0, 0).split(QLatin1Char('\t'));
+        for (qsizetype i = header.size() - 1; i >= 0; --i) {
+            if (titles.contains(header[i]) && i < cells.size())
+                cells.removeAt(i);
+        }
+        line = cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+TEST(BazaTool, theReportNamesTheSiteFiltersOrderAndLeftOutColumnsOrFitsThemAll)
+{
+    QTemporaryDir dir;
+    const QStringList filters { QStringLiteral("--site"), QStringLiteral("Szkoła w Łomży"),
+        QStringLiteral("--word"), QStringLiteral("cegla"), QStringLiteral("--not-supplier"),
+        QStringLiteral("--supplier"), QStringLiteral("Castorama"), QStringLiteral("--from"),
+        QStringLiteral("2003-01-01"), QStringLiteral("--to"), QStringLiteral("2003-03-31"),
+        QStringLiteral("--where"), QStringLiteral("jm=szt|m2"), QStringLiteral("--sort"),
+        QStringLiteral("nazwa") };
+    const QStringList lines { QStringLiteral("Budowa: Szkoła w Łomży"),
+        QStringLiteral(
+            "Filtry: bez dostaw./odbior.: Castorama; od daty: 01.01.2003 do daty: 31.03.2003 (data "
+            "dokumentu); ze słowem: cegla"),
+        QStringLiteral("Filtry kolumn: Jm: m2, szt"), QStringLiteral("Sortowanie: wg Nazwy") };
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
+
+    const QString cut = dir.filePath(QStringLiteral("raport.pdf"));
+    const ToolRun plain = baza(filters
+        + QStringList { QStringLiteral("--format"), QStringLiteral("pdf"), QStringLiteral("-o"), cut }
+        + kDemo);
+    ASSERT_EQ(plain.code, 0) << qPrintable(plain.err);
+    // pdftotext without -layout gives one line of the page per line of text.
+    const QStringList page = pdfText(cut, {}).split(QLatin1Char('\n'));
+    ASSERT_GT(page.size(), 8);
+    EXPECT_EQ(page.at(0), QStringLiteral("Baza materiałów PZ, RW, ZW (od ? do 25.4.2003)"));
+    EXPECT_EQ(page.mid(1, lines.size()).join(QLatin1Char(' ')).toStdString(),
+        lines.join(QLatin1Char(' ')).toStdString());
+    const QString text = pdfText(cut);
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("Kolumny pominięte na wydruku (nie mieszczą się na stronie): „Wartość”, „-Wartość”")))
+        << qPrintable(text.left(800));
+    static const QRegularExpression footer(
+        QStringLiteral("Wydrukowano: (\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d) +Strona 1 z 1"));
+    const QRegularExpressionMatch printed = footer.match(text);
+    ASSERT_TRUE(printed.hasMatch()) << qPrintable(text.right(300));
+    const QDateTime at = QDateTime::fromString(printed.captured(1), QStringLiteral("dd.MM.yyyy HH:mm"));
+    EXPECT_GE(at, QDateTime(before.date(), QTime(before.time().hour(), before.time().minute())));
+    EXPECT_LE(at, QDateTime::currentDateTime());
+
+    const QString fitted = dir.filePath(QStringLiteral("dopasowany.pdf"));
+    const ToolRun fit = baza(filters
+        + QStringList { QStringLiteral("--format"), QStringLiteral("pdf"), QStringLiteral("--fit-width"),
+            QStringLiteral("-o"), fitted }
+        + kDemo);
+    ASSERT_EQ(fit.code, 0) << qPrintable(fit.err);
+    const QString all = pdfText(fitted);
+    EXPECT_FALSE(all.contains(QStringLiteral("pominięte"))) << qPrintable(all.left(800));
+    for (int column = 0; column < MaterialColumnCount; ++column) {
+        if (column == ColBudowa)
+            continue; // one site chosen: the column is hidden
+        EXPECT_TRUE(all.contains(columnDef(column).title)) << qPrintable(columnDef(column).title);
+    }
+}
+
+TEST(BazaTool, theWorkbookHasTheLinesOnASheetOfTheirOwn)
+{
+    QTemporaryDir dir;
+    const QString book = dir.filePath(QStringLiteral("baza.xlsx"));
+    const ToolRun run
+        = baza(QStringList { QStringLiteral("--group"), QStringLiteral("site,material"),
+                   QStringLiteral("--group-order"), QStringLiteral("value-desc"), QStringLiteral("--taker"),
+                   QStringLiteral("Kowalski"), QStringLiteral("--format"), QStringLiteral("xlsx"),
+                   QStringLiteral("-o"), book }
+            + kDemo);
+    ASSERT_EQ(run.code, 0) << qPrintable(run.err);
+    EXPECT_TRUE(workbookPart(book, QStringLiteral("xl/workbook.xml"))
+                    .contains(QStringLiteral("<sheet name=\"Wszystkie budowy\" sheetId=\"1\"")));
+    EXPECT_TRUE(workbookPart(book, QStringLiteral("xl/workbook.xml"))
+                    .contains(QStringLiteral("<sheet name=\"Filtry\" sheetId=\"2\"")));
+    const QString strings = workbookPart(book, QStringLiteral("xl/sharedStrings.xml"));
+    for (const QString &line : { QStringLiteral("Baza materiałów PZ, RW, ZW (od ? do 25.4.2003)"),
+             QStringLiteral("Wszystkie budowy"), QStringLiteral("Filtry: pobrał/zwrócił: Kowalski"),
+             QStringLiteral("Zestawienie wg: Budowa, Materiał"),
+             QStringLiteral("Porządek grup: wg wartości, malejąco") })
+        EXPECT_TRUE(strings.contains(QStringLiteral(">%1</t>").arg(line))) << qPrintable(line);
+    // The table's sheet still starts with its titles in row 1.
+    EXPECT_TRUE(calcSheetText(book, dir.path()).startsWith(QStringLiteral("Budowa\t")));
+}
+
+TEST(BazaOptions, aViewComesFirstAndEveryLaterOptionOverridesIt)
+{
+    SavedView view = demoView();
+    view.layout.groupsShown = true;
+    view.layout.grouping = { SummaryDimension::Site, std::nullopt };
+    view.columnValues << ColumnValueChoice { ColJm, { QStringLiteral("t") }, false, {}, {} };
+    const BazaOptions start = bazaOptionsFromView(view);
+    EXPECT_EQ(start.site, QStringLiteral("Most na Wiśle"));
+    EXPECT_TRUE(start.siteFromView);
+    EXPECT_TRUE(start.group);
+    EXPECT_EQ(start.grouping, view.layout.grouping);
+
+    const BazaParseResult r = parseBazaArguments(
+        { QStringLiteral("--view"), QStringLiteral("x"), QStringLiteral("--sort"), QStringLiteral("cena"),
+            QStringLiteral("--where"), QStringLiteral("dok=PZ"), QStringLiteral("--site"),
+            QStringLiteral("<wszystkie>"), QStringLiteral("--group"), QStringLiteral("plik") },
+        start);
+    ASSERT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
+    EXPECT_EQ(r.options.sortOrder, SortOrder::WgCeny);
+    EXPECT_FALSE(r.options.siteFromView);
+    EXPECT_EQ(r.options.site, QStringLiteral("<wszystkie>"));
+    EXPECT_FALSE(r.options.grouping.has_value()) << "--group alone is the material summary";
+    ASSERT_EQ(r.options.where.size(), 2);
+    EXPECT_EQ(r.options.where[0].column, ColJm) << "the view's other column filter stays";
+    EXPECT_EQ(r.options.where[1].values, QStringList { QStringLiteral("PZ") });
+    EXPECT_TRUE(r.options.filters.notWord) << "what no option names stays the view's";
+    EXPECT_EQ(r.options.viewName, QStringLiteral("x"));
+
+    EXPECT_FALSE(
+        parseBazaArguments({ QStringLiteral("--view"), QStringLiteral("  "), QStringLiteral("plik") })
+            .error.isEmpty());
+}
+
+TEST(BazaTool, aSavedViewGivesWhatItsOptionsGiveAndLaterOptionsOverrideIt)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("widoki.json"));
+    SavedView other;
+    other.name = QStringLiteral("Inny");
+    ExportSavedViews(file, { other, demoView() });
+
+    const ToolRun explicitOptions = baza(kDemoViewOptions + kDemo);
+    ASSERT_EQ(explicitOptions.code, 0) << qPrintable(explicitOptions.err);
+    // The name in other letters names the same view.
+    const ToolRun byView = baza(QStringList { QStringLiteral("--view"), QStringLiteral("CEGŁA NA MOŚCIE"),
+                                    QStringLiteral("--views-file"), file }
+        + kDemo);
+    ASSERT_EQ(byView.code, 0) << qPrintable(byView.err);
+    EXPECT_TRUE(byView.err.isEmpty()) << qPrintable(byView.err);
+    EXPECT_FALSE(byView.out.section(QStringLiteral("\r\n"), 0, 0).contains(QStringLiteral("Przezn.")));
+    EXPECT_EQ(byView.out,
+        withoutColumns(explicitOptions.out, { QStringLiteral("Przezn."), QStringLiteral("Pobrał/Zwrócił") }));
+    EXPECT_GT(byView.out.count(QStringLiteral("\r\n")), 2) << "some rows are left";
+
+    const QStringList later = { QStringLiteral("--sort"), QStringLiteral("cena"), QStringLiteral("--where"),
+        QStringLiteral("dok=RW") };
+    const ToolRun overridden = baza(QStringList { QStringLiteral("--view"), QStringLiteral("Cegła na moście"),
+                                        QStringLiteral("--views-file"), file }
+        + later + kDemo);
+    const ToolRun explicitOverridden = baza(kDemoViewOptions + later + kDemo);
+    ASSERT_EQ(overridden.code, 0) << qPrintable(overridden.err);
+    EXPECT_EQ(overridden.out,
+        withoutColumns(
+            explicitOverridden.out, { QStringLiteral("Przezn."), QStringLiteral("Pobrał/Zwrócił") }));
+    EXPECT_NE(overridden.out, byView.out);
+}
+
+TEST(BazaTool, aSavedViewIsTakenFromTheProgramsSettings)
+{
+    QTemporaryDir config;
+    {
+        QSettings settings(config.filePath(QStringLiteral("Orvan/Selvin.conf")), QSettings::IniFormat);
+        SavedView elsewhere = demoView();
+        elsewhere.name = QStringLiteral("Tama");
+        elsewhere.site = QStringLiteral("Tama na Sanie");
+        WriteSavedViews(settings, { demoView(), elsewhere });
+        // A damaged entry is told of and passed over.
+        settings.setValue(QStringLiteral("Widoki/Widok3/Nazwa"), QStringLiteral("Zły"));
+        settings.setValue(QStringLiteral("Widoki/Widok3/Sortowanie"), QStringLiteral("wg Koloru"));
+    }
+    const ToolRun explicitOptions = baza(kDemoViewOptions + kDemo);
+    const ToolRun byView = bazaWithSettings(
+        QStringList { QStringLiteral("--view"), QStringLiteral("Cegła na moście") } + kDemo, config.path());
+    ASSERT_EQ(byView.code, 0) << qPrintable(byView.err);
+    EXPECT_EQ(byView.out,
+        withoutColumns(explicitOptions.out, { QStringLiteral("Przezn."), QStringLiteral("Pobrał/Zwrócił") }));
+    EXPECT_EQ(byView.err,
+        QStringLiteral(
+            "minibrevik-baza: uwaga: Zapisany widok „Zły” jest uszkodzony (Sortowanie: „wg Koloru”) i "
+            "został pominięty.\n"));
+
+    // A site these files lack: told of, and every site shown.
+    const ToolRun allSites = bazaWithSettings(
+        QStringList { QStringLiteral("--view"), QStringLiteral("Tama"), QStringLiteral("--summary") } + kDemo,
+        config.path());
+    ASSERT_EQ(allSites.code, 0) << qPrintable(allSites.err);
+    EXPECT_TRUE(
+        allSites.err.contains(QStringLiteral("minibrevik-baza: uwaga: budowy „Tama na Sanie” z widoku „Tama” "
+                                             "nie ma w tej bazie materiałów; pokazane są "
+                                             "wszystkie budowy\n")))
+        << qPrintable(allSites.err);
+    EXPECT_TRUE(allSites.out.isEmpty());
+}
+
+TEST(BazaTool, anUnknownViewOrADamagedFileOfViewsIsAnError)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("widoki.json"));
+    ExportSavedViews(file, { demoView() });
+    const ToolRun unknown = baza(QStringList { QStringLiteral("--view"), QStringLiteral("Nie ma"),
+                                     QStringLiteral("--views-file"), file }
+        + kDemo);
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_EQ(unknown.err,
+        QStringLiteral("minibrevik-baza: nie ma zapisanego widoku „Nie ma” w pliku „%1” (zobacz --help)\n")
+            .arg(file));
+    EXPECT_TRUE(unknown.out.isEmpty());
+
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("{ \"format\": \"minibrevik-widoki\" ");
+    damaged.close();
+    const ToolRun unreadable = baza(QStringList { QStringLiteral("--view"), QStringLiteral("Cegła na moście"),
+                                        QStringLiteral("--views-file"), file }
+        + kDemo);
+    EXPECT_EQ(unreadable.code, 1);
+    EXPECT_TRUE(unreadable.err.startsWith(QStringLiteral(
+        "minibrevik-baza: Plik „%1” nie jest poprawnym plikiem widoków: to nie jest tekst JSON")
+                                              .arg(file)))
+        << qPrintable(unreadable.err);
+
+    QTemporaryDir emptyConfig;
+    const ToolRun noSettings = bazaWithSettings(
+        QStringList { QStringLiteral("--view"), QStringLiteral("Cegła na moście") } + kDemo,
+        emptyConfig.path());
+    EXPECT_EQ(noSettings.code, 2);
+    EXPECT_EQ(noSettings.err,
+        QStringLiteral("minibrevik-baza: nie ma zapisanego widoku „Cegła na moście” w ustawieniach programu "
+                       "(zobacz --help)\n"));
 }

@@ -450,3 +450,51 @@ int main(int argc, char **argv)
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+TEST(PolMessageForm, shouldCaptionButtonsOtherwiseKeepingPlaceAndResultAndGrowToTheLongest)
+{
+    const MessageButtons set
+        = MessageButton::Yes | MessageButton::No | MessageButton::NoToAll | MessageButton::YesToAll;
+    const QMap<MessageButton, QString> captions {
+        { MessageButton::Yes, u"&Zastąp"_s },
+        { MessageButton::No, u"&Pomiń"_s },
+        { MessageButton::NoToAll, u"Pomiń w&szystkie"_s },
+        { MessageButton::YesToAll, u"Zastąp &wszystkie, także te bardzo długie"_s },
+    };
+    TMessageForm form(u"Widok „A” już jest zapisany."_s, MessageKind::Confirmation, set, captions);
+    EXPECT_EQ(buttonsLeftToRight(form, true),
+        (QStringList { u"&Zastąp"_s, u"&Pomiń"_s, u"Pomiń w&szystkie"_s,
+            u"Zastąp &wszystkie, także te bardzo długie"_s }));
+    EXPECT_EQ(
+        buttonsLeftToRight(form, false), (QStringList { u"Yes"_s, u"No"_s, u"NoToAll"_s, u"YesToAll"_s }));
+    EXPECT_EQ(form.button(MessageButton::YesToAll)->property("modalResult").toInt(), ModalResult::YesToAll);
+    EXPECT_EQ(nameOf(form.defaultButton()), u"Yes"_s);
+    EXPECT_EQ(nameOf(form.cancelButton()), u"No"_s);
+
+    // Every button as wide as the longest caption needs, and the box wide enough for them.
+    const QPushButton *longest = form.button(MessageButton::YesToAll);
+    const QFontMetrics metrics(form.font());
+    EXPECT_GE(longest->width(), metrics.horizontalAdvance(u"Zastąp wszystkie, także te bardzo długie"_s));
+    for (const QPushButton *b : form.findChildren<QPushButton *>())
+        EXPECT_EQ(b->width(), longest->width());
+    EXPECT_LE(form.button(MessageButton::YesToAll)->geometry().right(), form.width());
+    EXPECT_GE(form.button(MessageButton::Yes)->x(), 0);
+
+    // Short captions keep the standard width.
+    TMessageForm plain(u"?"_s, MessageKind::Confirmation, MessageButtonSet::YesNo);
+    TMessageForm shortCaptions(
+        u"?"_s, MessageKind::Confirmation, MessageButtonSet::YesNo, { { MessageButton::Yes, u"Tak"_s } });
+    EXPECT_EQ(
+        shortCaptions.button(MessageButton::Yes)->geometry(), plain.button(MessageButton::Yes)->geometry());
+}
+
+TEST(PolMessageBox, shouldReturnTheResultOfACaptionedButton)
+{
+    MessageBoxAnswerer answerer;
+    answerer.click(ModalResult::NoToAll);
+    EXPECT_EQ(PolMessageBoxCaptioned(u"Tekst"_s, MessageKind::Confirmation,
+                  MessageButton::Yes | MessageButton::No | MessageButton::NoToAll,
+                  { { MessageButton::NoToAll, u"Pomiń w&szystkie"_s } }, 0),
+        ModalResult::NoToAll);
+    ASSERT_EQ(answerer.seen().size(), 1);
+}

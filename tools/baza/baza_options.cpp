@@ -54,12 +54,15 @@ const QList<CommandLineOption> &bazaOptionTable()
         { QStringLiteral("--separator"), Value::Text, {} },
         { QStringLiteral("--no-titles"), Value::None, {} },
         { QStringLiteral("-o"), Value::File, {} },
+        { QStringLiteral("--fit-width"), Value::None, {} },
         // The material summary, or with dimensions after it the summary by them: a value
         // that may be left out, so no choice to complete.
         { QStringLiteral("--group"), Value::None, {} },
         { QStringLiteral("--group-order"), Value::Choice, summaryRowOrderNames() },
         { QStringLiteral("--where"), Value::Text, {} },
         { QStringLiteral("--summary"), Value::None, {} },
+        { QStringLiteral("--view"), Value::Text, {} },
+        { QStringLiteral("--views-file"), Value::File, {} },
         { QStringLiteral("--okno"), Value::None, {} },
         { QStringLiteral("--help"), Value::None, {} },
         { QStringLiteral("-h"), Value::None, {} },
@@ -112,6 +115,8 @@ QString bazaHelpText()
         "                        xlsx (skoroszyt z liczbami i datami), csv (dla Excela z polskimi\n"
         "                        ustawieniami: UTF-8, \";\", przecinek dziesiętny lokalizacji),\n"
         "                        pdf (raport do wydruku; wymaga -o PLIK)\n"
+        "  --fit-width           pdf: zmniejsza raport tak, aby zmieściły się wszystkie kolumny\n"
+        "                        (\"Dopasuj do szerokości strony\")\n"
         "  --group               zestawienie materiałów zamiast pozycji: jeden wiersz na materiał\n"
         "                        (Indeks, Nazwa, Jm) z ilością, wartością i liczbą pozycji\n"
         "  --group WYMIAR[,DRUGI]  zestawienie wg jednego lub dwóch wymiarów: material, site,\n"
@@ -135,6 +140,12 @@ QString bazaHelpText()
         "                        nr-dok-zewn, data-dok-zewn, data-dok, nazwa, jm, dostawca,\n"
         "                        pobral, ilosc, cena, wartosc, minus-wartosc\n"
         "\n"
+        "  --view NAZWA          stosuje zapisany widok okna (\"Widoki\") przed innymi opcjami:\n"
+        "                        budowę, filtry, filtry kolumn, sortowanie, zestawienie i kolumny;\n"
+        "                        dalsze opcje zmieniają to, co widok ustawia\n"
+        "  --views-file PLIK     bierze widoki z wyeksportowanego pliku (.json) zamiast\n"
+        "                        z ustawień programu\n"
+        "\n"
         "  --okno                otwiera okno bazy materiałów na podanych plikach\n"
         "  --help                pokazuje ten opis\n"
         "  --version             pokazuje wersję\n"
@@ -143,9 +154,27 @@ QString bazaHelpText()
         "który jest jednym z plików wejściowych).\n");
 }
 
-BazaParseResult parseBazaArguments(const QStringList &arguments)
+BazaOptions bazaOptionsFromView(const SavedView &view)
+{
+    BazaOptions o;
+    o.site = view.site.value_or(QStringLiteral("<wszystkie>"));
+    o.siteFromView = true;
+    o.filters = view.filters;
+    o.where = view.columnValues;
+    o.sortOrder = view.layout.sortOrder;
+    o.group = view.layout.summaryShown || view.layout.groupsShown;
+    if (view.layout.groupsShown)
+        o.grouping = view.layout.grouping;
+    o.groupOrder = view.layout.groupOrder;
+    o.groupDescending = view.layout.groupDescending;
+    o.viewColumns = view.layout;
+    return o;
+}
+
+BazaParseResult parseBazaArguments(const QStringList &arguments, const BazaOptions &start)
 {
     BazaParseResult result;
+    result.options = start;
     BazaOptions &o = result.options;
     FilterPanel &f = o.filters;
     auto fail = [&](const QString &message) {
@@ -189,6 +218,7 @@ BazaParseResult parseBazaArguments(const QStringList &arguments)
             if (!value(v))
                 return needsValue();
             o.site = v;
+            o.siteFromView = false;
         } else if (arg == QLatin1String("--supplier")) {
             if (!text(f.supplierChecked, f.supplierText))
                 return needsValue();
@@ -248,6 +278,7 @@ BazaParseResult parseBazaArguments(const QStringList &arguments)
             o.outputFile = v;
         } else if (arg == QLatin1String("--group")) {
             o.group = true;
+            o.grouping.reset();
             // Dimensions may follow; anything else after it is the next argument.
             if (i + 1 < arguments.size()) {
                 if (const auto grouping = parseSummaryGrouping(arguments.at(i + 1))) {
@@ -269,6 +300,8 @@ BazaParseResult parseBazaArguments(const QStringList &arguments)
             const std::optional<WhereFilter> where = parseWhere(v, error);
             if (!where)
                 return fail(error);
+            // A column's filter given again (over a view's) replaces it.
+            o.where.removeIf([&where](const WhereFilter &w) { return w.column == where->column; });
             o.where << *where;
         } else if (arg == QLatin1String("--group-order")) {
             if (!value(v))
@@ -278,8 +311,18 @@ BazaParseResult parseBazaArguments(const QStringList &arguments)
                 return fail(QStringLiteral("nieznany porządek zestawienia „%1”").arg(v));
             o.groupOrder = order->first;
             o.groupDescending = order->second;
+        } else if (arg == QLatin1String("--fit-width")) {
+            o.fitWidth = true;
         } else if (arg == QLatin1String("--summary")) {
             o.summary = true;
+        } else if (arg == QLatin1String("--view")) {
+            if (!value(v) || savedViewName(v).isEmpty())
+                return needsValue();
+            o.viewName = v;
+        } else if (arg == QLatin1String("--views-file")) {
+            if (!value(v) || v.isEmpty())
+                return needsValue();
+            o.viewsFile = v;
         } else if (arg == QLatin1String("--okno")) {
             o.window = true;
         } else if (arg == QLatin1String("--")) {
@@ -302,12 +345,10 @@ BazaParseResult parseBazaArguments(const QStringList &arguments)
 
 QStringList whereColumnNames()
 {
-    return { QStringLiteral("id"), QStringLiteral("budowa"), QStringLiteral("przeznaczenie"),
-        QStringLiteral("indeks"), QStringLiteral("dok"), QStringLiteral("nr-dok"), QStringLiteral("poz"),
-        QStringLiteral("nr-dok-zewn"), QStringLiteral("data-dok-zewn"), QStringLiteral("data-dok"),
-        QStringLiteral("nazwa"), QStringLiteral("jm"), QStringLiteral("dostawca"), QStringLiteral("pobral"),
-        QStringLiteral("ilosc"), QStringLiteral("cena"), QStringLiteral("wartosc"),
-        QStringLiteral("minus-wartosc") };
+    QStringList names;
+    for (int c = 0; c < MaterialColumnCount; ++c)
+        names << columnName(c);
+    return names;
 }
 
 std::optional<WhereFilter> parseWhere(const QString &text, QString &error)

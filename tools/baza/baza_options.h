@@ -2,6 +2,7 @@
 
 #include "base_window/dimension_summary.h"
 #include "base_window/filter_panel.h"
+#include "base_window/saved_view.h"
 #include "base_window/sort_order.h"
 #include "tools/command_line_option.h"
 
@@ -11,14 +12,7 @@
 #include <optional>
 
 // One --where: a column's cell texts to keep, or for a number or date column "od..do".
-struct WhereFilter
-{
-    int column = 0;
-    QStringList values;
-    bool range = false;
-    std::optional<double> from;
-    std::optional<double> to;
-};
+using WhereFilter = ColumnValueChoice;
 
 // What the command line of minibrevik-baza asks for.
 struct BazaOptions
@@ -31,6 +25,7 @@ struct BazaOptions
     QChar separator = QLatin1Char('\t');
     bool withTitles = true;
     QString outputFile; // empty: standard output
+    bool fitWidth = false; // pdf: the report scaled to fit every column
     bool summary = false;
     bool group = false; // the material summary instead of the positions
     // --group with dimensions: the summary by them instead (the material summary's
@@ -38,7 +33,16 @@ struct BazaOptions
     std::optional<SummaryGrouping> grouping;
     SummaryRowOrder groupOrder = SummaryRowOrder::ByKey;
     bool groupDescending = false;
-    QList<WhereFilter> where; // column value filters, all of them
+    QList<WhereFilter> where; // column value filters, all of them, one per column
+    // --view: a saved view, taken before every other option; --views-file: the exported
+    // file it is found in (else the program's settings).
+    QString viewName;
+    QString viewsFile;
+    // The view's columns (visible ones, widths) for the table written.
+    std::optional<WindowLayout> viewColumns;
+    // The site came from the view: one the files do not hold is told of, and all sites
+    // are shown.
+    bool siteFromView = false;
     bool window = false; // --okno
     bool help = false;
     bool version = false;
@@ -51,7 +55,11 @@ struct BazaParseResult
     QString error;
 };
 
-BazaParseResult parseBazaArguments(const QStringList &arguments);
+// The options over `start` (a saved view's), so that each option given overrides it.
+BazaParseResult parseBazaArguments(const QStringList &arguments, const BazaOptions &start = {});
+// What a saved view sets: the site, the filter panel, the column value filters, the sort
+// order, the summaries and the columns.
+BazaOptions bazaOptionsFromView(const SavedView &view);
 // Every option the parser takes, with the values it accepts where they are a choice.
 // A new option or value goes into this table (baza_options.cpp); the parser checks
 // choices against it and the shell's completion is written from it.

@@ -3,6 +3,7 @@
 #include "base_window/column_value_filters.h"
 #include "base_window/dimension_summary.h"
 #include "base_window/dimension_summary_table.h"
+#include "base_window/filter_description.h"
 #include "base_window/material_base_model.h"
 #include "base_window/material_base_table.h"
 #include "base_window/material_summary_table.h"
@@ -17,6 +18,7 @@
 #include "output/xlsx_export.h"
 #include "tools/baza/baza_options.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QPdfWriter>
 
@@ -90,7 +92,22 @@ int runBaza(const BazaOptions &options, ByteSink &standardOutput, QString &error
     model.setFilterPanel(options.filters);
     model.SetSortOrder(options.sortOrder);
     if (options.site) {
-        const qsizetype index = model.siteItems().indexOf(*options.site);
+        qsizetype index = model.siteItems().indexOf(*options.site);
+        if (index < 0 && options.siteFromView) {
+            // As the window does: a view made on other files shows every site here.
+            index = 0;
+            for (qsizetype i = 1; i < model.siteItems().size(); ++i) {
+                if (model.siteItems()[i].compare(*options.site, Qt::CaseInsensitive) == 0) {
+                    index = i;
+                    break;
+                }
+            }
+            if (index == 0)
+                errors += QStringLiteral("minibrevik-baza: uwaga: budowy „%1” z widoku „%2” nie ma w tej "
+                                         "bazie materiałów; pokazane są "
+                                         "wszystkie budowy\n")
+                              .arg(*options.site, options.viewName);
+        }
         if (index < 0) {
             errors = QStringLiteral("nie ma budowy „%1” (zobacz --help)\n").arg(*options.site);
             return 2;
@@ -98,6 +115,16 @@ int runBaza(const BazaOptions &options, ByteSink &standardOutput, QString &error
         model.ListaKodowClick(int(index));
     } else {
         model.selectInitialSite();
+    }
+    QList<MaterialTableColumn> viewColumns;
+    if (options.viewColumns) {
+        // The view's columns, as the window shows them after its site choice.
+        for (int c = 0; c < MaterialColumnCount; ++c)
+            model.setColumnVisible(c, options.viewColumns->columnVisible[size_t(c)]);
+        for (int c = 0; c < MaterialColumnCount; ++c) {
+            if (model.isColumnVisible(c))
+                viewColumns << MaterialTableColumn { c, options.viewColumns->columnWidths[size_t(c)] };
+        }
     }
 
     if (options.group && !options.grouping)
@@ -114,7 +141,9 @@ int runBaza(const BazaOptions &options, ByteSink &standardOutput, QString &error
         values.apply(opening, options.filters.byExtDocDate ? ColDataDokZewn : ColDataDokumentu);
         byDimensions.rebuild(model.ShownRows(), withOpening ? &opening : nullptr);
     }
-    const MaterialBaseTable positions(model);
+    const MaterialBaseTable positions = options.viewColumns
+        ? MaterialBaseTable(model, viewColumns, MaterialBaseTable::standardFont())
+        : MaterialBaseTable(model);
     const MaterialSummaryTable summary(model.summary());
     const DimensionSummaryTable dimensions(byDimensions);
     const TableSource &table = options.grouping ? static_cast<const TableSource &>(dimensions)
@@ -122,15 +151,31 @@ int runBaza(const BazaOptions &options, ByteSink &standardOutput, QString &error
                                                 : positions;
     const int format = formatNumber(options.format);
     const QString programId = QStringLiteral("MiniBrevik");
+    // The report and the workbook say what the table shows, as the window's do.
+    ShownTableState shown = ShownTableStateOf(model, &values);
+    if (options.grouping) {
+        shown.view = ShownView::Groups;
+        shown.grouping = *options.grouping;
+        shown.groupOrder = options.groupOrder;
+        shown.groupDescending = options.groupDescending;
+    } else if (options.group) {
+        shown.view = ShownView::MaterialSummary;
+    }
+    const QStringList description = DescribeShownTable(shown);
     // The sheet is named after the chosen site.
-    const XlsxOptions xlsx { model.shownSiteName(), model.caption(), options.withTitles, true };
+    XlsxOptions xlsx { model.shownSiteName(), model.caption(), options.withTitles, true };
+    xlsx.descriptionLines = description;
     try {
         if (options.format == QLatin1String("pdf")) {
             // The report is titled as the window's print command titles it: with the
             // caption while a site list entry is selected.
             const QString title = model.selectedSite() >= 0 ? model.caption() : QString();
             QPdfWriter pdf(options.outputFile);
-            RenderGridReport(table, title, 20, 20, pdf);
+            ReportOptions report;
+            report.descriptionLines = description;
+            report.printedAt = QDateTime::currentDateTime();
+            report.fitToWidth = options.fitWidth;
+            RenderGridReport(table, title, 20, 20, pdf, report);
         } else if (options.format == QLatin1String("xlsx")) {
             if (!options.outputFile.isEmpty())
                 ExportTableXlsx(table, options.outputFile, xlsx);

@@ -3,6 +3,9 @@
 #include "tools/baza/baza_run.h"
 
 #include "base_window/material_base_window.h"
+#include "base_window/saved_view_file.h"
+#include "base_window/saved_view_list.h"
+#include "base_window/saved_view_store.h"
 #include "data/codepage.h"
 #include "data/elementy.h"
 #include "data/errors.h"
@@ -14,6 +17,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -21,6 +25,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +44,38 @@ bool needsGui(int argc, char *argv[])
             return true;
     }
     return false;
+}
+
+// The saved view of that name, from the exported file when one is given, else from the
+// program's settings. 0 when found; else the exit code, the reason printed: 1 for a file
+// that cannot be read, 2 for a name not found.
+int findSavedView(const QString &name, const QString &viewsFile, std::optional<SavedView> &found)
+{
+    QList<SavedView> views;
+    if (!viewsFile.isEmpty()) {
+        try {
+            views = ImportSavedViews(viewsFile);
+        } catch (const UserError &error) {
+            printError(QStringLiteral("minibrevik-baza: ") + error.message() + QLatin1Char('\n'));
+            return 1;
+        }
+    } else {
+        SavedViewsRead read = ReadSavedViews(*OpenProgramSettings());
+        for (const QString &notice : std::as_const(read.notices))
+            printError(QStringLiteral("minibrevik-baza: uwaga: ") + notice + QLatin1Char('\n'));
+        views = std::move(read.views);
+    }
+    const SavedViewList list(views);
+    if (const SavedView *view = list.find(name)) {
+        found = *view;
+        return 0;
+    }
+    const QString where = viewsFile.isEmpty()
+        ? QStringLiteral("w ustawieniach programu")
+        : QStringLiteral("w pliku „%1”").arg(QDir::toNativeSeparators(viewsFile));
+    printError(QStringLiteral("minibrevik-baza: nie ma zapisanego widoku „%1” %2 (zobacz --help)\n")
+                   .arg(name, where));
+    return 2;
 }
 
 } // namespace
@@ -66,7 +103,16 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << file_names::fromNative(argv[i]);
-    const BazaParseResult parsed = parseBazaArguments(arguments);
+    BazaParseResult parsed = parseBazaArguments(arguments);
+    if (parsed.error.isEmpty() && !parsed.options.viewName.isEmpty() && !parsed.options.help
+        && !parsed.options.version) {
+        // The view first, the options over it.
+        std::optional<SavedView> view;
+        if (const int code = findSavedView(parsed.options.viewName, parsed.options.viewsFile, view);
+            code != 0)
+            return code;
+        parsed = parseBazaArguments(arguments, bazaOptionsFromView(*view));
+    }
     if (!parsed.error.isEmpty()) {
         printError(QStringLiteral("minibrevik-baza: %1 (zobacz --help)\n").arg(parsed.error));
         return 2;
