@@ -1,15 +1,19 @@
 // The views over a base read from files take their texts and numbers from the element
 // list's columns: the summaries by dimension, the column value filters, the opening stock,
-// every sort and the cells make no element object however many rows they pass over, and
-// they give what they give over a list whose every column was made at once.
+// every sort (the column-title sort too), the chart and the cells make no element object however many rows
+// they pass over, and they give what they give over a list whose every column was made at once.
 
+#include "base_window/chart_data.h"
+#include "base_window/column_sort.h"
 #include "base_window/column_value_filters.h"
 #include "base_window/dimension_summary.h"
 #include "base_window/material_base_model.h"
+#include "base_window/saved_view.h"
 #include "common/qt_print.h"
 #include "element_fixture.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -64,6 +68,7 @@ struct View
         model.load({});
         model.selectInitialSite();
         model.setRowFilter([this](TIntArray &rows) { filters.apply(rows); });
+        model.setRowOrder([this](TIntArray &rows) { return columnSort.sort(rows); });
         summary.setDecimalPoint(QLatin1Char(','));
     }
 
@@ -133,7 +138,38 @@ struct View
     MaterialBaseModel model { elements };
     ColumnValueFilters filters;
     DimensionSummary summary;
+    ColumnSort columnSort { elements };
 };
+
+QByteArray shownPositions(const MaterialBaseModel &model)
+{
+    QByteArray out;
+    for (const int32_t position : model.ShownRows())
+        out += QByteArray::number(position) + ' ';
+    return out;
+}
+
+// The chart's months and slices as text, every number in full.
+QStringList chartText(const ChartData &chart)
+{
+    QStringList out;
+    for (const ChartMonth &m : chart.months()) {
+        QString line = QStringLiteral("%1-%2").arg(m.year).arg(m.month);
+        for (int k = 0; k < kChartKindCount; ++k)
+            line += QStringLiteral(" %1/%2")
+                        .arg(m.quantity[size_t(k)], 0, 'g', 17)
+                        .arg(m.value[size_t(k)], 0, 'g', 17);
+        out << line;
+    }
+    for (const ChartSlice &slice : chart.slices())
+        out << QStringLiteral("%1=%2 (%3%4)")
+                   .arg(slice.label)
+                   .arg(slice.value, 0, 'g', 17)
+                   .arg(slice.groups)
+                   .arg(slice.rest ? QStringLiteral(", rest") : QString());
+    out << chart.quantityUnavailableReason() << chart.pieNote();
+    return out;
+}
 
 } // namespace
 
@@ -235,4 +271,95 @@ TEST(ViewsReadColumns, aGroupingReadsNoTextFieldBeyondThoseItNames)
             }
         }
     }
+}
+
+TEST(ViewsReadColumns, columnSortChartAndASavedViewsValueFiltersMakeNoElementObject)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("baza.rw"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(exportFile());
+    }
+    View lazy(file, false);
+    View made(file, true);
+
+    // The value filters as a saved view keeps them, read back from its items.
+    SavedView saved;
+    saved.name = QStringLiteral("Cegły i tony");
+    saved.columnValues
+        << ColumnValueChoice { .column = ColNazwa,
+               .values = { QStringLiteral("Cegła"), QStringLiteral("cegła"), QStringLiteral("Piasek") } }
+        << ColumnValueChoice { .column = ColJm, .values = { QStringLiteral("t"), QStringLiteral("szt") } }
+        << ColumnValueChoice { .column = ColWartosc, .range = true, .from = 6.0, .to = std::nullopt };
+    QString damage;
+    const std::optional<SavedView> restored = savedViewFromItems(savedViewItems(saved), damage);
+    ASSERT_TRUE(restored) << qPrintable(damage);
+    ASSERT_EQ(restored->columnValues, saved.columnValues);
+
+    const QByteArray unfiltered = shownPositions(lazy.model);
+    for (View *v : { &lazy, &made }) {
+        for (const ColumnValueChoice &choice : restored->columnValues) {
+            if (choice.range)
+                v->filters.setRange(choice.column, choice.from, choice.to);
+            else
+                v->filters.setValues(choice.column, choice.values);
+        }
+        v->model.ZmianaFiltru();
+    }
+    const QByteArray filtered = shownPositions(lazy.model);
+    EXPECT_EQ(filtered, shownPositions(made.model));
+    EXPECT_FALSE(filtered.isEmpty());
+    EXPECT_NE(filtered, unfiltered) << "the restored value filters leave some rows out";
+    EXPECT_EQ(lazy.shownTable(), made.shownTable());
+
+    for (const bool withValueFilters : { true, false }) {
+        if (!withValueFilters) {
+            for (View *v : { &lazy, &made }) {
+                v->filters.clearAll();
+                v->model.ZmianaFiltru();
+            }
+        }
+        for (int column = 0; column < MaterialColumnCount; ++column) {
+            QByteArray ascending;
+            for (const bool descending : { false, true }) {
+                for (View *v : { &lazy, &made }) {
+                    v->columnSort.setState({ column, descending });
+                    v->model.ZmianaFiltru();
+                }
+                const QByteArray rows = shownPositions(lazy.model);
+                ASSERT_EQ(rows, shownPositions(made.model))
+                    << "column " << column << (descending ? " descending" : " ascending")
+                    << (withValueFilters ? ", value filters on" : "");
+                // Both directions give one order where the cells are equal but for letter case.
+                QSet<QString> cells;
+                for (const ColumnValueFilters::ValueCount &v :
+                    lazy.filters.distinctValues(column, lazy.model.ShownRows()))
+                    cells.insert(v.text.toCaseFolded());
+                const bool varies = cells.size() > 1;
+                if (descending && varies) {
+                    EXPECT_NE(rows, ascending) << "column " << column << ": both directions give one order";
+                }
+                ascending = rows;
+            }
+        }
+        for (View *v : { &lazy, &made }) {
+            v->columnSort.clear();
+            v->model.ZmianaFiltru();
+        }
+
+        for (int d = 0; d < kSummaryDimensionCount; ++d) {
+            ChartData lazyChart(lazy.elements);
+            ChartData madeChart(made.elements);
+            lazyChart.setPieDimension(SummaryDimension(d));
+            madeChart.setPieDimension(SummaryDimension(d));
+            lazyChart.rebuild(lazy.model.ShownRows());
+            madeChart.rebuild(made.model.ShownRows());
+            EXPECT_FALSE(lazyChart.months().empty());
+            ASSERT_EQ(chartText(lazyChart), chartText(madeChart))
+                << qPrintable(summaryDimensionName(SummaryDimension(d)));
+        }
+    }
+    EXPECT_EQ(lazy.elements.elementObjectCount(), 0) << "a sort or the chart made element objects";
 }
