@@ -171,17 +171,25 @@ QStringList chartText(const ChartData &chart)
     return out;
 }
 
-} // namespace
-
-TEST(ViewsReadColumns, noElementObjectAndTheSameResultsAsWithEveryColumnMade)
+// The export file the tests read, in a folder of its own.
+class ViewsReadColumns : public ::testing::Test
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("baza.rw"));
+protected:
+    void SetUp() override
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(exportFile());
     }
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("baza.rw"));
+};
+
+} // namespace
+
+TEST_F(ViewsReadColumns, noElementObjectAndTheSameResultsAsWithEveryColumnMade)
+{
     View lazy(file, false);
     View made(file, true);
     ASSERT_EQ(lazy.elements.Count(), kLines);
@@ -234,17 +242,10 @@ TEST(ViewsReadColumns, noElementObjectAndTheSameResultsAsWithEveryColumnMade)
     EXPECT_EQ(lazy.elements.elementObjectCount(), 0) << "a pass over the positions made element objects";
 }
 
-TEST(ViewsReadColumns, aGroupingReadsNoTextFieldBeyondThoseItNames)
+TEST_F(ViewsReadColumns, aGroupingReadsNoTextFieldBeyondThoseItNames)
 {
     // The columns a grouping names are made while loading, so that it reads its files
     // once: it must need no other.
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("baza.rw"));
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(exportFile());
-    }
     for (int first = 0; first < kSummaryDimensionCount; ++first) {
         for (int second = -1; second < kSummaryDimensionCount; ++second) {
             if (second == first)
@@ -273,15 +274,8 @@ TEST(ViewsReadColumns, aGroupingReadsNoTextFieldBeyondThoseItNames)
     }
 }
 
-TEST(ViewsReadColumns, columnSortChartAndASavedViewsValueFiltersMakeNoElementObject)
+TEST_F(ViewsReadColumns, columnSortChartAndASavedViewsValueFiltersMakeNoElementObject)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("baza.rw"));
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(exportFile());
-    }
     View lazy(file, false);
     View made(file, true);
 
