@@ -1,5 +1,8 @@
 #include "base_window/column_value_list.h"
 
+#include "base_window/base_window_panels.h"
+#include "widgets/help_context.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +23,7 @@ ColumnValueList::ColumnValueList(QWidget *parent)
     : QFrame(parent, Qt::Popup)
 {
     setObjectName(QStringLiteral("ListaWartosciKolumny"));
+    SetHelpContext(this, base_window_help::kColumnFilters);
     setFrameShape(QFrame::StyledPanel);
     auto *layout = new QVBoxLayout(this);
     m_title = new QLabel(this);
