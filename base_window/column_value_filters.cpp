@@ -1,5 +1,6 @@
 #include "base_window/column_value_filters.h"
 
+#include "base_window/columns.h"
 #include "base_window/material_base_model.h"
 #include "data/codepage.h"
 #include "data/collation.h"
@@ -14,37 +15,6 @@
 #include <unordered_set>
 
 namespace {
-
-// The element field a text column shows, and whether the view trims its trailing blanks.
-std::optional<std::pair<TextField, bool>> textFieldOf(int column)
-{
-    switch (MaterialColumn(column)) {
-    case ColBudowa:
-        return std::pair { TextField::Budowa, true };
-    case ColPrzeznaczenie:
-        return std::pair { TextField::Przeznaczenie, true };
-    case ColIndeks:
-        return std::pair { TextField::Indeks, false };
-    case ColDokument:
-        return std::pair { TextField::Dokument, true };
-    case ColNrDokumentu:
-        return std::pair { TextField::NrDokumentu, true };
-    case ColPozycja:
-        return std::pair { TextField::PozycjaDokumentu, true };
-    case ColNrDokZewn:
-        return std::pair { TextField::NrDokZewn, true };
-    case ColNazwa:
-        return std::pair { TextField::Nazwa, false };
-    case ColJm:
-        return std::pair { TextField::Jm, true };
-    case ColDostawca:
-        return std::pair { TextField::DostawcaOdbiorca, true };
-    case ColPobral:
-        return std::pair { TextField::PobralZwrocil, true };
-    default:
-        return std::nullopt;
-    }
-}
 
 // The texts a text column shows, per distinct text number of its field.
 std::vector<QString> shownTexts(const TElementy &elements, TextField field, bool trimmed)
@@ -65,33 +35,12 @@ ColumnValueFilters::ColumnValueFilters(const TElementy &elements, const Material
 
 bool ColumnValueFilters::isRangeColumn(int column)
 {
-    return column >= 0 && column < MaterialColumnCount && !textFieldOf(column);
+    return column >= 0 && column < MaterialColumnCount && !shownTextField(column);
 }
 
 std::optional<double> ColumnValueFilters::numberOf(int column, int32_t position) const
 {
-    const TElement &e = m_elements.at(position);
-    const double quantity = e.IloscZeZnakiem();
-    const double value = e.WartoscZeZnakiem();
-    const bool priced = e.Cena != 0 || quantity != 0;
-    switch (MaterialColumn(column)) {
-    case ColId:
-        return e.Lp;
-    case ColDataDokZewn:
-        return e.DataDokZewn > 0 ? std::optional(e.DataDokZewn) : std::nullopt;
-    case ColDataDokumentu:
-        return e.DataDokumentu > 0 ? std::optional(e.DataDokumentu) : std::nullopt;
-    case ColIlosc:
-        return priced ? std::optional(quantity) : std::nullopt;
-    case ColCena:
-        return priced ? std::optional(e.Cena) : std::nullopt;
-    case ColWartosc:
-        return value >= 0 ? std::optional(value) : std::nullopt;
-    case ColMinusWartosc:
-        return value < 0 ? std::optional(-value) : std::nullopt;
-    default:
-        return std::nullopt;
-    }
+    return shownNumber(column, m_elements.at(position));
 }
 
 QString ColumnValueFilters::textOfKey(int column, int32_t position) const
@@ -104,12 +53,12 @@ std::vector<ColumnValueFilters::ValueCount> ColumnValueFilters::distinctValues(
     int column, const TIntArray &rows) const
 {
     std::vector<ValueCount> out;
-    if (const auto field = textFieldOf(column)) {
+    if (const auto field = shownTextField(column)) {
         // Count per text number, then merge the numbers that show one text.
-        const std::vector<QString> texts = shownTexts(m_elements, field->first, field->second);
+        const std::vector<QString> texts = shownTexts(m_elements, field->field, field->trimmed);
         std::vector<int> counts(texts.size());
         for (const int32_t position : rows)
-            ++counts[m_elements.at(position).textId(field->first)];
+            ++counts[m_elements.at(position).textId(field->field)];
         QHash<QString, int> byText;
         for (uint32_t id = 0; id < counts.size(); ++id) {
             if (counts[id] > 0)
@@ -224,13 +173,13 @@ void ColumnValueFilters::apply(TIntArray &rows, int exceptColumn) const
             continue;
         std::vector<int32_t> kept;
         kept.reserve(size_t(rows.Count()));
-        if (const auto field = textFieldOf(column)) {
-            const std::vector<QString> texts = shownTexts(m_elements, field->first, field->second);
+        if (const auto field = shownTextField(column)) {
+            const std::vector<QString> texts = shownTexts(m_elements, field->field, field->trimmed);
             std::vector<uint8_t> accepted(texts.size());
             for (size_t id = 0; id < texts.size(); ++id)
                 accepted[id] = f.texts.contains(texts[id].isEmpty() ? emptyText() : texts[id]);
             for (const int32_t position : rows) {
-                if (accepted[m_elements.at(position).textId(field->first)])
+                if (accepted[m_elements.at(position).textId(field->field)])
                     kept.push_back(position);
             }
         } else if (f.kind == Kind::Range) {

@@ -139,7 +139,7 @@ QString boundText(int column, std::optional<double> bound)
     if (!bound)
         return QString();
     if (column == ColDataDokumentu || column == ColDataDokZewn)
-        return QDateFromDate(*bound).toString(u"d.M.yyyy");
+        return FormatDate(*bound);
     return QString::number(*bound, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
