@@ -111,6 +111,7 @@ GroupingMenu buildGroupingMenu(QWidget *parent)
     GroupingMenu g;
     g.button = new QToolButton(parent);
     g.button->setObjectName(QStringLiteral("btnZestawienieWg"));
+    SetHelpContext(g.button, base_window_help::kGroups);
     g.button->setCheckable(true);
     g.button->setText(QStringLiteral("Zestawienie wg…"));
     g.button->setToolTip(QStringLiteral("Pokazane pozycje zsumowane wg wybranych cech, z sumami "
@@ -282,6 +283,7 @@ BottomBar buildBottomBar(QWidget *parent)
                                            "udziały grup w wartości"));
     b.btnWykres->setAccessibleName(QStringLiteral("Wykres"));
     b.btnWykres->setAutoRaise(true);
+    SetHelpContext(b.btnWykres, base_window_help::kChart);
 
     auto *panelSortowanie = new QFrame(parent);
     panelSortowanie->setObjectName(QStringLiteral("panelSortowanie"));

@@ -103,4 +103,8 @@ inline constexpr int kTable = 20200;
 inline constexpr int kTotals = 20300;
 inline constexpr int kFilter = 20400;
 inline constexpr int kSort = 20500;
+inline constexpr int kGroups = 20800;
+inline constexpr int kColumnFilters = 20900;
+inline constexpr int kViews = 21000;
+inline constexpr int kChart = 21100;
 } // namespace base_window_help

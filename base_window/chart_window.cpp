@@ -1,8 +1,10 @@
 #include "base_window/chart_window.h"
 
+#include "base_window/base_window_panels.h"
 #include "base_window/chart_output.h"
 #include "data/number_format.h"
 #include "widgets/command_guard.h"
+#include "widgets/help_context.h"
 #include "widgets/save_file_dialog.h"
 
 #include <QApplication>
@@ -136,6 +138,7 @@ ChartWindow::ChartWindow(const TElementy &elements, std::function<ChartInput()> 
     , m_data(elements)
 {
     setObjectName(QStringLiteral("OknoWykresu"));
+    SetHelpContext(this, base_window_help::kChart);
     setWindowTitle(QStringLiteral("Wykres"));
     resize(820, 560);
     buildLayout();

@@ -91,6 +91,14 @@ const std::vector<uint32_t> &ColumnSort::ranks(int column)
     return cache.ranks;
 }
 
+void ColumnSort::addTextFieldsRead(std::vector<TextField> &fields) const
+{
+    if (!m_state.active())
+        return;
+    if (const std::optional<ShownTextField> shown = shownTextField(m_state.column))
+        fields.push_back(shown->field);
+}
+
 bool ColumnSort::sort(TIntArray &rows)
 {
     if (!m_state.active())

@@ -1,5 +1,6 @@
 #include "base_window/column_value_filters.h"
 
+#include "base_window/columns.h"
 #include "base_window/material_base_model.h"
 #include "data/codepage.h"
 #include "data/collation.h"
@@ -14,37 +15,6 @@
 #include <unordered_set>
 
 namespace {
-
-// The element field a text column shows, and whether the view trims its trailing blanks.
-std::optional<std::pair<TextField, bool>> textFieldOf(int column)
-{
-    switch (MaterialColumn(column)) {
-    case ColBudowa:
-        return std::pair { TextField::Budowa, true };
-    case ColPrzeznaczenie:
-        return std::pair { TextField::Przeznaczenie, true };
-    case ColIndeks:
-        return std::pair { TextField::Indeks, false };
-    case ColDokument:
-        return std::pair { TextField::Dokument, true };
-    case ColNrDokumentu:
-        return std::pair { TextField::NrDokumentu, true };
-    case ColPozycja:
-        return std::pair { TextField::PozycjaDokumentu, true };
-    case ColNrDokZewn:
-        return std::pair { TextField::NrDokZewn, true };
-    case ColNazwa:
-        return std::pair { TextField::Nazwa, false };
-    case ColJm:
-        return std::pair { TextField::Jm, true };
-    case ColDostawca:
-        return std::pair { TextField::DostawcaOdbiorca, true };
-    case ColPobral:
-        return std::pair { TextField::PobralZwrocil, true };
-    default:
-        return std::nullopt;
-    }
-}
 
 // The texts a text column shows, per distinct text number of its field.
 std::vector<QString> shownTexts(const TElementy &elements, TextField field, bool trimmed)
@@ -65,35 +35,13 @@ ColumnValueFilters::ColumnValueFilters(const TElementy &elements, const Material
 
 bool ColumnValueFilters::isRangeColumn(int column)
 {
-    return column >= 0 && column < MaterialColumnCount && !textFieldOf(column);
+    return column >= 0 && column < MaterialColumnCount && !shownTextField(column);
 }
 
 std::optional<double> ColumnValueFilters::numberOf(int column, int32_t position) const
 {
     // Straight from the columns: no element is made per row.
-    const ElementColumns &c = m_elements.columns();
-    const auto k = size_t(position - 1);
-    const double quantity = c.iloscZeZnakiem(k);
-    const double value = c.wartoscZeZnakiem(k);
-    const bool priced = c.cena[k] != 0 || quantity != 0;
-    switch (MaterialColumn(column)) {
-    case ColId:
-        return c.Lp(k);
-    case ColDataDokZewn:
-        return c.dataDokZewn[k] > 0 ? std::optional(c.dataDokZewn[k]) : std::nullopt;
-    case ColDataDokumentu:
-        return c.dataDokumentu[k] > 0 ? std::optional(c.dataDokumentu[k]) : std::nullopt;
-    case ColIlosc:
-        return priced ? std::optional(quantity) : std::nullopt;
-    case ColCena:
-        return priced ? std::optional(c.cena[k]) : std::nullopt;
-    case ColWartosc:
-        return value >= 0 ? std::optional(value) : std::nullopt;
-    case ColMinusWartosc:
-        return value < 0 ? std::optional(-value) : std::nullopt;
-    default:
-        return std::nullopt;
-    }
+    return shownNumber(column, m_elements.columns(), size_t(position - 1));
 }
 
 QString ColumnValueFilters::textOfKey(int column, int32_t position) const
@@ -106,11 +54,11 @@ std::vector<ColumnValueFilters::ValueCount> ColumnValueFilters::distinctValues(
     int column, const TIntArray &rows) const
 {
     std::vector<ValueCount> out;
-    if (const auto field = textFieldOf(column)) {
+    if (const auto field = shownTextField(column)) {
         // Count per text number, then merge the numbers that show one text. The column
         // first: its dictionary then holds every text of the field.
-        const ColumnVector<uint32_t> &ids = m_elements.textIds(field->first);
-        const std::vector<QString> texts = shownTexts(m_elements, field->first, field->second);
+        const ColumnVector<uint32_t> &ids = m_elements.textIds(field->field);
+        const std::vector<QString> texts = shownTexts(m_elements, field->field, field->trimmed);
         std::vector<int> counts(texts.size());
         for (const int32_t position : rows)
             ++counts[ids[size_t(position - 1)]];
@@ -220,6 +168,16 @@ bool ColumnValueFilters::anyActive() const
         m_filters.begin(), m_filters.end(), [](const Filter &f) { return f.kind != Kind::Off; });
 }
 
+void ColumnValueFilters::addTextFieldsRead(std::vector<TextField> &fields) const
+{
+    for (int column = 0; column < MaterialColumnCount; ++column) {
+        if (m_filters[size_t(column)].kind == Kind::Off)
+            continue;
+        if (const auto field = shownTextField(column))
+            fields.push_back(field->field);
+    }
+}
+
 void ColumnValueFilters::apply(TIntArray &rows, int exceptColumn) const
 {
     for (int column = 0; column < MaterialColumnCount; ++column) {
@@ -228,9 +186,9 @@ void ColumnValueFilters::apply(TIntArray &rows, int exceptColumn) const
             continue;
         std::vector<int32_t> kept;
         kept.reserve(size_t(rows.Count()));
-        if (const auto field = textFieldOf(column)) {
-            const ColumnVector<uint32_t> &ids = m_elements.textIds(field->first);
-            const std::vector<QString> texts = shownTexts(m_elements, field->first, field->second);
+        if (const auto field = shownTextField(column)) {
+            const ColumnVector<uint32_t> &ids = m_elements.textIds(field->field);
+            const std::vector<QString> texts = shownTexts(m_elements, field->field, field->trimmed);
             std::vector<uint8_t> accepted(texts.size());
             for (size_t id = 0; id < texts.size(); ++id)
                 accepted[id] = f.texts.contains(texts[id].isEmpty() ? emptyText() : texts[id]);

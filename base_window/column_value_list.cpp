@@ -1,5 +1,8 @@
 #include "base_window/column_value_list.h"
 
+#include "base_window/base_window_panels.h"
+#include "widgets/help_context.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +23,7 @@ ColumnValueList::ColumnValueList(QWidget *parent)
     : QFrame(parent, Qt::Popup)
 {
     setObjectName(QStringLiteral("ListaWartosciKolumny"));
+    SetHelpContext(this, base_window_help::kColumnFilters);
     setFrameShape(QFrame::StyledPanel);
     auto *layout = new QVBoxLayout(this);
     m_title = new QLabel(this);
@@ -82,7 +86,7 @@ QString ColumnValueList::folded(const QString &text)
 }
 
 void ColumnValueList::showValues(const QString &title,
-    const std::vector<ColumnValueFilters::ValueCount> &values, const QStringList &checked)
+    const std::vector<ColumnValueFilters::ValueCount> &values, const std::optional<QStringList> &checked)
 {
     m_range = false;
     m_title->setText(title);
@@ -98,7 +102,7 @@ void ColumnValueList::showValues(const QString &title,
         auto *item = new QListWidgetItem(QStringLiteral("%1 (%2)").arg(v.text).arg(v.count), list);
         item->setData(kTextRole, v.text);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(checked.isEmpty() || checked.contains(v.text) ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(!checked || checked->contains(v.text) ? Qt::Checked : Qt::Unchecked);
     }
     all->setCheckState(allChecked() ? Qt::Checked : Qt::Unchecked);
     m_updating = false;

@@ -25,9 +25,9 @@ class ColumnValueList final : public QFrame
 public:
     explicit ColumnValueList(QWidget *parent = nullptr);
 
-    // A list of values, those in `checked` ticked (all when it is empty).
+    // A list of values, those in `checked` ticked (all of them without `checked`).
     void showValues(const QString &title, const std::vector<ColumnValueFilters::ValueCount> &values,
-        const QStringList &checked);
+        const std::optional<QStringList> &checked);
     // "od … do …" for a number or date column.
     void showRange(const QString &title, const QString &from, const QString &to);
     bool isRange() const { return m_range; }

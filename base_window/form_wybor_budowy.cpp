@@ -183,6 +183,7 @@ void TFormWyborBudowy::buildLayout()
     m_savedViews = new SavedViewsMenu(
         this, [this] { return currentView(); }, [this](const SavedView &view) { applyView(view); });
     btnWidoki = m_savedViews->btnWidoki;
+    SetHelpContext(btnWidoki, base_window_help::kViews);
     // After the sort order, before the stretch that keeps "Zamknij" at the right.
     bottom.layout->insertWidget(bottom.layout->indexOf(BitBtn2) - 1, btnWidoki);
     mainLayout->addLayout(bottom.layout);

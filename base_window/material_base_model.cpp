@@ -256,6 +256,10 @@ void MaterialBaseModel::RebuildView(bool reset)
     need(m_sortOrder == SortOrder::WgFaktury, { TextField::NrDokZewn });
     need(m_sortOrder == SortOrder::WgDokumentu, { TextField::NrDokumentu, TextField::PozycjaDokumentu });
     need(m_summaryShown, { TextField::Nazwa, TextField::Indeks, TextField::Dokument });
+    if (m_rowFilter && m_rowFilterFields)
+        m_rowFilterFields(needed);
+    if (m_rowOrder && m_rowOrderFields)
+        m_rowOrderFields(needed);
     m_elements.makeTextColumns(needed);
 
     m_filter.run(args, m_shownRows);

@@ -81,12 +81,23 @@ public:
     const FilterValues &filterValues() const { return m_values; }
     // What the shown rows were filtered with: the chosen site and the panel's filters.
     FiltrujArgs shownFilterArgs() const;
+    // The text fields a row filter or order is about to read: added to those the rebuild
+    // makes before it changes the shown rows, so a failure there leaves the view whole.
+    using TextFieldsRead = std::function<void(std::vector<TextField> &fields)>;
     // A further filter over the rows the site and the panel leave (the column value
     // filters), applied by every rebuild before the sort and the totals; empty: none.
-    void setRowFilter(std::function<void(TIntArray &rows)> filter) { m_rowFilter = std::move(filter); }
+    void setRowFilter(std::function<void(TIntArray &rows)> filter, TextFieldsRead fieldsRead = {})
+    {
+        m_rowFilter = std::move(filter);
+        m_rowFilterFields = std::move(fieldsRead);
+    }
     // An order of the shown rows in place of the sort order's (a column's sort), asked by
     // every rebuild; it answers false, leaving the rows to the sort order, while it is off.
-    void setRowOrder(std::function<bool(TIntArray &rows)> order) { m_rowOrder = std::move(order); }
+    void setRowOrder(std::function<bool(TIntArray &rows)> order, TextFieldsRead fieldsRead = {})
+    {
+        m_rowOrder = std::move(order);
+        m_rowOrderFields = std::move(fieldsRead);
+    }
     QString filterButtonCaption() const;
     // Contents of the three combo lists, fresh from the elements.
     QStringList supplierItems() const;
@@ -195,6 +206,8 @@ private:
     FilterValues m_values;
     std::function<void(TIntArray &rows)> m_rowFilter;
     std::function<bool(TIntArray &rows)> m_rowOrder;
+    TextFieldsRead m_rowFilterFields;
+    TextFieldsRead m_rowOrderFields;
     SortOrder m_sortOrder = SortOrder::WgLp;
 
     TIntArray m_shownRows { 1000, 1000, 1 };

@@ -27,7 +27,8 @@ ValueFilterWiring::ValueFilterWiring(const TElementy &elements, MaterialBaseMode
     , m_positionsShown(std::move(positionsShown))
     , m_filters(elements, model)
 {
-    m_model.setRowFilter([this](TIntArray &rows) { m_filters.apply(rows); });
+    m_model.setRowFilter([this](TIntArray &rows) { m_filters.apply(rows); },
+        [this](std::vector<TextField> &fields) { m_filters.addTextFieldsRead(fields); });
     m_valueList = new ColumnValueList(window);
     connect(m_valueList, &ColumnValueList::accepted, this, Guarded([this] { valueListAccepted(); }));
     m_grid.installEventFilter(this);
@@ -131,6 +132,20 @@ QString ValueFilterWiring::filterButtonCaption() const
     return ::filterButtonCaption(m_model.filterPanel().anyActive() || m_filters.anyActive());
 }
 
+namespace {
+
+// A bound of a range as the "od" and "do" fields take it back.
+QString boundText(int column, std::optional<double> bound)
+{
+    if (!bound)
+        return QString();
+    if (column == ColDataDokumentu || column == ColDataDokZewn)
+        return FormatDate(*bound);
+    return QString::number(*bound, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+} // namespace
+
 void ValueFilterWiring::openValueList(int column)
 {
     if (column < 0 || column >= MaterialColumnCount || !m_positionsShown())
@@ -140,10 +155,16 @@ void ValueFilterWiring::openValueList(int column)
     m_elements.Filtruj(m_model.shownFilterArgs(), rows);
     m_filters.apply(rows, column);
     const QString title = columnDef(column).title;
-    if (m_filters.hasMoreValuesThan(column, rows, ColumnValueFilters::kListLimit))
+    // The list opens with the column's filter as it stands, so that a look and OK keep it.
+    if (m_filters.isActive(column) && m_filters.isRange(column))
+        m_valueList->showRange(title, boundText(column, m_filters.rangeFrom(column)),
+            boundText(column, m_filters.rangeTo(column)));
+    else if (m_filters.hasMoreValuesThan(column, rows, ColumnValueFilters::kListLimit))
         m_valueList->showRange(title, QString(), QString());
+    else if (m_filters.isActive(column))
+        m_valueList->showValues(title, m_filters.distinctValues(column, rows), m_filters.keptTexts(column));
     else
-        m_valueList->showValues(title, m_filters.distinctValues(column, rows), {});
+        m_valueList->showValues(title, m_filters.distinctValues(column, rows), std::nullopt);
     const int visible = m_grid.AbsToVisible(column);
     const QRect cell = m_grid.CellRect(qMax(0, visible), 0);
     m_valueList->adjustSize();

@@ -58,6 +58,14 @@ TEST_F(WindowTest, altDownOpensTheColumnsValuesAndAChoiceFiltersThePositions)
     EXPECT_EQ(w.PanelNaklady->text(), QStringLiteral("Materiały: 3 z 5 pozycji"));
     EXPECT_EQ(w.lblRazem->text(), QStringLiteral("1 800,00"));
 
+    // Opened again, the list ticks what the filter keeps, so a look and OK keep it.
+    g.FocusCell(g.AbsToVisible(ColDokument), 1, true);
+    QTest::keyClick(&g, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(list.isVisible());
+    EXPECT_EQ(list.checkedTexts(), QStringList { QStringLiteral("RW") });
+    QTest::mouseClick(list.btnOK, Qt::LeftButton);
+    EXPECT_EQ(ids(), lps({ 2, 4, 5 }));
+
     // A second column: its list counts only what the first leaves; the search ignores
     // letter case and accents.
     g.FocusCell(g.AbsToVisible(ColBudowa), 1, true);
@@ -213,6 +221,14 @@ TEST_F(WindowTest, theRangeOfANumberOrDateColumnOfManyValuesIsTypedIntoOdAndDo)
         EXPECT_EQ(ids(), c.ids);
         EXPECT_EQ(w.PanelNaklady->text(), QString::fromUtf8(c.caption));
         EXPECT_EQ(w.btnFiltr->text(), QStringLiteral("Filtr: TAK"));
+        // Opened again, the list shows the bounds in force, and OK keeps them.
+        QTest::mouseClick(
+            g.viewport(), Qt::LeftButton, {}, g.TitleButtonRect(g.AbsToVisible(c.column), 0).center());
+        ASSERT_TRUE(list.isRange());
+        EXPECT_EQ(list.editOd->text(), QString::fromUtf8(c.from));
+        EXPECT_EQ(list.editDo->text(), QString::fromUtf8(c.to));
+        QTest::keyClick(list.editOd, Qt::Key_Return);
+        EXPECT_EQ(ids(), c.ids);
         // Emptied bounds end the column's filter.
         QTest::mouseClick(
             g.viewport(), Qt::LeftButton, {}, g.TitleButtonRect(g.AbsToVisible(c.column), 0).center());

@@ -203,7 +203,12 @@ TEST_F(ViewsTest, aSavedViewChosenFromTheMenuBringsEveryItemBack)
     QTest::keyClick(list.list, Qt::Key_Space); // ZW
     QTest::mouseClick(list.btnOK, Qt::LeftButton);
     chooseFromMenu(w.btnSortowanie, { QStringLiteral("wg Nazwy") });
-    // Two clicks on a title: sorted by that column, descending.
+    // Two clicks on a title: sorted by that column, descending. The grid sorts while it
+    // has the focus, which a click gives it in an active window; the menu just closed may
+    // have left the window inactive for a moment.
+    activate();
+    g.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&g] { return g.hasFocus(); }));
     for (int click = 0; click < 2; ++click) {
         const QRect title = g.CellRect(g.AbsToVisible(ColNazwa), 0);
         QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, QPoint(title.left() + 4, title.center().y()));

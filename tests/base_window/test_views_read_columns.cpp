@@ -10,6 +10,7 @@
 #include "base_window/material_base_model.h"
 #include "base_window/saved_view.h"
 #include "common/qt_print.h"
+#include "data/errors.h"
 #include "element_fixture.h"
 
 #include <QFile>
@@ -19,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -67,8 +71,10 @@ struct View
         model.setPreparesInBackground(false);
         model.load({});
         model.selectInitialSite();
-        model.setRowFilter([this](TIntArray &rows) { filters.apply(rows); });
-        model.setRowOrder([this](TIntArray &rows) { return columnSort.sort(rows); });
+        model.setRowFilter([this](TIntArray &rows) { filters.apply(rows); },
+            [this](std::vector<TextField> &fields) { filters.addTextFieldsRead(fields); });
+        model.setRowOrder([this](TIntArray &rows) { return columnSort.sort(rows); },
+            [this](std::vector<TextField> &fields) { columnSort.addTextFieldsRead(fields); });
         summary.setDecimalPoint(QLatin1Char(','));
     }
 
@@ -356,4 +362,48 @@ TEST_F(ViewsReadColumns, columnSortChartAndASavedViewsValueFiltersMakeNoElementO
         }
     }
     EXPECT_EQ(lazy.elements.elementObjectCount(), 0) << "a sort or the chart made element objects";
+}
+
+// A value filter or a column sort on a text column not made yet: the rebuild makes that
+// column before it touches the shown rows, so a file changed meanwhile is an error that
+// leaves the view whole.
+TEST_F(ViewsReadColumns, aTextColumnAFilterOrSortReadsIsMadeBeforeTheShownRowsChange)
+{
+    struct Case
+    {
+        const char *name;
+        TextField field;
+        std::function<void(View &)> turnOn;
+    };
+    const Case cases[] = {
+        { "value filter on Dostawca", TextField::DostawcaOdbiorca,
+            [](View &v) { v.filters.setValues(ColDostawca, { QStringLiteral("Skład") }); } },
+        { "column sort on Pobrał", TextField::PobralZwrocil,
+            [](View &v) { v.columnSort.setState({ ColPobral, true }); } },
+    };
+    for (const Case &c : cases) {
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(exportFile());
+        }
+        View v(file, false);
+        v.model.chooseSortOrder(SortOrder::WgDaty);
+        ASSERT_FALSE(v.elements.hasTextIds(c.field)) << c.name;
+        const QByteArray before = shownPositions(v.model);
+
+        // The same size, other bytes and another time stamp.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        {
+            QByteArray changed = exportFile();
+            changed.replace(cp("Skład"), cp("Sklep"));
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << c.name;
+            f.write(changed);
+        }
+        c.turnOn(v);
+        EXPECT_THROW(v.model.ZmianaFiltru(), EFileError) << c.name;
+        EXPECT_EQ(shownPositions(v.model), before) << c.name << ": the shown rows were changed";
+        EXPECT_FALSE(v.elements.hasTextIds(c.field)) << c.name;
+    }
 }

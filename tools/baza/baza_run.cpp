@@ -88,7 +88,8 @@ int runBaza(const BazaOptions &options, ByteSink &standardOutput, QString &error
             values.setValues(w.column, w.values);
     }
     if (values.anyActive())
-        model.setRowFilter([&values](TIntArray &rows) { values.apply(rows); });
+        model.setRowFilter([&values](TIntArray &rows) { values.apply(rows); },
+            [&values](std::vector<TextField> &fields) { values.addTextFieldsRead(fields); });
     model.setFilterPanel(options.filters);
     model.SetSortOrder(options.sortOrder);
     if (options.site) {
