@@ -19,10 +19,12 @@
 #include <bit>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <functional>
 #include <mutex>
 #include <numeric>
 #include <optional>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -389,12 +391,9 @@ public:
     static void readLine(TElementy &list, QByteArrayView line, bool tab);
 
 private:
-    struct Worker
-    {
-        PartBytes::Buffer buffer;
-        std::array<TextDictionary, kTextFieldCount> dictionaries; // by place in the fields asked for
-    };
     class PartLines;
+    class PartArena;
+    struct Worker;
     void readPart(
         const TElementy::Source &source, int part, Worker &worker, int workerIndex, PartLines &out) const;
 
@@ -429,6 +428,18 @@ public:
     size_t firstKept = 0;
     std::vector<uint32_t> keptIndex;
 
+    // Ready for the next part, the memory kept.
+    void clear()
+    {
+        count = 0;
+        lines = 0;
+        worker = -1;
+        failed.clear();
+        kept = 0;
+        firstKept = 0;
+        keptIndex.clear();
+    }
+
     int64_t *offsets = nullptr;
     double *dataDokumentu = nullptr;
     double *dataDokZewn = nullptr;
@@ -447,9 +458,8 @@ public:
         if (room <= m_capacity)
             return;
         PartLines grown;
-        grown.m_block = PageBlock(room
-            * (5 * sizeof(double) + sizeof(int64_t) + sizeof(int32_t) + fields * sizeof(uint32_t)
-                + sizeof(uint8_t)));
+        grown.m_block = PageBlock(room * lineBytes(fields));
+        grown.m_base = grown.m_block.data();
         grown.m_capacity = room;
         grown.layOut(fields);
         auto move = [&](auto *from, auto *to) { std::copy(from, from + count, to); };
@@ -463,19 +473,31 @@ public:
         for (size_t f = 0; f < fields; ++f)
             move(idsOf(f), grown.idsOf(f));
         m_block = std::move(grown.m_block);
+        m_chunk.reset();
+        m_base = m_block.data();
         m_capacity = room;
         layOut(fields);
     }
+    // What `read` holds, moved into just the room it needs in the arena; `read` is left
+    // with its memory for the next part.
+    void packFrom(PartLines &read, size_t fields, PartArena &arena);
     void release()
     {
         m_block = PageBlock();
+        m_chunk.reset();
+        m_base = nullptr;
         m_capacity = 0;
     }
 
 private:
+    static constexpr size_t lineBytes(size_t fields)
+    {
+        return 5 * sizeof(double) + sizeof(int64_t) + sizeof(int32_t) + fields * sizeof(uint32_t)
+            + sizeof(uint8_t);
+    }
     void layOut(size_t fields)
     {
-        char *p = m_block.data();
+        char *p = m_base;
         auto take = [&](auto *&array) {
             array = reinterpret_cast<std::remove_reference_t<decltype(array)>>(p);
             p += m_capacity * sizeof(*array);
@@ -492,17 +514,81 @@ private:
         take(isReturn);
     }
 
-    PageBlock m_block;
+    PageBlock m_block; // the memory of its own, or
+    std::shared_ptr<PageBlock> m_chunk; // an arena's chunk it shares with other parts
+    char *m_base = nullptr;
     size_t m_capacity = 0;
 };
 
+// Chunks on huge pages that a worker packs the parts it has read into: each part takes
+// just the room it needs, so its lines cost a page fault per 2 MB rather than per 4 KB,
+// and a chunk is given back once every part in it has moved into the list.
+class ExportFileReader::PartArena final
+{
+public:
+    // Room for `size` bytes, aligned for any of the arrays, and the chunk that holds it.
+    std::pair<std::shared_ptr<PageBlock>, char *> take(size_t size)
+    {
+        size = (size + 63) & ~size_t(63);
+        if (!m_chunk || m_used + size > m_chunk->size()) {
+            m_chunk = std::make_shared<PageBlock>(std::max(size, kChunkBytes), true);
+            m_used = 0;
+        }
+        char *p = m_chunk->data() + m_used;
+        m_used += size;
+        return { m_chunk, p };
+    }
+
+private:
+    static constexpr size_t kChunkBytes = 16 * kHugePageSize;
+    std::shared_ptr<PageBlock> m_chunk;
+    size_t m_used = 0;
+};
+
+struct ExportFileReader::Worker
+{
+    PartBytes::Buffer buffer;
+    std::array<TextDictionary, kTextFieldCount> dictionaries; // by place in the fields asked for
+    PartLines scratch; // the part being read; its pages stay mapped from part to part
+    PartArena arena;
+};
+
+void ExportFileReader::PartLines::packFrom(PartLines &read, size_t fields, PartArena &arena)
+{
+    release();
+    count = read.count;
+    lines = read.lines;
+    worker = read.worker;
+    failed = std::move(read.failed);
+    read.failed.clear();
+    if (count > 0) {
+        std::tie(m_chunk, m_base) = arena.take(count * lineBytes(fields));
+        m_capacity = count;
+        layOut(fields);
+        auto move = [&](const auto *from, auto *to) { std::copy(from, from + count, to); };
+        move(read.offsets, offsets);
+        move(read.dataDokumentu, dataDokumentu);
+        move(read.dataDokZewn, dataDokZewn);
+        move(read.cena, cena);
+        move(read.ilosc, ilosc);
+        move(read.wartosc, wartosc);
+        move(read.numbers, numbers);
+        move(read.isReturn, isReturn);
+        for (size_t f = 0; f < fields; ++f)
+            move(read.idsOf(f), idsOf(f));
+    }
+    read.clear();
+}
+
 void ExportFileReader::readPart(
-    const TElementy::Source &source, int part, Worker &worker, int workerIndex, PartLines &out) const
+    const TElementy::Source &source, int part, Worker &worker, int workerIndex, PartLines &result) const
 {
     const qint64 size = source.size();
     const qint64 from = qint64(part) * m_options.partBytes;
     const qint64 until = std::min(size, from + m_options.partBytes);
     PartBytes bytes(source.memory, source.file.get(), worker.buffer, size, from, until);
+    PartLines &out = worker.scratch;
+    out.clear();
     out.worker = workerIndex;
     const size_t fieldCount = m_fields.size();
     // About one numbered line per export line's length; more room is made when needed.
@@ -571,6 +657,7 @@ void ExportFileReader::readPart(
         if (p < size)
             p += (*bytes.at(p) == '\r' && p + 1 < size && *bytes.at(p + 1) == '\n') ? 2 : 1;
     }
+    result.packFrom(out, fieldCount, worker.arena);
 }
 
 void ExportFileReader::read(bool append)

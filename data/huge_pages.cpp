@@ -20,7 +20,7 @@ void *allocateOnHugePages(std::size_t size)
     return p;
 }
 
-PageBlock::PageBlock(std::size_t size)
+PageBlock::PageBlock(std::size_t size, bool hugePages)
     : m_size(size)
 {
     if (size == 0)
@@ -30,7 +30,10 @@ PageBlock::PageBlock(std::size_t size)
     if (p == MAP_FAILED)
         throw std::bad_alloc();
     m_data = static_cast<char *>(p);
+    if (hugePages)
+        madvise(p, size, MADV_HUGEPAGE); // a hint, as above
 #else
+    (void)hugePages;
     m_data = static_cast<char *>(::operator new(size));
 #endif
 }

@@ -18,7 +18,8 @@ class PageBlock final
 {
 public:
     PageBlock() = default;
-    explicit PageBlock(std::size_t size);
+    // `hugePages`: marked for huge pages, for a block that is filled right away.
+    explicit PageBlock(std::size_t size, bool hugePages = false);
     ~PageBlock();
     PageBlock(PageBlock &&other) noexcept;
     PageBlock &operator=(PageBlock &&other) noexcept;
