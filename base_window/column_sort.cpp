@@ -75,10 +75,12 @@ void ColumnSort::titleClicked(int column)
 const std::vector<uint32_t> &ColumnSort::ranks(int column)
 {
     const ShownTextField shown = *shownTextField(column);
+    // The field's dictionary holds every text of the list only once its column is made.
+    m_elements.textIds(shown.field);
     FieldRanks &cache = m_ranks[size_t(shown.field)];
-    if (cache.generation == m_elements.generation())
-        return cache.ranks;
     const TextDictionary &dictionary = m_elements.dictionary(shown.field);
+    if (cache.generation == m_elements.generation() && cache.ranks.size() == dictionary.size())
+        return cache.ranks;
     std::vector<QByteArrayView> texts(dictionary.size());
     for (uint32_t id = 0; id < dictionary.size(); ++id)
         texts[id] = shown.trimmed ? TrimRightView(dictionary.text(id)) : dictionary.text(id);
@@ -89,6 +91,14 @@ const std::vector<uint32_t> &ColumnSort::ranks(int column)
     return cache.ranks;
 }
 
+void ColumnSort::addTextFieldsRead(std::vector<TextField> &fields) const
+{
+    if (!m_state.active())
+        return;
+    if (const std::optional<ShownTextField> shown = shownTextField(m_state.column))
+        fields.push_back(shown->field);
+}
+
 bool ColumnSort::sort(TIntArray &rows)
 {
     if (!m_state.active())
@@ -96,8 +106,8 @@ bool ColumnSort::sort(TIntArray &rows)
     const int32_t count = rows.Count();
     ColumnVector<int32_t> positions(rows.begin(), rows.end());
     // Into Lp order first: the sort is stable, so rows of equal cells stay in it.
-    const bool lpIsPosition = m_elements.columns().numberedInOrder;
-    const auto lpOf = [&](int32_t position) { return lpIsPosition ? position : m_elements.at(position).Lp; };
+    const ElementColumns &c = m_elements.columns();
+    const auto lpOf = [&](int32_t position) { return c.Lp(size_t(position - 1)); };
     if (!std::is_sorted(
             positions.begin(), positions.end(), [&](int32_t a, int32_t b) { return lpOf(a) < lpOf(b); })) {
         KeyedRows byLp(positions.size());
@@ -116,12 +126,9 @@ bool ColumnSort::sort(TIntArray &rows)
     if (const std::optional<ShownTextField> shown = shownTextField(column)) {
         const std::vector<uint32_t> &rank = ranks(column);
         const uint32_t highest = rank.empty() ? 0 : *std::max_element(rank.begin(), rank.end());
-        const ElementColumns &c = m_elements.columns();
-        const bool inColumns = ElementColumns::has(shown->field);
+        const ColumnVector<uint32_t> &ids = m_elements.textIds(shown->field);
         for (const int32_t position : positions) {
-            const uint32_t id = inColumns ? c.of(shown->field)[size_t(position - 1)]
-                                          : m_elements.at(position).textId(shown->field);
-            const uint32_t r = rank[id];
+            const uint32_t r = rank[ids[size_t(position - 1)]];
             if (r == 0)
                 empty.push_back(position);
             else
@@ -129,7 +136,7 @@ bool ColumnSort::sort(TIntArray &rows)
         }
     } else {
         for (const int32_t position : positions) {
-            const std::optional<double> number = shownNumber(column, m_elements.at(position));
+            const std::optional<double> number = shownNumber(column, c, size_t(position - 1));
             if (!number) {
                 empty.push_back(position);
                 continue;

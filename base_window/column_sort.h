@@ -46,6 +46,8 @@ public:
     // Sorts the rows (element positions) by the column; false, the rows untouched, while no
     // column sort is on.
     bool sort(TIntArray &rows);
+    // Adds the text field `sort` reads: that of the sorted column when it shows a text.
+    void addTextFieldsRead(std::vector<TextField> &fields) const;
 
     // As the window layout keeps it: "Nazwa,malejąco" (the column's title and the
     // direction), empty for none. Reading gives nothing for a text that names no column

@@ -11,7 +11,8 @@ ColumnSortWiring::ColumnSortWiring(
     , m_grid(positionGrid)
     , m_sort(elements)
 {
-    model.setRowOrder([this](TIntArray &rows) { return m_sort.sort(rows); });
+    model.setRowOrder([this](TIntArray &rows) { return m_sort.sort(rows); },
+        [this](std::vector<TextField> &fields) { m_sort.addTextFieldsRead(fields); });
     m_grid.SetClickSorting(true);
     m_grid.OnClickSort = [this](TSortGrid &sender, int col, int, TSortOptions &options) {
         // The right button opens the grid's menu; only the left one sorts.

@@ -40,7 +40,8 @@ bool ColumnValueFilters::isRangeColumn(int column)
 
 std::optional<double> ColumnValueFilters::numberOf(int column, int32_t position) const
 {
-    return shownNumber(column, m_elements.at(position));
+    // Straight from the columns: no element is made per row.
+    return shownNumber(column, m_elements.columns(), size_t(position - 1));
 }
 
 QString ColumnValueFilters::textOfKey(int column, int32_t position) const
@@ -54,11 +55,13 @@ std::vector<ColumnValueFilters::ValueCount> ColumnValueFilters::distinctValues(
 {
     std::vector<ValueCount> out;
     if (const auto field = shownTextField(column)) {
-        // Count per text number, then merge the numbers that show one text.
+        // Count per text number, then merge the numbers that show one text. The column
+        // first: its dictionary then holds every text of the field.
+        const ColumnVector<uint32_t> &ids = m_elements.textIds(field->field);
         const std::vector<QString> texts = shownTexts(m_elements, field->field, field->trimmed);
         std::vector<int> counts(texts.size());
         for (const int32_t position : rows)
-            ++counts[m_elements.at(position).textId(field->field)];
+            ++counts[ids[size_t(position - 1)]];
         QHash<QString, int> byText;
         for (uint32_t id = 0; id < counts.size(); ++id) {
             if (counts[id] > 0)
@@ -165,6 +168,16 @@ bool ColumnValueFilters::anyActive() const
         m_filters.begin(), m_filters.end(), [](const Filter &f) { return f.kind != Kind::Off; });
 }
 
+void ColumnValueFilters::addTextFieldsRead(std::vector<TextField> &fields) const
+{
+    for (int column = 0; column < MaterialColumnCount; ++column) {
+        if (m_filters[size_t(column)].kind == Kind::Off)
+            continue;
+        if (const auto field = shownTextField(column))
+            fields.push_back(field->field);
+    }
+}
+
 void ColumnValueFilters::apply(TIntArray &rows, int exceptColumn) const
 {
     for (int column = 0; column < MaterialColumnCount; ++column) {
@@ -174,12 +187,13 @@ void ColumnValueFilters::apply(TIntArray &rows, int exceptColumn) const
         std::vector<int32_t> kept;
         kept.reserve(size_t(rows.Count()));
         if (const auto field = shownTextField(column)) {
+            const ColumnVector<uint32_t> &ids = m_elements.textIds(field->field);
             const std::vector<QString> texts = shownTexts(m_elements, field->field, field->trimmed);
             std::vector<uint8_t> accepted(texts.size());
             for (size_t id = 0; id < texts.size(); ++id)
                 accepted[id] = f.texts.contains(texts[id].isEmpty() ? emptyText() : texts[id]);
             for (const int32_t position : rows) {
-                if (accepted[m_elements.at(position).textId(field->field)])
+                if (accepted[ids[size_t(position - 1)]])
                     kept.push_back(position);
             }
         } else if (f.kind == Kind::Range) {

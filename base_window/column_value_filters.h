@@ -73,6 +73,8 @@ public:
     // The rows that pass every filter, but the one of `exceptColumn` (-1: none); the
     // order is kept.
     void apply(TIntArray &rows, int exceptColumn = -1) const;
+    // Adds the text fields `apply` reads: those of the filtered text columns.
+    void addTextFieldsRead(std::vector<TextField> &fields) const;
 
 private:
     enum class Kind : uint8_t

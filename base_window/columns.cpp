@@ -1,5 +1,7 @@
 #include "base_window/columns.h"
 
+#include "data/elementy.h"
+
 #include <QtGlobal>
 
 #include <array>
@@ -102,22 +104,22 @@ std::optional<ShownTextField> shownTextField(int column)
     return std::nullopt;
 }
 
-std::optional<double> shownNumber(int column, const TElement &e)
+std::optional<double> shownNumber(int column, const ElementColumns &c, size_t k)
 {
-    const double quantity = e.IloscZeZnakiem();
-    const double value = e.WartoscZeZnakiem();
-    const bool priced = e.Cena != 0 || quantity != 0;
+    const double quantity = c.iloscZeZnakiem(k);
+    const double value = c.wartoscZeZnakiem(k);
+    const bool priced = c.hasPrice(k) || quantity != 0;
     switch (MaterialColumn(column)) {
     case ColId:
-        return e.Lp;
+        return c.Lp(k);
     case ColDataDokZewn:
-        return e.DataDokZewn > 0 ? std::optional(e.DataDokZewn) : std::nullopt;
+        return c.dataDokZewn[k] > 0 ? std::optional(c.dataDokZewn[k]) : std::nullopt;
     case ColDataDokumentu:
-        return e.DataDokumentu > 0 ? std::optional(e.DataDokumentu) : std::nullopt;
+        return c.dataDokumentu[k] > 0 ? std::optional(c.dataDokumentu[k]) : std::nullopt;
     case ColIlosc:
         return priced ? std::optional(quantity) : std::nullopt;
     case ColCena:
-        return priced ? std::optional(e.Cena) : std::nullopt;
+        return priced ? std::optional(c.cena[k]) : std::nullopt;
     case ColWartosc:
         return value >= 0 ? std::optional(value) : std::nullopt;
     case ColMinusWartosc:

@@ -5,7 +5,10 @@
 #include <QString>
 #include <Qt>
 
+#include <cstddef>
 #include <optional>
+
+struct ElementColumns;
 
 // The logical columns of the material base grid, in order.
 enum MaterialColumn : int
@@ -64,5 +67,6 @@ struct ShownTextField
 };
 std::optional<ShownTextField> shownTextField(int column);
 // The number or date a cell of the ID, date and number columns shows, as the cell's rules
-// fill it; nothing for an empty cell and for the text columns.
-std::optional<double> shownNumber(int column, const TElement &e);
+// fill it, for the element at index k (position - 1) of the columns; nothing for an empty
+// cell and for the text columns.
+std::optional<double> shownNumber(int column, const ElementColumns &c, size_t k);

@@ -147,8 +147,9 @@ bool OpeningPositions(const TElementy &elements, const FiltrujArgs &shown, TIntA
     elements.Filtruj(before, passed);
     out.Clear();
     // The filter lets the undated through whatever the bounds; they are shown, not before.
+    const ElementColumns &c = elements.columns();
     for (const int32_t position : passed) {
-        if (elements.at(position).DataDokumentu > 0)
+        if (c.dataDokumentu[size_t(position - 1)] > 0)
             out.AddValue(position);
     }
     return true;
@@ -204,6 +205,10 @@ void DimensionSummary::prepareUnits()
     const int32_t count = m_elements.Count();
     m_unitOf.assign(size_t(count), 0);
     m_kindOf.assign(size_t(count), KindOther);
+    // The columns first: their dictionaries then hold every text of the fields.
+    m_elements.makeTextColumns({ TextField::Jm, TextField::Dokument });
+    const ColumnVector<uint32_t> &unitIds = m_elements.textIds(TextField::Jm);
+    const ColumnVector<uint32_t> &kindIds = m_elements.textIds(TextField::Dokument);
     // One unit whatever its letter case and trailing blanks, as the position view's
     // totals take it.
     const TextDictionary &units = m_elements.dictionary(TextField::Jm);
@@ -214,10 +219,9 @@ void DimensionSummary::prepareUnits()
         unitOf[id] = *unitByText.insert(text, unitByText.value(text, id));
     }
     const std::vector<uint8_t> kindOf = SummaryKindsOf(m_elements.dictionary(TextField::Dokument));
-    for (int32_t p = 1; p <= count; ++p) {
-        const TElement &e = m_elements.at(p);
-        m_unitOf[size_t(p - 1)] = unitOf[e.textId(TextField::Jm)];
-        m_kindOf[size_t(p - 1)] = kindOf[e.textId(TextField::Dokument)];
+    for (size_t k = 0; k < size_t(count); ++k) {
+        m_unitOf[k] = unitOf[unitIds[k]];
+        m_kindOf[k] = kindOf[kindIds[k]];
     }
 }
 
@@ -233,13 +237,18 @@ void DimensionSummary::buildIndex(SummaryDimension dimension, Index &out) const
         out.keyOf[size_t(position - 1)] = n;
     };
     const auto byText = [&](TextField field) {
+        const ColumnVector<uint32_t> &ids = m_elements.textIds(field);
         KeyNumbers<uint32_t> numbers;
         for (int32_t p = 1; p <= count; ++p)
-            number(numbers, m_elements.at(p).textId(field), p);
+            number(numbers, ids[size_t(p - 1)], p);
     };
     switch (dimension) {
     case SummaryDimension::Material: {
         // Units that differ only in trailing blanks are one unit, as in the material summary.
+        m_elements.makeTextColumns({ TextField::Indeks, TextField::Nazwa, TextField::Jm });
+        const ColumnVector<uint32_t> &indexIds = m_elements.textIds(TextField::Indeks);
+        const ColumnVector<uint32_t> &nameIds = m_elements.textIds(TextField::Nazwa);
+        const ColumnVector<uint32_t> &unitIds = m_elements.textIds(TextField::Jm);
         const TextDictionary &units = m_elements.dictionary(TextField::Jm);
         std::vector<uint32_t> unitOf(units.size());
         QHash<QByteArray, uint32_t> unitByText;
@@ -250,11 +259,10 @@ void DimensionSummary::buildIndex(SummaryDimension dimension, Index &out) const
         KeyNumbers<uint64_t> nameUnits;
         KeyNumbers<uint64_t> numbers;
         for (int32_t p = 1; p <= count; ++p) {
-            const TElement &e = m_elements.at(p);
-            const uint64_t nameUnit
-                = uint64_t(e.textId(TextField::Nazwa)) << 32 | unitOf[e.textId(TextField::Jm)];
+            const auto k = size_t(p - 1);
+            const uint64_t nameUnit = uint64_t(nameIds[k]) << 32 | unitOf[unitIds[k]];
             const uint32_t nu = nameUnits.of(nameUnit).first;
-            number(numbers, uint64_t(e.textId(TextField::Indeks)) << 32 | nu, p);
+            number(numbers, uint64_t(indexIds[k]) << 32 | nu, p);
         }
         break;
     }
@@ -269,22 +277,24 @@ void DimensionSummary::buildIndex(SummaryDimension dimension, Index &out) const
         break;
     case SummaryDimension::Kind: {
         // "RW" and "rw " are one kind.
+        const ColumnVector<uint32_t> &kindIds = m_elements.textIds(TextField::Dokument);
         const TextDictionary &kinds = m_elements.dictionary(TextField::Dokument);
         std::vector<QByteArray> kindText(kinds.size());
         for (uint32_t id = 0; id < kinds.size(); ++id)
             kindText[id] = TrimView(kinds.text(id)).toByteArray().toUpper();
         KeyNumbers<std::string> numbers;
         for (int32_t p = 1; p <= count; ++p)
-            number(numbers, kindText[m_elements.at(p).textId(TextField::Dokument)].toStdString(), p);
+            number(numbers, kindText[kindIds[size_t(p - 1)]].toStdString(), p);
         break;
     }
     case SummaryDimension::Document: {
         // The kind as the kind dimension takes it, then the number.
         const std::vector<uint32_t> &kindOf = m_indexes[size_t(SummaryDimension::Kind)].keyOf;
+        const ColumnVector<uint32_t> &numberIds = m_elements.textIds(TextField::NrDokumentu);
         KeyNumbers<uint64_t> numbers;
         for (int32_t p = 1; p <= count; ++p) {
-            const uint32_t kind = kindOf[size_t(p - 1)];
-            number(numbers, uint64_t(kind) << 32 | m_elements.at(p).textId(TextField::NrDokumentu), p);
+            const auto k = size_t(p - 1);
+            number(numbers, uint64_t(kindOf[k]) << 32 | numberIds[k], p);
         }
         break;
     }
@@ -292,10 +302,10 @@ void DimensionSummary::buildIndex(SummaryDimension dimension, Index &out) const
     case SummaryDimension::ExtMonth: {
         KeyNumbers<uint32_t> numbers;
         const bool ext = dimension == SummaryDimension::ExtMonth;
-        for (int32_t p = 1; p <= count; ++p) {
-            const TElement &e = m_elements.at(p);
-            number(numbers, monthNumber(ext ? e.DataDokZewn : e.DataDokumentu), p);
-        }
+        const ElementColumns &c = m_elements.columns();
+        const ColumnVector<double> &dates = ext ? c.dataDokZewn : c.dataDokumentu;
+        for (int32_t p = 1; p <= count; ++p)
+            number(numbers, monthNumber(dates[size_t(p - 1)]), p);
         std::vector<uint32_t> months(out.representative.size());
         for (const auto &[month, n] : numbers.numbers)
             months[n] = month;
@@ -347,29 +357,33 @@ QString DimensionSummary::keyText(SummaryDimension dimension, uint32_t key, int 
     const Index &i = m_indexes[size_t(dimension)];
     if (key >= i.representative.size())
         return {};
-    const TElement &e = m_elements.at(i.representative[key]);
+    // The representative's texts from the columns the index was built from.
+    const auto k = size_t(i.representative[key] - 1);
+    const auto text
+        = [&](TextField field) { return m_elements.dictionary(field).text(m_elements.textIds(field)[k]); };
+    const ElementColumns &c = m_elements.columns();
     switch (dimension) {
     case SummaryDimension::Material:
         if (part == 0)
-            return cp1250::toUnicode(e.Indeks());
+            return cp1250::toUnicode(text(TextField::Indeks));
         if (part == 1)
-            return cp1250::toUnicode(e.Nazwa());
-        return cp1250::toUnicode(TrimRightView(e.Jm()));
+            return cp1250::toUnicode(text(TextField::Nazwa));
+        return cp1250::toUnicode(TrimRightView(text(TextField::Jm)));
     case SummaryDimension::Site:
-        return cp1250::toUnicode(e.Budowa());
+        return cp1250::toUnicode(text(TextField::Budowa));
     case SummaryDimension::Supplier:
-        return cp1250::toUnicode(e.DostawcaOdbiorca());
+        return cp1250::toUnicode(text(TextField::DostawcaOdbiorca));
     case SummaryDimension::Taker:
-        return cp1250::toUnicode(e.PobralZwrocil());
+        return cp1250::toUnicode(text(TextField::PobralZwrocil));
     case SummaryDimension::Kind:
-        return cp1250::toUnicode(TrimView(e.Dokument())).toUpper();
+        return cp1250::toUnicode(TrimView(text(TextField::Dokument))).toUpper();
     case SummaryDimension::Document:
-        return cp1250::toUnicode(TrimView(e.Dokument())).toUpper() + QLatin1Char(' ')
-            + cp1250::toUnicode(TrimView(e.NrDokumentu()));
+        return cp1250::toUnicode(TrimView(text(TextField::Dokument))).toUpper() + QLatin1Char(' ')
+            + cp1250::toUnicode(TrimView(text(TextField::NrDokumentu)));
     case SummaryDimension::Month:
-        return monthText(monthNumber(e.DataDokumentu));
+        return monthText(monthNumber(c.dataDokumentu[k]));
     case SummaryDimension::ExtMonth:
-        return monthText(monthNumber(e.DataDokZewn));
+        return monthText(monthNumber(c.dataDokZewn[k]));
     }
     return {};
 }
@@ -391,6 +405,38 @@ void DimensionSummary::makeColumns()
         m_columns.push_back({ false, 0, 0, SumColumn::StanPoczatek });
         m_columns.push_back({ false, 0, 0, SumColumn::StanKoniec });
     }
+}
+
+std::vector<TextField> DimensionSummary::textFieldsOf(const SummaryGrouping &grouping)
+{
+    std::vector<TextField> fields { TextField::Jm, TextField::Dokument };
+    const auto add = [&](SummaryDimension dimension) {
+        switch (dimension) {
+        case SummaryDimension::Material:
+            fields.insert(fields.end(), { TextField::Indeks, TextField::Nazwa });
+            break;
+        case SummaryDimension::Site:
+            fields.push_back(TextField::Budowa);
+            break;
+        case SummaryDimension::Supplier:
+            fields.push_back(TextField::DostawcaOdbiorca);
+            break;
+        case SummaryDimension::Taker:
+            fields.push_back(TextField::PobralZwrocil);
+            break;
+        case SummaryDimension::Document:
+            fields.push_back(TextField::NrDokumentu);
+            break;
+        case SummaryDimension::Kind:
+        case SummaryDimension::Month:
+        case SummaryDimension::ExtMonth:
+            break;
+        }
+    };
+    add(grouping.first);
+    if (grouping.second)
+        add(*grouping.second);
+    return fields;
 }
 
 void DimensionSummary::rebuild(const TIntArray &shown, const TIntArray *opening)
@@ -425,9 +471,9 @@ void DimensionSummary::rebuild(const TIntArray &shown, const TIntArray *opening)
     for (const int32_t position : shown) {
         const auto i = size_t(position - 1);
         Sums &s = groupAt(position).sums;
-        const double quantity = c.iloscZeZnakiem[i];
+        const double quantity = c.iloscZeZnakiem(i);
         s.quantity += quantity;
-        s.value += c.wartoscZeZnakiem[i];
+        s.value += c.wartoscZeZnakiem(i);
         if (const uint8_t kind = m_kindOf[i]; kind != KindOther) {
             s.byKind[kind] += quantity;
             ++s.countByKind[kind];
@@ -441,7 +487,7 @@ void DimensionSummary::rebuild(const TIntArray &shown, const TIntArray *opening)
             const auto i = size_t(position - 1);
             Sums &s = groupAt(position).sums;
             // What the store held: receipts and returns in, issues out.
-            const double quantity = m_elements.at(position).Ilosc;
+            const double quantity = c.ilosc[i];
             switch (m_kindOf[i]) {
             case KindPZ:
             case KindZW:

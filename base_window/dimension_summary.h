@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base_window/columns.h"
+#include "data/element.h"
 #include "output/cell_value.h"
 
 #include <QByteArray>
@@ -94,6 +95,9 @@ public:
     // Groups the shown positions (element positions, 1-based); `opening` (may be null)
     // are the positions before the date range.
     void rebuild(const TIntArray &shown, const TIntArray *opening);
+    // The text fields a grouping reads (its keys, the units, the kinds): a list read for
+    // it can make their columns in the same reading instead of reading its files again.
+    static std::vector<TextField> textFieldsOf(const SummaryGrouping &grouping);
 
     int columnCount() const { return int(m_columns.size()); }
     // Key columns first (first level, then second), then the sums.

@@ -12,6 +12,9 @@ MaterialBaseLoader::MaterialBaseLoader(
     , m_readOptions([&] {
         ReadOptions options = loading.readOptions;
         options.progress = &m_progress;
+        // What the window asks first of the elements (the site list, the totals' unit)
+        // is read with the numbers.
+        options.textFields = { TextField::Budowa, TextField::Jm };
         return options;
     }())
 {
@@ -38,10 +41,11 @@ void MaterialBaseLoader::run()
     std::exception_ptr error;
     try {
         ReadExportFiles(m_elements, m_files, m_readOptions);
-        // What the window asks first of the elements, made here rather than on its
-        // thread (appending leaves it to be made again).
+        // Made with the reading; should it not have been, made here rather than on the
+        // window's thread.
         m_progress.throwIfCancelled();
         m_elements.columns();
+        m_elements.makeTextColumns({ TextField::Budowa, TextField::Jm });
     } catch (...) {
         error = std::current_exception();
     }

@@ -3,8 +3,12 @@
 #include "data/codepage.h"
 #include "data/date_utils.h"
 #include "data/elementy.h"
+#include "data/errors.h"
+#include "data/parallel.h"
 #include "data/text_utils.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -70,10 +74,19 @@ void MaterialBaseModel::startPreparation()
     finishPreparation();
     // Only reads the elements, which nobody changes before finishPreparation().
     m_preparation = std::thread([this] {
-        m_comparer.prepareAll();
-        for (TextField field :
-            { TextField::Nazwa, TextField::DostawcaOdbiorca, TextField::PobralZwrocil, TextField::NrDokZewn })
-            m_elements.searchTexts(field);
+        try {
+            // Every text column the sorts and filters read, in one reading of the files.
+            m_elements.makeTextColumns({ TextField::Nazwa, TextField::Indeks, TextField::Dokument,
+                TextField::NrDokumentu, TextField::PozycjaDokumentu, TextField::DostawcaOdbiorca,
+                TextField::PobralZwrocil, TextField::NrDokZewn });
+            m_comparer.prepareAll();
+            for (TextField field : { TextField::Nazwa, TextField::DostawcaOdbiorca, TextField::PobralZwrocil,
+                     TextField::NrDokZewn })
+                m_elements.searchTexts(field);
+        } catch (const std::exception &) {
+            // A file changed or memory ran out: the filter or sort that needs what is
+            // missing makes it then, and says what went wrong.
+        }
     });
 }
 
@@ -83,14 +96,18 @@ void MaterialBaseModel::finishPreparation()
         m_preparation.join();
 }
 
-void MaterialBaseModel::load(const QStringList &exportFiles)
+void MaterialBaseModel::load(const QStringList &exportFiles, const std::vector<TextField> &alsoMade)
 {
     finishPreparation();
     if (!exportFiles.isEmpty()) {
         // Read aside and swap only when every file was read: after an error the rows,
         // the sites and the caption still describe the elements that are there.
         TElementy fresh;
-        ReadExportFiles(fresh, exportFiles);
+        ReadOptions options;
+        options.textFields = alsoMade;
+        options.textFields.push_back(TextField::Budowa); // the opening view's
+        options.textFields.push_back(TextField::Jm);
+        ReadExportFiles(fresh, exportFiles, options);
         adopt(fresh);
         return;
     }
@@ -110,17 +127,12 @@ void MaterialBaseModel::elementsChanged()
     m_comparer.invalidate();
     m_filter.reset();
     std::tie(m_dataMin, m_dataMaks) = m_elements.DataMinMaks();
-    m_earliestDate = m_dataMin;
-    // Only with dated and undated elements mixed does the earliest date need a look.
-    if (m_dataMin <= 0 && m_dataMaks > 0) {
-        m_earliestDate = m_dataMaks;
-        for (int32_t i = 1; i <= m_elements.Count(); ++i) {
-            const double date = m_elements.at(i).DataDokumentu;
-            if (date > 0 && date < m_earliestDate)
-                m_earliestDate = date;
-        }
-    }
+    // Gathered with the columns while loading: no pass over the elements here.
+    const double earliestDated = m_elements.columns().dates.earliestDated;
+    m_earliestDate = earliestDated == ElementColumns::DateBounds::kNoDate ? m_dataMin : earliestDated;
 
+    // The opening needs the sites and the units (the totals' common unit) first.
+    m_elements.makeTextColumns({ TextField::Budowa, TextField::Jm });
     m_elements.ListaBudow(m_sites);
     m_siteItems = QStringList { QStringLiteral("<wszystkie>") } + decoded(m_sites);
     m_selectedSite = -1;
@@ -226,39 +238,93 @@ FiltrujArgs MaterialBaseModel::shownFilterArgs() const
 
 void MaterialBaseModel::RebuildView(bool reset)
 {
-    m_filter.run(shownFilterArgs(), m_shownRows);
+    const FiltrujArgs args = shownFilterArgs();
+    // The text columns this view needs are made first: should a file have changed or
+    // memory run out, the error leaves the view as it was.
+    std::vector<TextField> needed { TextField::Jm };
+    auto need = [&](bool when, std::initializer_list<TextField> fields) {
+        if (when)
+            needed.insert(needed.end(), fields);
+    };
+    need(!args.Budowa.isEmpty(), { TextField::Budowa });
+    need(!args.Slowo.isEmpty(), { TextField::Nazwa });
+    need(!args.Dostawca.isEmpty(), { TextField::DostawcaOdbiorca });
+    need(!args.Pobral.isEmpty(), { TextField::PobralZwrocil });
+    need(!args.NrDokZewn.isEmpty(), { TextField::NrDokZewn });
+    need(m_sortOrder != SortOrder::WgLp, { TextField::Budowa, TextField::Indeks, TextField::Dokument });
+    need(m_sortOrder == SortOrder::WgNazwy, { TextField::Nazwa });
+    need(m_sortOrder == SortOrder::WgFaktury, { TextField::NrDokZewn });
+    need(m_sortOrder == SortOrder::WgDokumentu, { TextField::NrDokumentu, TextField::PozycjaDokumentu });
+    need(m_summaryShown, { TextField::Nazwa, TextField::Indeks, TextField::Dokument });
+    if (m_rowFilter && m_rowFilterFields)
+        m_rowFilterFields(needed);
+    if (m_rowOrder && m_rowOrderFields)
+        m_rowOrderFields(needed);
+    m_elements.makeTextColumns(needed);
+
+    m_filter.run(args, m_shownRows);
     if (m_rowFilter)
         m_rowFilter(m_shownRows);
-    if (!m_rowOrder || !m_rowOrder(m_shownRows))
+    const ElementColumns &c = m_elements.columns();
+    // A column's sort, when one is on, takes the place of the drop-down's order. The
+    // filter gives ascending positions: "wg Lp" has nothing to do while the list numbers
+    // its elements by position.
+    if ((!m_rowOrder || !m_rowOrder(m_shownRows)) && (m_sortOrder != SortOrder::WgLp || !c.numberedInOrder()))
         m_comparer.sort(m_sortOrder, m_shownRows);
 
-    // In row order, one addition after another, as the rows are shown; in locals, which
-    // stores into the columns' doubles could not change under the loop.
-    const ElementColumns &c = m_elements.columns();
+    // The totals on this thread while another core looks at the units.
     double quantityTotal = 0;
     double plusValueTotal = 0;
     double minusValueTotal = 0;
     double netValueTotal = 0;
-    for (const int32_t position : m_shownRows) {
-        const auto i = size_t(position - 1);
-        const double quantity = c.iloscZeZnakiem[i];
-        const double value = c.wartoscZeZnakiem[i];
-        // Adding 0 leaves a sum that starts at +0 as it is, so the additions skipped
-        // are made with 0, and each side takes its share without a branch, which the
-        // signs of the values would make unpredictable.
-        quantityTotal += (c.hasPrice[i] || quantity != 0) ? quantity : 0.0;
-        plusValueTotal += positivePart(value);
-        minusValueTotal += positivePart(-value);
-        netValueTotal += value;
-    }
+    bool commonUnit = false;
+    std::atomic<int> nextTask = 0;
+    runOnThreads(2, [&] {
+        for (int task; (task = nextTask++) < 2;) {
+            if (task == 1) {
+                commonUnit = m_comparer.haveCommonUnit(m_shownRows);
+                continue;
+            }
+            // In row order, one addition after another, as the rows are shown; in locals,
+            // which stores into the columns' doubles could not change under the loop. A
+            // row without price and quantity adds a quantity of zero, which leaves any sum
+            // as it is (the sum starts at +0 and is never -0): so the price column is not
+            // read at all.
+            const int32_t *rows = m_shownRows.begin();
+            const auto n = size_t(m_shownRows.Count());
+            const double *ilosc = c.ilosc.data();
+            const double *wartosc = c.wartosc.data();
+            const uint8_t *isReturn = c.isReturn.data();
+            constexpr size_t kAhead = 16;
+            for (size_t r = 0; r < n; ++r) {
+                if (r + kAhead < n) {
+                    const auto ahead = size_t(rows[r + kAhead] - 1);
+                    __builtin_prefetch(ilosc + ahead);
+                    __builtin_prefetch(wartosc + ahead);
+                }
+                const auto i = size_t(rows[r] - 1);
+                const uint64_t sign = uint64_t(isReturn[i]) << 63;
+                const double quantity = std::bit_cast<double>(std::bit_cast<uint64_t>(ilosc[i]) ^ sign);
+                const double value = std::bit_cast<double>(std::bit_cast<uint64_t>(wartosc[i]) ^ sign);
+                // Each side takes its share without a branch, which the signs of the
+                // values would make unpredictable.
+                quantityTotal += quantity;
+                plusValueTotal += positivePart(value);
+                minusValueTotal += positivePart(-value);
+                netValueTotal += value;
+            }
+        }
+    });
     m_quantityTotal = quantityTotal;
     m_plusValueTotal = plusValueTotal;
     m_minusValueTotal = minusValueTotal;
     m_netValueTotal = netValueTotal;
 
     m_commonUnit.clear();
-    if (m_comparer.haveCommonUnit(m_shownRows))
-        m_commonUnit = TrimRightView(m_elements.at(*(m_shownRows.end() - 1)).Jm()).toByteArray();
+    if (commonUnit) {
+        const ElementText unit = m_elements.text(*(m_shownRows.end() - 1), TextField::Jm);
+        m_commonUnit = TrimRightView(unit.view()).toByteArray();
+    }
     if (m_summaryShown)
         m_summary.rebuild(m_shownRows, m_sortOrder, m_netValueTotal, m_commonUnit);
 
@@ -308,16 +374,22 @@ QString MaterialBaseModel::cellText(int column, int row) const
         return columnDef(column).title;
     if (row == totalsRow())
         return totalsCellText(column);
-    // The grid shows exactly the text the export writes.
+    // The grid shows exactly the text the export writes. A text read from its file
+    // here, while a row is painted, cannot stop anything: should the file have changed,
+    // the cell stays empty, and whatever makes the column next says so.
     std::string utf8;
-    appendDataCell(column, m_elements.at(m_shownRows.begin()[row - 1]), utf8);
+    try {
+        appendDataCell(column, m_shownRows.begin()[row - 1], utf8);
+    } catch (const UserError &) {
+        return {};
+    }
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
 QString MaterialBaseModel::elementCellText(int column, int32_t position) const
 {
     std::string out;
-    appendDataCell(column, m_elements.at(position), out);
+    appendDataCell(column, position, out);
     return QString::fromStdString(out);
 }
 
@@ -330,16 +402,68 @@ void MaterialBaseModel::appendCellUtf8(int column, int row, std::string &out) co
         out.append(utf8.constData(), size_t(utf8.size()));
         return;
     }
-    appendDataCell(column, m_elements.at(m_shownRows.begin()[row - 1]), out);
+    appendDataCell(column, m_shownRows.begin()[row - 1], out);
 }
 
-void MaterialBaseModel::appendDataCell(int column, const TElement &e, std::string &out) const
+void MaterialBaseModel::prepareCells(const std::vector<int> &columns) const
 {
-    const double quantity = e.IloscZeZnakiem();
-    const double value = e.WartoscZeZnakiem();
-    const bool priced = e.Cena != 0 || quantity != 0;
-    auto text = [&](QByteArrayView bytes) { cp1250::appendUtf8(out, bytes); };
-    auto trimmed = [&](QByteArrayView bytes) { cp1250::appendUtf8(out, TrimRightView(bytes)); };
+    // A few rows read their texts from their lines, and so do rows in file order (each
+    // stretch of the file is read once, by the thread writing those rows); many rows in
+    // another order make the columns at once.
+    if (m_shownRows.Count() < kRowsForColumns || std::is_sorted(m_shownRows.begin(), m_shownRows.end()))
+        return;
+    for (const int column : columns) {
+        if (const std::optional<TextField> field = textFieldOf(column))
+            m_elements.textIds(*field);
+    }
+}
+
+std::optional<TextField> MaterialBaseModel::textFieldOf(int column)
+{
+    switch (MaterialColumn(column)) {
+    case ColBudowa:
+        return TextField::Budowa;
+    case ColPrzeznaczenie:
+        return TextField::Przeznaczenie;
+    case ColIndeks:
+        return TextField::Indeks;
+    case ColDokument:
+        return TextField::Dokument;
+    case ColNrDokumentu:
+        return TextField::NrDokumentu;
+    case ColPozycja:
+        return TextField::PozycjaDokumentu;
+    case ColNrDokZewn:
+        return TextField::NrDokZewn;
+    case ColNazwa:
+        return TextField::Nazwa;
+    case ColJm:
+        return TextField::Jm;
+    case ColDostawca:
+        return TextField::DostawcaOdbiorca;
+    case ColPobral:
+        return TextField::PobralZwrocil;
+    default:
+        return std::nullopt;
+    }
+}
+
+void MaterialBaseModel::appendDataCell(int column, int32_t position, std::string &out) const
+{
+    const ElementColumns &c = m_elements.columns();
+    const auto k = size_t(position - 1);
+    const double quantity = c.iloscZeZnakiem(k);
+    const double value = c.wartoscZeZnakiem(k);
+    const double cena = c.cena[k];
+    const bool priced = cena != 0 || quantity != 0;
+    auto text = [&](TextField f) {
+        const ElementText t = m_elements.text(position, f);
+        cp1250::appendUtf8(out, t.view());
+    };
+    auto trimmed = [&](TextField f) {
+        const ElementText t = m_elements.text(position, f);
+        cp1250::appendUtf8(out, TrimRightView(t.view()));
+    };
     auto date = [&](double d) {
         if (d > 0)
             appendDateText(out, d);
@@ -348,42 +472,42 @@ void MaterialBaseModel::appendDataCell(int column, const TElement &e, std::strin
     switch (MaterialColumn(column)) {
     case ColId: {
         char buf[16];
-        out.append(buf, std::to_chars(buf, buf + sizeof buf, e.Lp).ptr).push_back('.');
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, c.Lp(k)).ptr).push_back('.');
         return;
     }
     case ColBudowa:
-        return trimmed(e.Budowa());
+        return trimmed(TextField::Budowa);
     case ColPrzeznaczenie:
-        return trimmed(e.Przeznaczenie());
+        return trimmed(TextField::Przeznaczenie);
     case ColIndeks:
-        return text(e.Indeks());
+        return text(TextField::Indeks);
     case ColDokument:
-        return trimmed(e.Dokument());
+        return trimmed(TextField::Dokument);
     case ColNrDokumentu:
-        return trimmed(e.NrDokumentu());
+        return trimmed(TextField::NrDokumentu);
     case ColPozycja:
-        return trimmed(e.PozycjaDokumentu());
+        return trimmed(TextField::PozycjaDokumentu);
     case ColNrDokZewn:
-        return trimmed(e.NrDokZewn());
+        return trimmed(TextField::NrDokZewn);
     case ColDataDokZewn:
-        return date(e.DataDokZewn);
+        return date(c.dataDokZewn[k]);
     case ColDataDokumentu:
-        return date(e.DataDokumentu);
+        return date(c.dataDokumentu[k]);
     case ColNazwa:
-        return text(e.Nazwa());
+        return text(TextField::Nazwa);
     case ColJm:
-        return trimmed(e.Jm());
+        return trimmed(TextField::Jm);
     case ColDostawca:
-        return trimmed(e.DostawcaOdbiorca());
+        return trimmed(TextField::DostawcaOdbiorca);
     case ColPobral:
-        return trimmed(e.PobralZwrocil());
+        return trimmed(TextField::PobralZwrocil);
     case ColIlosc:
         if (priced)
             appendNumberText(out, 0, 3, quantity, m_decimalPointUtf8);
         return;
     case ColCena:
         if (priced)
-            appendNumberText(out, 0x20, -1, e.Cena, m_decimalPointUtf8);
+            appendNumberText(out, 0x20, -1, cena, m_decimalPointUtf8);
         return;
     case ColWartosc:
         if (value >= 0)
@@ -432,22 +556,23 @@ bool MaterialBaseModel::cellNumber(int column, int row, CellValue &out) const
         }
     }
     // As appendDataCell fills the cells.
-    const TElement &e = m_elements.at(m_shownRows.begin()[row - 1]);
-    const double quantity = e.IloscZeZnakiem();
-    const double value = e.WartoscZeZnakiem();
-    const bool priced = e.Cena != 0 || quantity != 0;
+    const ElementColumns &c = m_elements.columns();
+    const auto k = size_t(m_shownRows.begin()[row - 1] - 1);
+    const double quantity = c.iloscZeZnakiem(k);
+    const double value = c.wartoscZeZnakiem(k);
+    const bool priced = c.cena[k] != 0 || quantity != 0;
     switch (column) {
     case ColIlosc:
         return priced && number(quantity, 3, false);
     case ColCena:
-        return priced && number(e.Cena, 2, false);
+        return priced && number(c.cena[k], 2, false);
     case ColWartosc:
         return value >= 0 && number(value, 2, true);
     case ColMinusWartosc:
         return value < 0 && number(-value, 2, true);
     case ColDataDokZewn:
     case ColDataDokumentu: {
-        const double date = column == ColDataDokZewn ? e.DataDokZewn : e.DataDokumentu;
+        const double date = column == ColDataDokZewn ? c.dataDokZewn[k] : c.dataDokumentu[k];
         if (date <= 0)
             return false;
         out = CellValue::ofDate(date, QString());
@@ -484,14 +609,15 @@ bool MaterialBaseModel::isCellBold(int column, int row) const
     const int32_t position = elementAt(row);
     if (position == 0)
         return false;
-    const TElement &e = m_elements.at(position);
+    const ElementColumns &c = m_elements.columns();
+    const auto k = size_t(position - 1);
     switch (column) {
     case ColIlosc:
-        return !SameValueEps(e.Ilosc, RoundTo(3, e.Ilosc));
+        return !SameValueEps(c.ilosc[k], RoundTo(3, c.ilosc[k]));
     case ColCena:
-        return !SameValueEps(e.Cena, RoundTo(2, e.Cena));
+        return !SameValueEps(c.cena[k], RoundTo(2, c.cena[k]));
     case ColWartosc: {
-        const double value = e.WartoscZeZnakiem();
+        const double value = c.wartoscZeZnakiem(k);
         return !SameValueEps(value, RoundTo(2, value));
     }
     default:

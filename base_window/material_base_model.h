@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -40,7 +41,9 @@ public:
     // WczytajPlik for the first file, DopiszPlik for the others, into a list of its own
     // that replaces the elements only when all were read: after an error everything
     // stays as it was and the error propagates. With no files the elements are kept.
-    void load(const QStringList &exportFiles);
+    // The columns of `alsoMade` are made in the same reading as those of the opening
+    // view (for a view about to be asked for), not by reading the files again later.
+    void load(const QStringList &exportFiles, const std::vector<TextField> &alsoMade = {});
     // Takes the elements of a list read aside (as a loader on another thread reads them)
     // as load() takes those it has read; `read` gets the elements they replace.
     void adopt(TElementy &read);
@@ -78,12 +81,23 @@ public:
     const FilterValues &filterValues() const { return m_values; }
     // What the shown rows were filtered with: the chosen site and the panel's filters.
     FiltrujArgs shownFilterArgs() const;
+    // The text fields a row filter or order is about to read: added to those the rebuild
+    // makes before it changes the shown rows, so a failure there leaves the view whole.
+    using TextFieldsRead = std::function<void(std::vector<TextField> &fields)>;
     // A further filter over the rows the site and the panel leave (the column value
     // filters), applied by every rebuild before the sort and the totals; empty: none.
-    void setRowFilter(std::function<void(TIntArray &rows)> filter) { m_rowFilter = std::move(filter); }
+    void setRowFilter(std::function<void(TIntArray &rows)> filter, TextFieldsRead fieldsRead = {})
+    {
+        m_rowFilter = std::move(filter);
+        m_rowFilterFields = std::move(fieldsRead);
+    }
     // An order of the shown rows in place of the sort order's (a column's sort), asked by
     // every rebuild; it answers false, leaving the rows to the sort order, while it is off.
-    void setRowOrder(std::function<bool(TIntArray &rows)> order) { m_rowOrder = std::move(order); }
+    void setRowOrder(std::function<bool(TIntArray &rows)> order, TextFieldsRead fieldsRead = {})
+    {
+        m_rowOrder = std::move(order);
+        m_rowOrderFields = std::move(fieldsRead);
+    }
     QString filterButtonCaption() const;
     // Contents of the three combo lists, fresh from the elements.
     QStringList supplierItems() const;
@@ -110,6 +124,11 @@ public:
     QString elementCellText(int column, int32_t position) const;
     // The same text as UTF-8 appended to `out`: the export's way, without a QString.
     void appendCellUtf8(int column, int row, std::string &out) const;
+    // Before the cells of every shown row are asked for (an export, a print): with many
+    // rows, the text columns of these columns are made at once rather than each row's
+    // texts read from its line. May raise EFileError.
+    void prepareCells(const std::vector<int> &columns) const;
+    static constexpr int32_t kRowsForColumns = 2048;
     // The cell with its number or date beside the text: the quantity, price and value
     // columns and the totals hold numbers (with the decimals the cell shows), the two
     // date columns dates; every other cell, and a number cell the rules leave empty, is
@@ -158,7 +177,9 @@ public:
     void finishPreparation();
 
 private:
-    void appendDataCell(int column, const TElement &e, std::string &out) const;
+    void appendDataCell(int column, int32_t position, std::string &out) const;
+    // The text field a column shows, if it shows one.
+    static std::optional<TextField> textFieldOf(int column);
     QString totalsCellText(int column) const;
     QString money(double value) const { return FormatNumber(0x21, -1, value, m_decimalPoint); }
     void resetColumns();
@@ -185,6 +206,8 @@ private:
     FilterValues m_values;
     std::function<void(TIntArray &rows)> m_rowFilter;
     std::function<bool(TIntArray &rows)> m_rowOrder;
+    TextFieldsRead m_rowFilterFields;
+    TextFieldsRead m_rowOrderFields;
     SortOrder m_sortOrder = SortOrder::WgLp;
 
     TIntArray m_shownRows { 1000, 1000, 1 };

@@ -27,6 +27,20 @@ MaterialBaseTable::MaterialBaseTable(
     , m_font(std::move(font))
 { }
 
+void MaterialBaseTable::prepareCells() const
+{
+    // The first data cell asked for: the table is being written or printed whole.
+    if (m_cellsReady.load(std::memory_order_acquire))
+        return;
+    std::call_once(m_cellsPrepared, [this] {
+        std::vector<int> shown;
+        for (const MaterialTableColumn &column : std::as_const(m_columns))
+            shown.push_back(column.column);
+        m_model.prepareCells(shown);
+        m_cellsReady.store(true, std::memory_order_release);
+    });
+}
+
 int MaterialBaseTable::rowCount() const
 {
     return m_model.rowCount();
@@ -34,6 +48,8 @@ int MaterialBaseTable::rowCount() const
 
 QString MaterialBaseTable::cellText(int visibleColumn, int row) const
 {
+    if (row > 0)
+        prepareCells();
     return m_model.cellText(m_columns.at(visibleColumn).column, row);
 }
 
@@ -44,11 +60,13 @@ Qt::Alignment MaterialBaseTable::columnAlignment(int visibleColumn) const
 
 void MaterialBaseTable::appendCellUtf8(int visibleColumn, int row, std::string &out) const
 {
+    prepareCells();
     m_model.appendCellUtf8(m_columns.at(visibleColumn).column, row, out);
 }
 
 CellValue MaterialBaseTable::cellValue(int visibleColumn, int row) const
 {
+    prepareCells();
     return m_model.cellValue(m_columns.at(visibleColumn).column, row);
 }
 

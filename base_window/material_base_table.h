@@ -4,6 +4,9 @@
 
 #include <QList>
 
+#include <atomic>
+#include <mutex>
+
 class MaterialBaseModel;
 
 // One column of the table as a view shows it: the logical column and its width.
@@ -42,7 +45,11 @@ public:
     bool concurrentReads() const override { return true; }
 
 private:
+    void prepareCells() const;
+
     const MaterialBaseModel &m_model;
     QList<MaterialTableColumn> m_columns;
     TableFont m_font;
+    mutable std::once_flag m_cellsPrepared;
+    mutable std::atomic<bool> m_cellsReady = false; // asked for every cell: cheaper than call_once
 };

@@ -55,6 +55,12 @@ MaterialSummary::MaterialSummary(const TElementy &elements)
     : m_elements(elements)
 { }
 
+QByteArrayView MaterialSummary::representativeText(size_t material, TextField field) const
+{
+    const auto k = size_t(m_materials[material].representative - 1);
+    return m_elements.dictionary(field).text(m_elements.textIds(field)[k]);
+}
+
 void MaterialSummary::prepare()
 {
     const int32_t count = m_elements.Count();
@@ -62,6 +68,7 @@ void MaterialSummary::prepare()
     m_kindOf.assign(size_t(count), KindOther);
     m_materials.clear();
 
+    m_elements.makeTextColumns({ TextField::Nazwa, TextField::Indeks, TextField::Jm, TextField::Dokument });
     // Units that differ only in trailing blanks are one unit.
     const TextDictionary &units = m_elements.dictionary(TextField::Jm);
     std::vector<uint32_t> unitOf(units.size());
@@ -77,30 +84,36 @@ void MaterialSummary::prepare()
 
     std::unordered_map<uint64_t, uint32_t> nameUnits;
     std::unordered_map<uint64_t, uint32_t> materials;
+    const auto &names = m_elements.textIds(TextField::Nazwa);
+    const auto &indexes = m_elements.textIds(TextField::Indeks);
+    const auto &unitIds = m_elements.textIds(TextField::Jm);
+    const auto &kindIds = m_elements.textIds(TextField::Dokument);
     for (int32_t position = 1; position <= count; ++position) {
-        const TElement::TextIds &ids = m_elements.at(position).textIds();
-        const uint64_t nameUnit
-            = uint64_t(ids[size_t(TextField::Nazwa)]) << 32 | unitOf[ids[size_t(TextField::Jm)]];
+        const auto k = size_t(position - 1);
+        const uint64_t nameUnit = uint64_t(names[k]) << 32 | unitOf[unitIds[k]];
         const uint32_t nameUnitId = nameUnits.try_emplace(nameUnit, uint32_t(nameUnits.size())).first->second;
-        const uint64_t key = uint64_t(ids[size_t(TextField::Indeks)]) << 32 | nameUnitId;
+        const uint64_t key = uint64_t(indexes[k]) << 32 | nameUnitId;
         const auto [it, added] = materials.try_emplace(key, uint32_t(m_materials.size()));
         if (added)
             m_materials.push_back({ position });
-        m_materialOf[size_t(position - 1)] = it->second;
-        m_kindOf[size_t(position - 1)] = kindOf[ids[size_t(TextField::Dokument)]];
+        m_materialOf[k] = it->second;
+        m_kindOf[k] = kindOf[kindIds[k]];
     }
 
     std::vector<QByteArrayView> texts(m_materials.size());
-    const auto rankBy = [&](auto textOf, uint32_t Material::*rank) {
-        for (size_t m = 0; m < m_materials.size(); ++m)
-            texts[m] = textOf(m_elements.at(m_materials[m].representative));
+    const auto rankBy = [&](TextField field, bool trimRight, uint32_t Material::*rank) {
+        for (size_t m = 0; m < m_materials.size(); ++m) {
+            texts[m] = representativeText(m, field);
+            if (trimRight)
+                texts[m] = TrimRightView(texts[m]);
+        }
         const std::vector<uint32_t> r = collationRanks(texts);
         for (size_t m = 0; m < m_materials.size(); ++m)
             m_materials[m].*rank = r[m];
     };
-    rankBy([](const TElement &e) { return e.Indeks(); }, &Material::indeksRank);
-    rankBy([](const TElement &e) { return e.Nazwa(); }, &Material::nazwaRank);
-    rankBy([](const TElement &e) { return TrimRightView(e.Jm()); }, &Material::jmRank);
+    rankBy(TextField::Indeks, false, &Material::indeksRank);
+    rankBy(TextField::Nazwa, false, &Material::nazwaRank);
+    rankBy(TextField::Jm, true, &Material::jmRank);
 
     m_prepared = true;
     m_preparedGeneration = m_elements.generation();
@@ -122,9 +135,9 @@ void MaterialSummary::rebuild(
     for (const int32_t position : shownRows) {
         const auto i = size_t(position - 1);
         Sums &s = m_sums[m_materialOf[i]];
-        const double quantity = c.iloscZeZnakiem[i];
+        const double quantity = c.iloscZeZnakiem(i);
         s.quantity += quantity;
-        s.value += c.wartoscZeZnakiem[i];
+        s.value += c.wartoscZeZnakiem(i);
         if (const uint8_t kind = m_kindOf[i]; kind != KindOther) {
             s.byKind[kind] += quantity;
             ++s.countByKind[kind];
@@ -210,14 +223,13 @@ CellValue MaterialSummary::cellValue(int column, int row) const
 
     const uint32_t m = m_rows[size_t(row - 1)];
     const Sums &s = m_sums[m];
-    const TElement &e = m_elements.at(m_materials[m].representative);
     switch (SummaryColumn(column)) {
     case SumIndeks:
-        return CellValue::ofText(cp1250::toUnicode(e.Indeks()));
+        return CellValue::ofText(cp1250::toUnicode(representativeText(m, TextField::Indeks)));
     case SumNazwa:
-        return CellValue::ofText(cp1250::toUnicode(e.Nazwa()));
+        return CellValue::ofText(cp1250::toUnicode(representativeText(m, TextField::Nazwa)));
     case SumJm:
-        return CellValue::ofText(cp1250::toUnicode(TrimRightView(e.Jm())));
+        return CellValue::ofText(cp1250::toUnicode(TrimRightView(representativeText(m, TextField::Jm))));
     case SumIlosc:
         return quantity(s.quantity);
     case SumWartosc:

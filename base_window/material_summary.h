@@ -90,6 +90,8 @@ private:
     };
 
     void prepare();
+    // A text of the element that stands for a material (its columns are made).
+    QByteArrayView representativeText(size_t material, TextField field) const;
     void sortRows(SortOrder order);
     QString text(int column, const Material &m) const;
 

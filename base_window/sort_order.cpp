@@ -57,20 +57,39 @@ uint64_t orderedBits(double value)
     return (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
 }
 
-// The program's quicksort with its two halves on threads of their own while there are
-// cores to spare: the ranges are disjoint and each is sorted by the same steps, so the
-// order is the one a single thread gives.
+// What the program's quicksort makes of a range whose items all compare equal: each
+// step swaps the two ends inwards, which reverses the range, and goes on with both
+// halves the same way (the middle item of an odd range stays where it is). Done here
+// without a comparison.
+template <typename Slot> void arrangeAsEqual(Slot *items, int32_t count)
+{
+    while (count > 1) {
+        std::reverse(items, items + count);
+        const int32_t half = count / 2;
+        arrangeAsEqual(items, half);
+        items += count - half;
+        count = half;
+    }
+}
+
+// The program's quicksort (dyn_array::quickSortSteps, step for step), with its left
+// halves on threads of their own while there are cores to spare: the ranges are
+// disjoint and each is sorted by the same steps, so the order is the one a single
+// thread gives. With `equalIsTransitive` (items that compare equal to a third compare
+// equal to each other) a range whose items all compare equal is arranged as the steps
+// would arrange it, without them: a sort by a few keys over millions of rows spends
+// most of its steps in such ranges.
 template <typename Slot, typename Compare>
-void parallelQuickSort(
-    Slot *items, int32_t l, int32_t r, const Compare &compare, std::atomic<int> &spareThreads)
+void parallelQuickSort(Slot *items, int32_t l, int32_t r, const Compare &compare, bool equalIsTransitive,
+    std::atomic<int> &spareThreads)
 {
     constexpr int32_t kWorthAThread = 8192;
     std::vector<std::jthread> spawned; // joined however this ends
-    dyn_array::quickSortSteps(items, l, r, compare, [&](int32_t left, int32_t right) {
+    auto sortPart = [&](int32_t left, int32_t right) {
         if (right - left >= kWorthAThread && spareThreads.fetch_sub(1) > 0) {
             try {
                 spawned.emplace_back([=, &compare, &spareThreads] {
-                    parallelQuickSort(items, left, right, compare, spareThreads);
+                    parallelQuickSort(items, left, right, compare, equalIsTransitive, spareThreads);
                     ++spareThreads;
                 });
                 return;
@@ -80,18 +99,29 @@ void parallelQuickSort(
         }
         if (right - left >= kWorthAThread)
             ++spareThreads; // the spare one was not taken
-        auto plain = compare;
-        dyn_array::quickSort(items, left, right, plain);
+        std::atomic<int> none = 0;
+        parallelQuickSort(items, left, right, compare, equalIsTransitive, none);
+    };
+    dyn_array::quickSortSteps(items, l, r, compare, sortPart, [&](int32_t left, int32_t right) {
+        if (!equalIsTransitive)
+            return false;
+        int32_t k = left + 1;
+        while (k <= right && compare(items[k], items[left]) == 0)
+            ++k;
+        if (k <= right)
+            return false;
+        arrangeAsEqual(items + left, right - left + 1);
+        return true;
     });
 }
 
 template <typename Slot, typename Compare>
-void sortOnAllCores(std::vector<Slot> &items, const Compare &compare)
+void sortOnAllCores(std::vector<Slot> &items, const Compare &compare, bool equalIsTransitive)
 {
     if (items.empty())
         return;
     std::atomic<int> spare = coreCount() - 1;
-    parallelQuickSort(items.data(), 0, int32_t(items.size()) - 1, compare, spare);
+    parallelQuickSort(items.data(), 0, int32_t(items.size()) - 1, compare, equalIsTransitive, spare);
 }
 
 } // namespace
@@ -197,6 +227,7 @@ void RowComparer::build(Key key, KeyRanks &out) const
         return TextField::Count;
     };
     if (key != DocumentText) {
+        m_elements.textIds(fieldOf(key)); // every text of the field is in the dictionary
         const TextDictionary &dictionary = m_elements.dictionary(fieldOf(key));
         std::vector<QByteArrayView> texts(dictionary.size());
         for (uint32_t id = 0; id < dictionary.size(); ++id)
@@ -226,10 +257,12 @@ void RowComparer::build(Key key, KeyRanks &out) const
     TextDictionary joined;
     std::vector<uint32_t> joinedId(static_cast<size_t>(count));
     QByteArray buffer;
+    m_elements.makeTextColumns({ TextField::Dokument, TextField::NrDokumentu, TextField::PozycjaDokumentu });
+    const auto &kinds = m_elements.textIds(TextField::Dokument);
+    const auto &numbers = m_elements.textIds(TextField::NrDokumentu);
+    const auto &places = m_elements.textIds(TextField::PozycjaDokumentu);
     for (int32_t k = 0; k < count; ++k) {
-        const TElement &e = m_elements.at(k + 1);
-        const Triple t { e.textId(TextField::Dokument), e.textId(TextField::NrDokumentu),
-            e.textId(TextField::PozycjaDokumentu) };
+        const Triple t { kinds[size_t(k)], numbers[size_t(k)], places[size_t(k)] };
         auto [it, added] = joinedOf.try_emplace(t, 0);
         if (added) {
             buffer.clear();
@@ -263,32 +296,40 @@ RowComparer::KeySources RowComparer::sources(SortOrder order)
     k.first = order == SortOrder::WgDokumentu ? &ranks(DocumentText)
         : order == SortOrder::WgFaktury       ? &ranks(NrDokZewn)
                                               : nullptr;
+    k.columns = &m_elements.columns();
+    k.siteIds = &m_elements.textIds(TextField::Budowa);
+    k.secondIds = &m_elements.textIds(k.secondField);
+    k.thirdIds = &m_elements.textIds(k.thirdField);
+    k.jmIds = &m_elements.textIds(TextField::Jm);
+    if (order == SortOrder::WgFaktury)
+        k.firstIds = &m_elements.textIds(TextField::NrDokZewn);
     return k;
 }
 
 RowComparer::SortRecord RowComparer::record(const KeySources &k, int32_t position) const
 {
-    const TElement &e = m_elements.at(position);
+    const auto i = size_t(position - 1);
+    const ElementColumns &c = *k.columns;
     SortRecord r;
     r.position = position;
-    const uint32_t siteId = e.textId(TextField::Budowa);
-    r.keys = { siteId == 0 ? 0 : k.site->ranks[siteId] + 1, k.second->ranks[e.textId(k.secondField)],
-        k.third->ranks[e.textId(k.thirdField)], k.jm->ranks[e.textId(TextField::Jm)] };
+    const uint32_t siteId = (*k.siteIds)[i];
+    r.keys = { siteId == 0 ? 0 : k.site->ranks[siteId] + 1, k.second->ranks[(*k.secondIds)[i]],
+        k.third->ranks[(*k.thirdIds)[i]], k.jm->ranks[(*k.jmIds)[i]] };
     switch (k.order) {
     case SortOrder::WgDokumentu:
-        r.first = k.first->ranks[size_t(position - 1)];
+        r.first = k.first->ranks[i];
         break;
     case SortOrder::WgFaktury:
-        r.first = k.first->ranks[e.textId(TextField::NrDokZewn)];
+        r.first = k.first->ranks[(*k.firstIds)[i]];
         break;
     case SortOrder::WgDaty:
-        r.first = orderedBits(e.DataDokumentu);
+        r.first = orderedBits(c.dataDokumentu[i]);
         break;
     case SortOrder::WgDatyFaktury:
-        r.first = orderedBits(e.DataDokZewn);
+        r.first = orderedBits(c.dataDokZewn[i]);
         break;
     case SortOrder::WgCeny:
-        r.first = orderedBits(e.Cena);
+        r.first = orderedBits(c.cena[i]);
         break;
     case SortOrder::WgIndeksu:
     case SortOrder::WgNazwy:
@@ -300,8 +341,10 @@ RowComparer::SortRecord RowComparer::record(const KeySources &k, int32_t positio
 
 int RowComparer::CompareRows(SortOrder order, int32_t a, int32_t b)
 {
-    if (order == SortOrder::WgLp)
-        return threeWay(m_elements.at(a).Lp, m_elements.at(b).Lp);
+    if (order == SortOrder::WgLp) {
+        const ElementColumns &c = m_elements.columns();
+        return threeWay(c.Lp(size_t(a - 1)), c.Lp(size_t(b - 1)));
+    }
     const KeySources k = sources(order);
     return compareRecords(record(k, a), record(k, b));
 }
@@ -315,8 +358,9 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
         // Numbers that already ascend are the one order the sort can give them; so are
         // positions that ascend while the list numbers its elements by position.
         const int32_t *p = rows.begin();
-        auto lpOf = [&](int32_t position) { return m_elements.at(position).Lp; };
-        const bool ascending = m_elements.columns().numberedInOrder
+        const ElementColumns &c = m_elements.columns();
+        auto lpOf = [&](int32_t position) { return c.Lp(size_t(position - 1)); };
+        const bool ascending = c.numberedInOrder()
             ? std::adjacent_find(p, p + n, std::greater_equal<>()) == p + n
             : std::adjacent_find(p, p + n, [&](int32_t a, int32_t b) { return !(lpOf(a) < lpOf(b)); })
                 == p + n;
@@ -335,7 +379,7 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
     const int widths[4]
         = { widthOf(*k.site, 1), widthOf(*k.second, 0), widthOf(*k.third, 0), widthOf(*k.jm, 0) };
     const int totalBits = widths[0] + widths[1] + widths[2] + widths[3];
-    const auto &sites = m_elements.columns().of(TextField::Budowa);
+    const auto &sites = *k.siteIds;
     const int32_t *p = rows.begin();
     const bool anyEmptySite = std::any_of(p, p + n, [&](int32_t q) { return sites[size_t(q - 1)] == 0; });
     const bool anySite = std::any_of(p, p + n, [&](int32_t q) { return sites[size_t(q - 1)] != 0; });
@@ -356,7 +400,9 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
             for (int32_t i = begin; i < end; ++i)
                 records[size_t(i)] = make(record(k, p[i]));
         });
-        sortOnAllCores(records, compare);
+        // Only rows without a site beside rows with one compare equal without being
+        // equal to each other (any site equals none).
+        sortOnAllCores(records, compare, !(anySite && anyEmptySite));
         std::vector<int32_t> positions(records.size());
         for (size_t i = 0; i < records.size(); ++i)
             positions[i] = records[i].position;
@@ -410,14 +456,29 @@ bool RowComparer::haveCommonUnit(const TIntArray &rows)
         return false;
     const auto &units = m_elements.columns().of(TextField::Jm);
     const TextDictionary &dictionary = m_elements.dictionary(TextField::Jm);
-    std::vector<bool> seen(dictionary.size());
-    std::vector<uint32_t> distinct;
-    for (const int32_t p : rows) {
-        const uint32_t id = units[size_t(p - 1)];
-        if (!seen[id]) {
-            seen[id] = true;
-            distinct.push_back(id);
+    // The distinct units of the rows, each part on a core of its own marking those it
+    // meets; the rows commonly share one, which a part then only compares with.
+    std::vector<std::vector<uint8_t>> seenByPart(size_t(partCount(rows.Count())));
+    forPartsInParallel(rows.Count(), [&](int part, int32_t begin, int32_t end) {
+        std::vector<uint8_t> &seen = seenByPart[size_t(part)];
+        seen.assign(dictionary.size(), 0);
+        const int32_t *p = rows.begin();
+        const uint32_t *ids = units.data();
+        uint32_t last = ids[p[begin] - 1];
+        seen[last] = 1;
+        for (int32_t r = begin; r < end; ++r) {
+            const uint32_t id = ids[p[r] - 1];
+            if (id != last) {
+                seen[id] = 1;
+                last = id;
+            }
         }
+    });
+    std::vector<uint32_t> distinct;
+    for (uint32_t id = 0; id < dictionary.size(); ++id) {
+        if (std::any_of(
+                seenByPart.begin(), seenByPart.end(), [&](const auto &seen) { return seen[id] != 0; }))
+            distinct.push_back(id);
     }
     // One value in a set that ignores letter case: all equal to the first.
     const TextCollator collator;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/column_vector.h"
 #include "data/element.h"
 
 #include <QString>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class TElementy;
+struct ElementColumns;
 class TIntArray;
 
 // The eight orders of the "Sortowanie:" menu, in menu order.
@@ -92,6 +94,13 @@ private:
         const KeyRanks *first = nullptr; // the order's own text key, if it has one
         TextField secondField = TextField::Indeks;
         TextField thirdField = TextField::Dokument;
+        // The columns the keys are read from.
+        const ElementColumns *columns = nullptr;
+        const ColumnVector<uint32_t> *siteIds = nullptr;
+        const ColumnVector<uint32_t> *secondIds = nullptr;
+        const ColumnVector<uint32_t> *thirdIds = nullptr;
+        const ColumnVector<uint32_t> *jmIds = nullptr;
+        const ColumnVector<uint32_t> *firstIds = nullptr;
     };
 
     const KeyRanks &ranks(Key key);

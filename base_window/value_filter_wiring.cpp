@@ -27,7 +27,8 @@ ValueFilterWiring::ValueFilterWiring(const TElementy &elements, MaterialBaseMode
     , m_positionsShown(std::move(positionsShown))
     , m_filters(elements, model)
 {
-    m_model.setRowFilter([this](TIntArray &rows) { m_filters.apply(rows); });
+    m_model.setRowFilter([this](TIntArray &rows) { m_filters.apply(rows); },
+        [this](std::vector<TextField> &fields) { m_filters.addTextFieldsRead(fields); });
     m_valueList = new ColumnValueList(window);
     connect(m_valueList, &ColumnValueList::accepted, this, Guarded([this] { valueListAccepted(); }));
     m_grid.installEventFilter(this);

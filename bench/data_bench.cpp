@@ -52,7 +52,7 @@ void BM_Load(benchmark::State &state)
 // Args: positions, layout, names (0 repeating, 1 each position its own, differing only
 // in their middle bytes). The two name kinds give files of the same size (the same for
 // the fixed layout, within a few bytes per line for the tab layout); the look-alike one
-// should load within three times the other.
+// should load, every text column made, within three times the other.
 void BM_LoadLookAlikeNames(benchmark::State &state)
 {
     const auto names = state.range(2) == 0 ? ExportNames::Repeating : ExportNames::LookAlike;
@@ -61,6 +61,8 @@ void BM_LoadLookAlikeNames(benchmark::State &state)
     for (auto _ : state) {
         auto list = std::make_unique<TElementy>();
         list->WczytajPlik(path);
+        // Every text into its dictionary, where look-alike texts would meet.
+        list->makeAllTextColumns();
         benchmark::DoNotOptimize(list->Count());
         state.PauseTiming();
         list.reset();
@@ -83,6 +85,8 @@ void BM_MemoryAfterLoad(benchmark::State &state)
         list.WczytajPlik(path);
         benchmark::DoNotOptimize(list.columns().count);
         ratio = double(residentBytes() - before) / bytes;
+        list.makeAllTextColumns();
+        state.counters["rss_per_file_byte_all_texts"] = double(residentBytes() - before) / bytes;
     }
     state.counters["file_MB"] = bytes / 1e6;
     state.counters["rss_per_file_byte"] = ratio;
@@ -207,6 +211,11 @@ BENCHMARK(BM_Load)
     ->ArgsProduct({ { 100'000, 1'000'000 }, { 0, 1 }, { 1, 0 } })
     ->ArgNames({ "positions", "tab", "threads" })
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)
+    ->Args({ 10'000'000, 1, 0 })
+    ->ArgNames({ "positions", "tab", "threads" })
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLookAlikeNames)
     ->ArgsProduct({ { 40'000, 80'000 }, { 0, 1 }, { 0, 1 } })
     ->ArgNames({ "positions", "tab", "lookalike" })
@@ -214,14 +223,15 @@ BENCHMARK(BM_LoadLookAlikeNames)
 BENCHMARK(BM_MemoryAfterLoad)
     ->Args({ 1'000'000, 0 })
     ->Args({ 1'000'000, 1 })
+    ->Args({ 10'000'000, 1 })
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WordFilterKeystroke)
-    ->ArgsProduct({ { 100'000, 1'000'000 }, { 0, 1, 2 } })
+    ->ArgsProduct({ { 100'000, 1'000'000, 10'000'000 }, { 0, 1, 2 } })
     ->ArgNames({ "positions", "kind" })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByName)
-    ->ArgsProduct({ { 100'000, 1'000'000 }, { 1, 0 } })
+    ->ArgsProduct({ { 100'000, 1'000'000, 10'000'000 }, { 1, 0 } })
     ->ArgNames({ "positions", "first" })
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -54,13 +56,15 @@ std::string lookAlikeName(int lp)
 
 } // namespace
 
-QByteArray generateExport(int positions, ExportLayout layout, unsigned seed, ExportNames names)
+void writeExport(int positions, ExportLayout layout, unsigned seed, ExportNames names,
+    const std::function<void(const std::string &)> &sink)
 {
     std::mt19937 rng(seed);
     auto pick = [&](const auto &list) { return std::string(list[rng() % list.size()]); };
     const QDate start(2003, 1, 1);
     std::string out = utf8ToCp1250("Zestawienie dokumentów - dane syntetyczne\r\n\r\n");
-    out.reserve(size_t(positions) * 240 + 100);
+    constexpr size_t kFlushBytes = 16 * 1024 * 1024;
+    out.reserve(kFlushBytes + 4096);
     char num[64];
     for (int lp = 1; lp <= positions; ++lp) {
         const std::string kind = kKinds[size_t(rng() % 3)];
@@ -116,22 +120,37 @@ QByteArray generateExport(int positions, ExportLayout layout, unsigned seed, Exp
             out += supplier + '\t' + extDoc + '\t' + extDate + '\t' + taker + '\t' + site;
         }
         out += "\r\n";
+        if (out.size() >= kFlushBytes) {
+            sink(out);
+            out.clear();
+        }
     }
-    return QByteArray(out.data(), qsizetype(out.size()));
+    sink(out);
 }
 
-QString cachedExportFile(int positions, ExportLayout layout, ExportNames names)
+QByteArray generateExport(int positions, ExportLayout layout, unsigned seed, ExportNames names)
+{
+    QByteArray all;
+    writeExport(positions, layout, seed, names,
+        [&](const std::string &bytes) { all.append(bytes.data(), qsizetype(bytes.size())); });
+    return all;
+}
+
+QString cachedExportFile(int positions, ExportLayout layout, ExportNames names, unsigned seed)
 {
     const QString path = QDir::temp().filePath(
-        QStringLiteral("minibrevik-bench-v1-%1-%2%3.txt")
+        QStringLiteral("minibrevik-bench-v1-%1-%2%3%4.txt")
             .arg(positions)
             .arg(layout == ExportLayout::FixedColumns ? QStringLiteral("fixed") : QStringLiteral("tab"))
-            .arg(names == ExportNames::LookAlike ? QStringLiteral("-lookalike") : QString()));
+            .arg(names == ExportNames::LookAlike ? QStringLiteral("-lookalike") : QString())
+            .arg(seed == 1 ? QString() : QStringLiteral("-s%1").arg(seed)));
     if (QFile::exists(path))
         return path;
+    // Written in pieces: the 10 M file would not fit in memory twice.
     QSaveFile f(path);
     if (f.open(QIODevice::WriteOnly)) {
-        f.write(generateExport(positions, layout, 1, names));
+        writeExport(positions, layout, seed, names,
+            [&](const std::string &bytes) { f.write(bytes.data(), qint64(bytes.size())); });
         f.commit();
     }
     return path;

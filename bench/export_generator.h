@@ -25,4 +25,6 @@ QByteArray generateExport(
     int positions, ExportLayout layout, unsigned seed = 1, ExportNames names = ExportNames::Repeating);
 
 // Writes (once) and returns the path of a cached file in the temporary folder.
-QString cachedExportFile(int positions, ExportLayout layout, ExportNames names = ExportNames::Repeating);
+// Other seeds make other files of the same kind (several files given together).
+QString cachedExportFile(
+    int positions, ExportLayout layout, ExportNames names = ExportNames::Repeating, unsigned seed = 1);

@@ -47,11 +47,16 @@ inline constexpr int32_t kMaxSlots = 134'217'727;
 
 // The classic in-place quicksort on [l, r], the recursion left to the caller: the left
 // part of each partition goes to `sortLeft(l, j)` and the loop goes on with the right part.
-template <typename Slot, typename Compare, typename SortLeft>
-void quickSortSteps(Slot *items, int32_t l, int32_t r, Compare &compare, SortLeft &&sortLeft)
+// Before each partition `arranged(l, r)` may put the range in the order the steps would
+// give it by other means, and say so (the range is then done).
+template <typename Slot, typename Compare, typename SortLeft, typename Arranged>
+void quickSortSteps(
+    Slot *items, int32_t l, int32_t r, Compare &compare, SortLeft &&sortLeft, Arranged &&arranged)
 {
     int32_t i;
     do {
+        if (arranged(l, r))
+            return;
         i = l;
         int32_t j = r;
         const Slot pivot = items[(l + r) >> 1];
@@ -70,6 +75,12 @@ void quickSortSteps(Slot *items, int32_t l, int32_t r, Compare &compare, SortLef
             sortLeft(l, j);
         l = i;
     } while (i < r);
+}
+
+template <typename Slot, typename Compare, typename SortLeft>
+void quickSortSteps(Slot *items, int32_t l, int32_t r, Compare &compare, SortLeft &&sortLeft)
+{
+    quickSortSteps(items, l, r, compare, sortLeft, [](int32_t, int32_t) { return false; });
 }
 
 // The classic in-place quicksort on [l, r]. Equal items may change places; callers
@@ -121,6 +132,23 @@ public:
             SetCapacity(n);
         for (int32_t k = n; k < m_count; ++k)
             m_items[size_t(k)] = Slot {};
+        m_count = n;
+    }
+
+    // SetCount(0) and then slots for `n` values, as adding them one by one from an empty
+    // array of this Delta would give, with the values copied in: the memory already held
+    // is used again rather than given back and taken anew.
+    void assign(const Slot *values, int32_t n)
+    {
+        if (n < 0 || n > kMaxSlots)
+            raise(0);
+        const qint64 steps = (qint64(n) + m_delta - 1) / m_delta;
+        const auto capacity = int32_t(std::min<qint64>(kMaxSlots, steps * m_delta));
+        m_items.resize(size_t(capacity)); // within the vector's own capacity when it shrinks
+        std::copy(values, values + n, m_items.begin());
+        if (n < m_count)
+            std::fill(m_items.begin() + n, m_items.begin() + std::min(m_count, capacity), Slot {});
+        m_capacity = capacity;
         m_count = n;
     }
 
@@ -250,6 +278,8 @@ public:
         m_slots.SetCount(int32_t(needed));
         std::copy(values, values + count, m_slots.data() + first);
     }
+    // Clear followed by AddValues, with the memory the array holds used again.
+    void Assign(const int32_t *values, int32_t count) { m_slots.assign(values, count); }
     int32_t Value(int32_t i) const { return m_slots.at(i); }
     void SetCapacity(int32_t n) { m_slots.SetCapacity(n); }
     void SetCount(int32_t n) { m_slots.SetCount(n); }

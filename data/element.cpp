@@ -23,14 +23,6 @@ bool TElement::isReturnKind(QByteArrayView dokument)
     return (a == 'N' || a == 'Z') && b == 'W';
 }
 
-void TElement::Dispose()
-{
-    if (m_inArena)
-        this->~TElement();
-    else
-        delete this;
-}
-
 QByteArrayView TElement::text(TextField field) const
 {
     return Owner()->dictionary(field).text(m_ids[size_t(field)]);

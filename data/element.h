@@ -27,9 +27,11 @@ enum class TextField : uint8_t
 };
 inline constexpr int kTextFieldCount = int(TextField::Count);
 
-// One position of one warehouse document as the document programs export it. Texts
-// are Windows-1250 bytes kept once per distinct text in the list's dictionaries (see
-// TextDictionary); the element holds their numbers. The numbers are plain members.
+// One position of one warehouse document as the document programs export it, as an
+// object: the form an element takes where a caller asks its list for one (the list
+// itself keeps its elements by columns). Texts are Windows-1250 bytes kept once per
+// distinct text in the list's dictionaries (see TextDictionary); the element holds
+// their numbers. The numbers are plain members.
 class TElement final : public TRecord
 {
 public:
@@ -79,12 +81,8 @@ public:
     static bool isReturnKind(QByteArrayView dokument);
 
 private:
-    friend class TElementy; // places, moves and renumbers the texts of its elements
-    friend class ExportFileReader;
-
-    void Dispose() override;
+    friend class TElementy; // hands its elements out and re-owns them on a swap
 
     TextIds m_ids {};
     bool m_isReturn = false;
-    bool m_inArena = false; // lives in the list's arena: disposing runs only the destructor
 };

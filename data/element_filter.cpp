@@ -11,6 +11,9 @@ namespace {
 
 // Searches a field keeps answers for: enough for typing a word and taking it back.
 constexpr size_t kRememberedNeedles = 12;
+// Whole answers kept: a few, and together at most about as many positions as there are
+// elements (a word typed and taken back letter by letter).
+constexpr size_t kRememberedResults = 6;
 
 std::string bytes(const QByteArray &text)
 {
@@ -47,8 +50,20 @@ void ElementFilter::reset()
 {
     for (auto &cache : m_matches)
         cache.clear();
-    m_haveLast = false;
-    m_lastPassed.clear();
+    m_results.clear();
+}
+
+void ElementFilter::remember(const FiltrujArgs &args, std::shared_ptr<const ColumnVector<int32_t>> passed)
+{
+    m_results.push_front({ args, std::move(passed) });
+    size_t held = 0;
+    for (size_t k = 0; k < m_results.size(); ++k) {
+        held += m_results[k].passed->size();
+        if (k > 0 && (k >= kRememberedResults || held > size_t(m_elements.Count()) + 1024)) {
+            m_results.resize(k);
+            break;
+        }
+    }
 }
 
 const std::vector<uint8_t> &ElementFilter::matches(TextField field, const std::string &needle)
@@ -89,10 +104,12 @@ const std::vector<uint8_t> &ElementFilter::matches(TextField field, const std::s
 
 bool ElementFilter::narrows(const FiltrujArgs &a) const
 {
-    const FiltrujArgs &o = m_lastArgs;
-    if (!m_haveLast || a.Budowa != o.Budowa || a.DataOd != o.DataOd || a.DataDo != o.DataDo
-        || a.DataNie != o.DataNie || a.WgDatyDokZewn != o.WgDatyDokZewn || a.SlowoNie != o.SlowoNie
-        || a.DostawcaNie != o.DostawcaNie || a.PobralNie != o.PobralNie || a.NrDokZewnNie != o.NrDokZewnNie)
+    if (m_results.empty())
+        return false;
+    const FiltrujArgs &o = m_results.front().args;
+    if (a.Budowa != o.Budowa || a.DataOd != o.DataOd || a.DataDo != o.DataDo || a.DataNie != o.DataNie
+        || a.WgDatyDokZewn != o.WgDatyDokZewn || a.SlowoNie != o.SlowoNie || a.DostawcaNie != o.DostawcaNie
+        || a.PobralNie != o.PobralNie || a.NrDokZewnNie != o.NrDokZewnNie)
         return false;
     return testNarrows(wordNeedle(o), wordNeedle(a), a.SlowoNie)
         && testNarrows(upperNeedle(o.Dostawca), upperNeedle(a.Dostawca), a.DostawcaNie)
@@ -102,11 +119,21 @@ bool ElementFilter::narrows(const FiltrujArgs &a) const
 
 bool ElementFilter::run(const FiltrujArgs &args, TIntArray &Wynik)
 {
-    Wynik.Clear();
     const ElementColumns &c = m_elements.columns();
     if (m_generation != m_elements.generation()) {
         reset();
         m_generation = m_elements.generation();
+    }
+    // An answer given a moment ago (a letter taken back): the same positions again.
+    for (auto it = m_results.begin(); it != m_results.end(); ++it) {
+        if (it->args == args) {
+            Result hit = std::move(*it);
+            m_results.erase(it);
+            m_results.push_front(std::move(hit));
+            const ColumnVector<int32_t> &passed = *m_results.front().passed;
+            Wynik.Assign(passed.data(), int32_t(passed.size()));
+            return Wynik.Count() > 0;
+        }
     }
 
     // Site: one distinct text; a site no element has passes nothing.
@@ -114,6 +141,7 @@ bool ElementFilter::run(const FiltrujArgs &args, TIntArray &Wynik)
     uint32_t site = 0;
     bool nothing = false;
     if (siteActive) {
+        c.of(TextField::Budowa); // every site is in the dictionary
         const std::optional<uint32_t> id = m_elements.dictionary(TextField::Budowa).find(args.Budowa);
         nothing = !id;
         site = id.value_or(0);
@@ -135,17 +163,16 @@ bool ElementFilter::run(const FiltrujArgs &args, TIntArray &Wynik)
     const TextTest taker = textTest(TextField::PobralZwrocil, upperNeedle(args.Pobral), args.PobralNie);
     const TextTest extDoc = textTest(TextField::NrDokZewn, upperNeedle(args.NrDokZewn), args.NrDokZewnNie);
     const bool anyBound = args.DataOd > 0 || args.DataDo > 0;
-    const auto &sites = c.of(TextField::Budowa);
+    static const ColumnVector<uint32_t> kNoSites;
+    const auto &sites = siteActive ? c.of(TextField::Budowa) : kNoSites;
 
     auto passes = [&](size_t k) {
         if (siteActive && sites[k] != site)
             return false;
         if (!word.passes(k))
             return false;
-        // Dates are read from the element itself: a date filter is set by hand, not typed.
-        if (anyBound && m_elements.at(int32_t(k + 1)).DataDokumentu > 0) {
-            const TElement &e = m_elements.at(int32_t(k + 1));
-            const double d = args.WgDatyDokZewn ? e.DataDokZewn : e.DataDokumentu;
+        if (anyBound && c.dataDokumentu[k] > 0) {
+            const double d = args.WgDatyDokZewn ? c.dataDokZewn[k] : c.dataDokumentu[k];
             const bool inRange
                 = (args.DataOd <= 0 || d >= args.DataOd) && (args.DataDo <= 0 || d <= args.DataDo);
             if (inRange == args.DataNie)
@@ -154,31 +181,62 @@ bool ElementFilter::run(const FiltrujArgs &args, TIntArray &Wynik)
         return supplier.passes(k) && taker.passes(k) && extDoc.passes(k);
     };
 
-    std::vector<int32_t> passed;
+    auto passed = std::make_shared<ColumnVector<int32_t>>();
+    const bool onlyWord
+        = word.active && !siteActive && !anyBound && !supplier.active && !taker.active && !extDoc.active;
     if (!siteActive && !word.active && !anyBound && !supplier.active && !taker.active && !extDoc.active) {
         // No test at all (the base as it opens): every position.
-        passed.resize(size_t(c.count));
-        std::iota(passed.begin(), passed.end(), 1);
+        passed->resize(size_t(c.count));
+        forRangesInParallel(c.count, [&](int32_t begin, int32_t end) {
+            std::iota(passed->begin() + begin, passed->begin() + end, begin + 1);
+        });
     } else {
         // Either every element or only those that passed last time, in ascending order.
-        const bool fromLast = narrows(args);
-        const int32_t candidates = nothing ? 0 : fromLast ? int32_t(m_lastPassed.size()) : c.count;
-        std::vector<std::vector<int32_t>> parts(size_t(partCount(candidates)));
+        const ColumnVector<int32_t> *last = narrows(args) ? m_results.front().passed.get() : nullptr;
+        const int32_t candidates = nothing ? 0 : last ? int32_t(last->size()) : c.count;
+        // Each part writes every candidate and counts on only past those that pass.
+        std::vector<ColumnVector<int32_t>> parts(size_t(partCount(candidates)));
         forPartsInParallel(candidates, [&](int part, int32_t begin, int32_t end) {
-            std::vector<int32_t> &partPassed = parts[size_t(part)];
-            for (int32_t i = begin; i < end; ++i) {
-                const int32_t position = fromLast ? m_lastPassed[size_t(i)] : i + 1;
-                if (passes(size_t(position - 1)))
-                    partPassed.push_back(position);
+            ColumnVector<int32_t> &out = parts[size_t(part)];
+            out.resize(size_t(end - begin));
+            int32_t *o = out.data();
+            size_t n = 0;
+            if (onlyWord) {
+                // The common case, typing a word: one column and one table.
+                const uint8_t *found = word.found->data();
+                const uint32_t *ids = word.ids->data();
+                const uint8_t keep = word.negate ? 0 : 1;
+                for (int32_t i = begin; i < end; ++i) {
+                    const int32_t position = last ? (*last)[size_t(i)] : i + 1;
+                    o[n] = position;
+                    n += size_t((found[ids[position - 1]] != 0) == (keep != 0));
+                }
+            } else {
+                for (int32_t i = begin; i < end; ++i) {
+                    const int32_t position = last ? (*last)[size_t(i)] : i + 1;
+                    o[n] = position;
+                    n += size_t(passes(size_t(position - 1)));
+                }
             }
+            out.resize(n);
         });
-        passed = std::move(parts.front());
-        for (size_t p = 1; p < parts.size(); ++p)
-            passed.insert(passed.end(), parts[p].begin(), parts[p].end());
+        size_t total = 0;
+        std::vector<size_t> at;
+        for (const auto &part : parts) {
+            at.push_back(total);
+            total += part.size();
+        }
+        passed->resize(total);
+        forPartsInParallel(
+            int32_t(parts.size()),
+            [&](int, int32_t begin, int32_t end) {
+                for (int32_t p = begin; p < end; ++p)
+                    std::copy(parts[size_t(p)].begin(), parts[size_t(p)].end(),
+                        passed->begin() + ptrdiff_t(at[size_t(p)]));
+            },
+            1);
     }
-    Wynik.AddValues(passed.data(), int32_t(passed.size()));
-    m_lastPassed = std::move(passed);
-    m_lastArgs = args;
-    m_haveLast = true;
+    Wynik.Assign(passed->data(), int32_t(passed->size()));
+    remember(args, std::move(passed));
     return Wynik.Count() > 0;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 // The filter remembers its last answers: a text that extends the last one of its field
 // is searched for only among the texts that matched before, and when every test can
 // only pass fewer elements than last time, only the elements that passed are tried.
+// The last few answers are kept whole, so that a letter taken back costs a copy. The
+// passes over the elements read only the columns of the active tests, on both cores,
+// and write the passing positions without a branch per element.
 // The answer is always exactly Filtruj's.
 class ElementFilter final
 {
@@ -45,10 +49,17 @@ private:
     const std::vector<uint8_t> &matches(TextField field, const std::string &needle);
     bool narrows(const FiltrujArgs &args) const;
 
+    // An answer kept whole: the positions that passed, ascending.
+    struct Result
+    {
+        FiltrujArgs args;
+        std::shared_ptr<const ColumnVector<int32_t>> passed;
+    };
+    void remember(const FiltrujArgs &args, std::shared_ptr<const ColumnVector<int32_t>> passed);
+
     const TElementy &m_elements;
     uint64_t m_generation = ~uint64_t(0); // of the elements the answers are about
     std::array<std::deque<Matches>, kTextFieldCount> m_matches;
-    bool m_haveLast = false;
-    FiltrujArgs m_lastArgs;
-    std::vector<int32_t> m_lastPassed;
+    // The latest answer first; m_results.front() is the last one given.
+    std::deque<Result> m_results;
 };

@@ -3,104 +3,43 @@
 #include "data/codepage.h"
 #include "data/collation.h"
 #include "data/element_filter.h"
+#include "data/element_sources.h"
 #include "data/parallel.h"
 #include "data/text_utils.h"
 
 #include <algorithm>
-#include <type_traits>
+
+const ColumnVector<uint32_t> &ElementColumns::of(TextField field) const
+{
+    return owner->textIds(field);
+}
 
 TElementy::TElementy()
     : m_caches(std::make_unique<Caches>())
 {
     m_caches->searchGeneration.fill(~uint64_t(0));
+    m_columns.owner = this;
 }
 
-TElementy::~TElementy()
-{
-    // The arena goes with the members: end the elements in it first.
-    Clear();
-}
-
-TElement *TElementy::placeElement()
-{
-    void *place = m_arena.allocate(sizeof(TElement), alignof(TElement));
-    auto *element = new (place) TElement(*this);
-    element->m_inArena = true;
-    return element;
-}
-
-void TElementy::appendPlaced(TElement *element)
-{
-    int32_t k = 0;
-    try {
-        k = m_items.AddSlot();
-    } catch (...) {
-        element->Dispose();
-        throw;
-    }
-    element->Lp = k + 1;
-    m_items.data()[k] = element;
-    changed();
-}
+TElementy::~TElementy() = default;
 
 void TElementy::Clear()
 {
-    // An element in the arena owns nothing: the arena's memory ends it, without a call
-    // per element. Only elements on the heap are disposed of one by one.
-    static_assert(std::is_trivially_destructible_v<TElement::TextIds>);
-    for (int32_t k = 0; m_onHeap > 0 && k < m_items.Count(); ++k) {
-        TElement *doomed = std::exchange(m_items.data()[k], nullptr);
-        if (doomed && !doomed->m_inArena) {
-            doomed->Dispose();
-            --m_onHeap;
-        }
-    }
-    m_onHeap = 0;
-    m_items.Reset();
-    m_arena.clear();
+    m_handedOut.clear();
+    m_changedThrough.clear();
+    m_pendingChanges = false;
+    const TElementy *owner = m_columns.owner;
+    m_columns = ElementColumns();
+    m_columns.owner = owner;
+    m_capacity = 0;
+    m_lineAt = {};
+    m_sources.clear();
+    for (TextColumn &t : m_text)
+        t.ids = {};
+    for (auto &made : m_made)
+        made = 0;
     for (TextDictionary &d : m_dictionaries)
         d.clear();
-    changed();
-}
-
-TElement &TElementy::Element(int32_t i)
-{
-    TElement &element = *m_items.at(i);
-    changed(); // the caller may change it
-    return element;
-}
-
-void TElementy::TakeAll(TElementy &other)
-{
-    if (&other == this)
-        return;
-    const int32_t n = other.Count();
-    if (qint64(Count()) + n > dyn_array::kMaxSlots)
-        dyn_array::raise(0);
-    // Each distinct text of the other list is looked up here once.
-    std::array<std::vector<uint32_t>, kTextFieldCount> remap;
-    constexpr uint32_t kUnset = ~uint32_t(0);
-    for (int f = 0; f < kTextFieldCount; ++f)
-        remap[size_t(f)].assign(other.m_dictionaries[size_t(f)].size(), kUnset);
-    m_items.SetCapacity(std::max(m_items.Capacity(), Count() + n));
-    for (int32_t k = 0; k < n; ++k) {
-        TElement *element = other.m_items.data()[k];
-        for (int f = 0; f < kTextFieldCount; ++f) {
-            uint32_t &id = element->m_ids[size_t(f)];
-            uint32_t &mapped = remap[size_t(f)][id];
-            if (mapped == kUnset)
-                mapped = m_dictionaries[size_t(f)].intern(other.m_dictionaries[size_t(f)].text(id));
-            id = mapped;
-        }
-        element->m_owner = this;
-        const int32_t slot = m_items.AddSlot();
-        element->Lp = slot + 1;
-        m_items.data()[slot] = element;
-    }
-    other.m_items.Reset();
-    m_onHeap += std::exchange(other.m_onHeap, 0);
-    m_arena.takeAll(other.m_arena);
-    other.Clear();
     changed();
 }
 
@@ -108,30 +47,161 @@ void TElementy::swap(TElementy &other) noexcept
 {
     if (&other == this)
         return;
-    std::swap(m_items, other.m_items);
-    std::swap(m_onHeap, other.m_onHeap);
-    m_arena.swap(other.m_arena);
-    for (size_t f = 0; f < m_dictionaries.size(); ++f)
+    std::swap(m_columns, other.m_columns);
+    std::swap(m_columns.owner, other.m_columns.owner);
+    std::swap(m_capacity, other.m_capacity);
+    m_lineAt.swap(other.m_lineAt);
+    m_sources.swap(other.m_sources);
+    for (size_t f = 0; f < m_text.size(); ++f) {
+        m_text[f].ids.swap(other.m_text[f].ids);
         m_dictionaries[f].swap(other.m_dictionaries[f]);
+    }
+    for (size_t f = 0; f < m_made.size(); ++f)
+        m_made[f] = other.m_made[f].exchange(m_made[f]);
+    m_handedOut.swap(other.m_handedOut);
+    m_changedThrough.swap(other.m_changedThrough);
+    m_pendingChanges = other.m_pendingChanges.exchange(m_pendingChanges);
     std::swap(m_generation, other.m_generation);
     std::swap(m_caches, other.m_caches);
     // Both lists changed, so both count a change past either's; the caches came with
     // their elements and stay good.
     const uint64_t next = std::max(m_generation, other.m_generation) + 1;
     for (TElementy *list : { this, &other }) {
-        forRangesInParallel(list->Count(), [list](int32_t begin, int32_t end) {
-            for (int32_t k = begin; k < end; ++k)
-                list->m_items.data()[k]->m_owner = list;
-        });
-        Caches &caches = *list->m_caches;
-        if (caches.columnsGeneration == list->m_generation)
-            caches.columnsGeneration = next;
-        for (uint64_t &g : caches.searchGeneration) {
+        for (auto &[k, e] : list->m_handedOut)
+            e->m_owner = list;
+        for (uint64_t &g : list->m_caches->searchGeneration) {
             if (g == list->m_generation)
                 g = next;
         }
         list->m_generation = next;
     }
+}
+
+void TElementy::growFor(int32_t more)
+{
+    const qint64 needed = qint64(Count()) + more;
+    if (needed > dyn_array::kMaxSlots)
+        dyn_array::raise(0);
+    constexpr int32_t kDelta = 5;
+    if (needed > m_capacity) {
+        const qint64 steps = (needed - m_capacity + kDelta - 1) / kDelta;
+        m_capacity = int32_t(std::min<qint64>(dyn_array::kMaxSlots, m_capacity + steps * kDelta));
+    }
+}
+
+void TElementy::appendWhole(const TElement &e)
+{
+    makeAllTextColumns();
+    growFor(1);
+    const auto k = size_t(Count());
+    ElementColumns &c = m_columns;
+    auto grow = [&](auto &column, auto value) {
+        column.resize(k + 1);
+        column[k] = value;
+    };
+    grow(c.dataDokumentu, e.DataDokumentu);
+    grow(c.dataDokZewn, e.DataDokZewn);
+    grow(c.cena, e.Cena);
+    grow(c.ilosc, e.Ilosc);
+    grow(c.wartosc, e.Wartosc);
+    grow(c.isReturn, uint8_t(e.isReturn() ? 1 : 0));
+    if (!c.lp.empty())
+        grow(c.lp, e.Lp);
+    grow(m_lineAt, int64_t(-1));
+    for (size_t f = 0; f < m_text.size(); ++f) {
+        grow(m_text[f].ids, e.textId(TextField(f)));
+        m_made[f] = int32_t(k + 1);
+    }
+    c.dates.take(e.DataDokumentu);
+    c.count = int32_t(k + 1);
+    changed();
+}
+
+TElement &TElementy::handOut(int32_t i, bool forChange) const
+{
+    if (i < 1 || i > Count())
+        dyn_array::raise(1);
+    const std::lock_guard lock(m_caches->handOut);
+    auto it = m_handedOut.find(i - 1);
+    if (it == m_handedOut.end()) {
+        makeAllTextColumns();
+        const auto k = size_t(i - 1);
+        auto e = std::make_unique<TElement>(const_cast<TElementy &>(*this));
+        for (size_t f = 0; f < m_text.size(); ++f)
+            e->m_ids[f] = m_text[f].ids[k];
+        const ElementColumns &c = m_columns;
+        e->m_isReturn = c.isReturn[k] != 0;
+        e->Lp = c.Lp(k);
+        e->DataDokumentu = c.dataDokumentu[k];
+        e->DataDokZewn = c.dataDokZewn[k];
+        e->Cena = c.cena[k];
+        e->Ilosc = c.ilosc[k];
+        e->Wartosc = c.wartosc[k];
+        it = m_handedOut.emplace(i - 1, std::move(e)).first;
+    }
+    if (forChange) {
+        m_changedThrough.push_back(i - 1);
+        m_pendingChanges.store(true, std::memory_order_release);
+    }
+    return *it->second;
+}
+
+void TElementy::syncHandedOut() const
+{
+    // An element handed out for a change may have been changed through it since: its
+    // values are what the element holds.
+    const std::lock_guard lock(m_caches->columns);
+    ElementColumns &c = m_columns;
+    bool datesChanged = false;
+    for (const int32_t k : m_changedThrough) {
+        const auto i = size_t(k);
+        const auto it = m_handedOut.find(k);
+        if (it == m_handedOut.end() || i >= size_t(c.count))
+            continue;
+        const TElement &e = *it->second;
+        for (size_t f = 0; f < m_text.size(); ++f) {
+            if (k < m_made[f])
+                m_text[f].ids[i] = e.m_ids[f];
+        }
+        c.isReturn[i] = e.m_isReturn ? 1 : 0;
+        if (e.Lp != c.Lp(i) && c.lp.empty()) {
+            c.lp.resize(size_t(c.count));
+            for (size_t j = 0; j < size_t(c.count); ++j)
+                c.lp[j] = int32_t(j + 1);
+        }
+        if (!c.lp.empty())
+            c.lp[i] = e.Lp;
+        datesChanged = datesChanged || c.dataDokumentu[i] != e.DataDokumentu;
+        c.dataDokumentu[i] = e.DataDokumentu;
+        c.dataDokZewn[i] = e.DataDokZewn;
+        c.cena[i] = e.Cena;
+        c.ilosc[i] = e.Ilosc;
+        c.wartosc[i] = e.Wartosc;
+    }
+    m_changedThrough.clear();
+    if (datesChanged) {
+        c.dates = {};
+        for (size_t i = 0; i < size_t(c.count); ++i)
+            c.dates.take(c.dataDokumentu[i]);
+    }
+}
+
+int32_t TElementy::elementObjectCount() const
+{
+    const std::lock_guard lock(m_caches->handOut);
+    return int32_t(m_handedOut.size());
+}
+
+TElement &TElementy::Element(int32_t i)
+{
+    TElement &element = handOut(i, true);
+    changed(); // the caller may change it
+    return element;
+}
+
+const TElement &TElementy::Element(int32_t i) const
+{
+    return handOut(i, false);
 }
 
 TElement &TElementy::dodaj(std::unique_ptr<TElement> element)
@@ -141,13 +211,14 @@ TElement &TElementy::dodaj(std::unique_ptr<TElement> element)
         copy->Przypisz(*element);
         element = std::move(copy);
     }
-    // The slot first: should it fail, the element is still ours to free.
-    const int32_t k = m_items.AddSlot();
+    element->Lp = Count() + 1;
+    appendWhole(*element);
+    // The caller keeps the element it built: it is this position's element from now on.
+    const std::lock_guard lock(m_caches->handOut);
     TElement &ref = *element;
-    ref.Lp = k + 1;
-    m_items.data()[k] = element.release();
-    ++m_onHeap;
-    changed();
+    m_handedOut[Count() - 1] = std::move(element);
+    m_changedThrough.push_back(Count() - 1);
+    m_pendingChanges.store(true, std::memory_order_release);
     return ref;
 }
 
@@ -155,7 +226,8 @@ void TElementy::DodajKopie(const TElement &source)
 {
     auto copy = std::make_unique<TElement>(*this);
     copy->Przypisz(source);
-    dodaj(std::move(copy));
+    copy->Lp = Count() + 1;
+    appendWhole(*copy);
 }
 
 void TElementy::DodajKopieWszystkich(const TElementy &other)
@@ -165,45 +237,65 @@ void TElementy::DodajKopieWszystkich(const TElementy &other)
         DodajKopie(other.at(i));
 }
 
-void ElementColumns::resize(int32_t n)
-{
-    count = n;
-    for (size_t f = 0; f < size_t(kTextFieldCount); ++f) {
-        if (has(TextField(f)))
-            ids[f].resize(size_t(n));
-    }
-    for (auto *numbers : { &iloscZeZnakiem, &wartoscZeZnakiem })
-        numbers->resize(size_t(n));
-    hasPrice.resize(size_t(n));
-}
-
 const ElementColumns &TElementy::columns() const
 {
-    Caches &caches = *m_caches;
-    const std::lock_guard lock(caches.mutex);
-    if (caches.columns && caches.columnsGeneration == m_generation)
-        return *caches.columns;
-    auto columns = std::make_unique<ElementColumns>();
-    const int32_t n = Count();
-    columns->resize(n);
-    std::vector<ElementColumns::DateBounds> dates(size_t(partCount(n)));
-    forPartsInParallel(n, [&](int part, int32_t begin, int32_t end) {
-        for (int32_t k = begin; k < end; ++k)
-            columns->set(size_t(k), *m_items.data()[k], dates[size_t(part)]);
-    });
-    for (const ElementColumns::DateBounds &part : dates)
-        columns->dates.take(part);
-    caches.columns = std::move(columns);
-    caches.columnsGeneration = m_generation;
-    return *caches.columns;
+    // Read for every cell an export writes, on several threads: no lock unless an
+    // element was handed out for a change.
+    if (!m_pendingChanges.load(std::memory_order_acquire))
+        return m_columns;
+    const std::lock_guard lock(m_caches->handOut);
+    if (!m_changedThrough.empty())
+        syncHandedOut();
+    m_pendingChanges.store(false, std::memory_order_release);
+    return m_columns;
+}
+
+bool TElementy::hasTextIds(TextField field) const
+{
+    return m_made[size_t(field)] >= Count();
+}
+
+const ColumnVector<uint32_t> &TElementy::textIds(TextField field) const
+{
+    if (m_made[size_t(field)] >= Count())
+        return m_text[size_t(field)].ids;
+    const std::lock_guard lock(m_caches->columns);
+    if (m_made[size_t(field)] < Count())
+        makeColumnsLocked({ field });
+    return m_text[size_t(field)].ids;
+}
+
+void TElementy::makeTextColumns(const std::vector<TextField> &fields) const
+{
+    // Columns already made are not waited for while others are being made.
+    if (std::all_of(fields.begin(), fields.end(), [&](TextField f) { return m_made[size_t(f)] >= Count(); }))
+        return;
+    const std::lock_guard lock(m_caches->columns);
+    std::vector<TextField> wanted;
+    for (const TextField f : fields) {
+        // Each field once: its numbers are turned into the list's once.
+        if (m_made[size_t(f)] < Count() && std::find(wanted.begin(), wanted.end(), f) == wanted.end())
+            wanted.push_back(f);
+    }
+    if (!wanted.empty())
+        makeColumnsLocked(wanted);
+}
+
+void TElementy::makeAllTextColumns() const
+{
+    makeTextColumns({ TextField::Budowa, TextField::Przeznaczenie, TextField::Dokument,
+        TextField::NrDokumentu, TextField::PozycjaDokumentu, TextField::Indeks, TextField::Nazwa,
+        TextField::Jm, TextField::DostawcaOdbiorca, TextField::NrDokZewn, TextField::PobralZwrocil });
 }
 
 const std::vector<std::string> &TElementy::searchTexts(TextField field) const
 {
+    textIds(field); // every text of the field is in the dictionary
     Caches &caches = *m_caches;
     const std::lock_guard lock(caches.mutex);
     auto &search = caches.search[size_t(field)];
-    if (search && caches.searchGeneration[size_t(field)] == m_generation)
+    if (search && caches.searchGeneration[size_t(field)] == m_generation
+        && search->size() == dictionary(field).size())
         return *search;
     const TextDictionary &dictionary = m_dictionaries[size_t(field)];
     const cp1250::ByteTable &table
@@ -232,10 +324,11 @@ void TElementy::distinctValues(TextField field, QList<QByteArray> &lista, bool w
     SortedTextList sorted;
     for (const QByteArray &existing : std::as_const(lista))
         sorted.add(existing);
+    const ColumnVector<uint32_t> &ids = columns().of(field);
     // Each distinct text once, in the order the elements first show it.
     const TextDictionary &dictionary = m_dictionaries[size_t(field)];
     std::vector<bool> seen(dictionary.size());
-    for (const uint32_t id : columns().of(field)) {
+    for (const uint32_t id : ids) {
         if (seen[id] || (id == 0 && !withEmpty))
             continue;
         seen[id] = true;
@@ -265,24 +358,6 @@ void TElementy::ListaNrDokZewn(QList<QByteArray> &lista) const
     distinctValues(TextField::NrDokZewn, lista, false);
 }
 
-namespace {
-
-// Applies `take` to the document date of every element of one site.
-template <typename Take> void forDatesOfSite(const TElementy &list, QByteArrayView budowa, Take &&take)
-{
-    const int32_t n = list.Count();
-    const std::optional<uint32_t> site = list.dictionary(TextField::Budowa).find(budowa);
-    if (!site)
-        return;
-    const auto &sites = list.columns().of(TextField::Budowa);
-    for (int32_t i = 1; i <= n; ++i) {
-        if (sites[size_t(i - 1)] == *site)
-            take(list.at(i).DataDokumentu);
-    }
-}
-
-} // namespace
-
 double TElementy::DataMaks(QByteArrayView budowa) const
 {
     return DataMinMaks(budowa).second;
@@ -295,10 +370,18 @@ double TElementy::DataMin(QByteArrayView budowa) const
 
 std::pair<double, double> TElementy::DataMinMaks(QByteArrayView budowa) const
 {
+    const ElementColumns &c = columns();
     ElementColumns::DateBounds bounds;
-    if (budowa.isEmpty())
-        bounds = columns().dates; // made with the columns, on all cores
-    else
-        forDatesOfSite(*this, budowa, [&](double d) { bounds.take(d); });
+    if (budowa.isEmpty()) {
+        bounds = c.dates; // made with the columns, on all cores
+    } else {
+        const ColumnVector<uint32_t> &sites = c.of(TextField::Budowa);
+        if (const std::optional<uint32_t> site = dictionary(TextField::Budowa).find(budowa)) {
+            for (size_t k = 0; k < size_t(c.count); ++k) {
+                if (sites[k] == *site)
+                    bounds.take(c.dataDokumentu[k]);
+            }
+        }
+    }
     return { bounds.low == ElementColumns::DateBounds::kNoDate ? 0 : bounds.low, bounds.high };
 }

@@ -3,6 +3,7 @@
 #include "data/column_vector.h"
 #include "data/dyn_array.h"
 #include "data/element.h"
+#include "data/element_text.h"
 #include "data/text_arena.h"
 #include "data/text_dictionary.h"
 
@@ -14,7 +15,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,43 +45,32 @@ struct FiltrujArgs
     friend bool operator==(const FiltrujArgs &, const FiltrujArgs &) = default;
 };
 
-// Some of the elements' fields side by side, one array per field indexed by position
-// - 1, for the passes over all elements that run on every keystroke (filter, totals):
-// such a pass reads only the arrays it needs instead of every element. The other
-// fields are read from the elements.
+// The elements by columns: one array per field, indexed by position - 1. Numbers and
+// dates are read when a file is loaded; a text field becomes a column of dictionary
+// numbers only when something first needs it (a filter, a sort, a list, a whole
+// export), by reading the file's lines again, and is kept from then on. Until then
+// the lines' places in their files are all a text needs: a single row's text is read
+// from its line (the first screen of a big base needs no column at all).
 struct ElementColumns
 {
-    // The text fields kept here.
-    static bool has(TextField field)
-    {
-        switch (field) {
-        case TextField::Budowa:
-        case TextField::Nazwa:
-        case TextField::Jm:
-        case TextField::DostawcaOdbiorca:
-        case TextField::PobralZwrocil:
-        case TextField::NrDokZewn:
-            return true;
-        default:
-            return false;
-        }
-    }
-
     // The earliest and the latest DataDokumentu of all elements (an undated one counts
-    // as 0), kept with the columns like their other fields.
+    // as 0), and the earliest real date, kept with the columns like their other fields.
     struct DateBounds
     {
         double low = kNoDate;
         double high = 0;
+        double earliestDated = kNoDate; // above 0
         void take(double date)
         {
             low = std::min(low, date);
             high = std::max(high, date);
+            earliestDated = std::min(earliestDated, date > 0 ? date : kNoDate);
         }
         void take(const DateBounds &other)
         {
             low = std::min(low, other.low);
             high = std::max(high, other.high);
+            earliestDated = std::min(earliestDated, other.earliestDated);
         }
         // Above every date a file can hold (a real date of 1,000,000 days, 26.11.4637, or
         // later must not read as "no date").
@@ -86,36 +78,34 @@ struct ElementColumns
     };
 
     int32_t count = 0;
-    std::array<ColumnVector<uint32_t>, kTextFieldCount> ids; // of the fields has() names
-    ColumnVector<uint8_t> hasPrice; // Cena is not 0
-    ColumnVector<double> iloscZeZnakiem;
-    ColumnVector<double> wartoscZeZnakiem;
+    ColumnVector<double> dataDokumentu;
+    ColumnVector<double> dataDokZewn;
+    ColumnVector<double> cena;
+    ColumnVector<double> ilosc;
+    ColumnVector<double> wartosc;
+    ColumnVector<uint8_t> isReturn; // the kind counts negatively
+    // Lp of each position; empty while every element's Lp is its position, as the list
+    // numbers them (rows in ascending positions are then in Lp order).
+    ColumnVector<int32_t> lp;
     DateBounds dates;
-    // Every element's Lp is its position, as the list numbers them: rows in ascending
-    // positions are then in Lp order.
-    std::atomic<bool> numberedInOrder = true;
 
-    const ColumnVector<uint32_t> &of(TextField field) const
+    bool numberedInOrder() const { return lp.empty(); }
+    int32_t Lp(size_t k) const { return lp.empty() ? int32_t(k + 1) : lp[k]; }
+    // Quantity and value negated for the kinds "NW" and "ZW": the sign bit flipped,
+    // exactly what a negation gives, without a branch.
+    double iloscZeZnakiem(size_t k) const { return signed_(ilosc[k], isReturn[k]); }
+    double wartoscZeZnakiem(size_t k) const { return signed_(wartosc[k], isReturn[k]); }
+    bool hasPrice(size_t k) const { return cena[k] != 0; }
+
+    // The dictionary numbers of a text field, made when first asked (see TElementy).
+    const ColumnVector<uint32_t> &of(TextField field) const;
+
+    const TElementy *owner = nullptr;
+
+private:
+    static double signed_(double v, uint8_t negative)
     {
-        Q_ASSERT(has(field));
-        return ids[size_t(field)];
-    }
-    // Room for n elements, each place to be set.
-    void resize(int32_t n);
-    // Position k + 1 holds this element; its date goes into the bounds of the part of
-    // the positions being set (combined into `dates` when all parts are done).
-    void set(size_t k, const TElement &e, DateBounds &partDates)
-    {
-        for (size_t f = 0; f < size_t(kTextFieldCount); ++f) {
-            if (!ids[f].empty())
-                ids[f][k] = e.textId(TextField(f));
-        }
-        if (e.Lp != int32_t(k + 1))
-            numberedInOrder.store(false, std::memory_order_relaxed);
-        hasPrice[k] = e.Cena != 0;
-        iloscZeZnakiem[k] = e.IloscZeZnakiem();
-        wartoscZeZnakiem[k] = e.WartoscZeZnakiem();
-        partDates.take(e.DataDokumentu);
+        return std::bit_cast<double>(std::bit_cast<uint64_t>(v) ^ (uint64_t(negative) << 63));
     }
 };
 
@@ -129,13 +119,18 @@ struct ReadOptions
     int threads = 0;
     qint64 partBytes = 2 * 1024 * 1024;
     ReadProgress *progress = nullptr;
+    // Text fields whose columns are made in the same reading (as the first view needs
+    // them), rather than by reading the lines again later.
+    std::vector<TextField> textFields;
 };
 
-// The list of material elements; it owns them and numbers them 1, 2, 3, ... in the
-// order they were added. It holds its array rather than being one: the elements live in
-// the list's own storage, so no plain array may take them over.
+// The list of material elements; it numbers them 1, 2, 3, ... in the order they were
+// added. It keeps them by columns (ElementColumns), not as element objects: TElement is
+// the form one element takes where a caller asks for one (Element, at, dodaj), made for
+// that caller and kept by the list, and whatever is changed through it reaches the
+// columns before they are next read.
 // A list is changed by one thread at a time; while nobody changes it, any number of
-// threads may read it (the column and search caches are made under a lock).
+// threads may read it (the text columns and search caches are made under a lock).
 class TElementy final : public TRecord
 {
 public:
@@ -144,21 +139,23 @@ public:
     TElementy(const TElementy &) = delete;
     TElementy &operator=(const TElementy &) = delete;
 
-    int32_t Count() const { return m_items.Count(); }
-    int32_t Capacity() const { return m_items.Capacity(); }
+    int32_t Count() const { return m_columns.count; }
+    int32_t Capacity() const { return m_capacity; }
     // Frees every element.
     void Clear() override;
-    // Moves every element of `other` to the end, numbering them on; their texts come along.
-    void TakeAll(TElementy &other);
     // Exchanges the contents of two lists; each element goes with its texts.
     void swap(TElementy &other) noexcept;
 
     // Position 1..Count, else EArrayError "Przekroczenie zakresu w tablicy dynamicznej".
-    // The changeable element counts as a change of the list.
+    // The changeable element counts as a change of the list. These make every text
+    // column: meant for a few elements, not for passes over a big list.
     TElement &Element(int32_t i);
-    const TElement &Element(int32_t i) const { return *m_items.at(i); }
-    // Positions 1..Count without range checks, for the hot loops.
-    const TElement &at(int32_t i) const { return *m_items.data()[i - 1]; }
+    const TElement &Element(int32_t i) const;
+    const TElement &at(int32_t i) const { return Element(i); }
+
+    // How many positions have an element object (handed out or added whole): none
+    // while every pass reads the columns.
+    int32_t elementObjectCount() const;
 
     void DodajKopie(const TElement &source);
     void DodajKopieWszystkich(const TElementy &other);
@@ -187,7 +184,9 @@ public:
     // Errors raise EFileError or EConvertError with the file and line in the message.
     // The file is read in parts on all cores; the result is the one a single pass gives.
     // A reading cancelled through options.progress raises EReadCancelled and leaves the
-    // list as an error does.
+    // list as an error does. A regular file stays open while the list holds its
+    // elements: their texts are read from it again when first needed, and a file that
+    // changed by then raises EFileError naming it.
     void WczytajPlik(const QString &fileName, const ReadOptions &options = {});
     void DopiszPlik(const QString &fileName, const ReadOptions &options = {});
     // One line of an export file: tab-separated when it holds a TAB, else fixed columns.
@@ -195,11 +194,25 @@ public:
     void CzytajWierszStaly(QByteArrayView line);
     void CzytajWierszTab(QByteArrayView line);
 
-    // The distinct texts of a field.
+    // The distinct texts of a field (those of the elements whose column is made).
     const TextDictionary &dictionary(TextField field) const { return m_dictionaries[size_t(field)]; }
     TextDictionary &dictionary(TextField field) { return m_dictionaries[size_t(field)]; }
-    // The fields side by side (made when first asked after a change).
+    // The columns; a text field's column is made when first asked for through of().
     const ElementColumns &columns() const;
+    // The numbers of a text field's texts, made now if they were not yet (by reading
+    // the files again, on all cores). Raises EFileError when a file changed meanwhile.
+    const ColumnVector<uint32_t> &textIds(TextField field) const;
+    bool hasTextIds(TextField field) const;
+    // Makes the columns of several fields in one reading of the files.
+    void makeTextColumns(std::initializer_list<TextField> fields) const
+    {
+        makeTextColumns(std::vector<TextField>(fields));
+    }
+    void makeTextColumns(const std::vector<TextField> &fields) const;
+    void makeAllTextColumns() const;
+    // One text of one element without making its column: from the column when it is
+    // made, else read from the element's line (the value then holds a copy of it).
+    ElementText text(int32_t position, TextField field) const;
     // For each distinct text of a field, by its number, what the filter searches in: the
     // upper-cased text, for Nazwa also folded to ASCII letters. Made once per change.
     const std::vector<std::string> &searchTexts(TextField field) const;
@@ -208,37 +221,56 @@ public:
     // Counts the changes, so that what was computed from the elements can tell it is old.
     uint64_t generation() const { return m_generation; }
 
+    // The files read and the caches (data/element_sources.h).
+    struct Source;
+    struct Caches;
+
 private:
     friend class ExportFileReader;
+    friend struct ElementColumns;
+    struct TextColumn
+    {
+        ColumnVector<uint32_t> ids;
+    };
 
-    // An element made in the arena; it must be appended with appendPlaced.
-    TElement *placeElement();
-    // Appends an element of this list, numbering it Count + 1. Should no slot be had,
-    // the element is ended and the error passes on.
-    void appendPlaced(TElement *element);
+    // Room for `more` elements as adding them one by one would make it.
+    void growFor(int32_t more);
+    // Appends one element given whole (its texts in this list's dictionaries).
+    void appendWhole(const TElement &e);
+    // The element objects handed out have their values written into the columns.
+    void syncHandedOut() const;
+    TElement &handOut(int32_t i, bool forChange) const;
     void distinctValues(TextField field, QList<QByteArray> &lista, bool withEmpty) const;
+    // Makes the given fields' columns up to Count (mutex held); memory running out
+    // raises EOutOfMemory.
+    void makeColumnsLocked(const std::vector<TextField> &fields) const;
+    void makeColumnsLockedOrThrow(const std::vector<TextField> &fields) const;
 
-    // Owning pointers: Clear and the destructor end the elements.
-    dyn_array::Slots<TElement *> m_items { 5, 5, 1 };
-    // How many of them live on the heap rather than in the arena: only those are ended
-    // one by one, so a list read from files is cleared without touching its elements.
-    int32_t m_onHeap = 0;
-    // The elements read from files; freed after the elements are ended.
-    TextArena m_arena;
-    std::array<TextDictionary, kTextFieldCount> m_dictionaries;
+    mutable ElementColumns m_columns;
+    int32_t m_capacity = 5;
+    // Where each position's line is: its offset in its source, with the top bit set for a
+    // tab-separated line; -1 for an element given whole (its columns are all made).
+    ColumnVector<int64_t> m_lineAt;
+    std::vector<std::unique_ptr<Source>> m_sources;
+    // Per text field: its column and how many leading positions it covers.
+    mutable std::array<TextColumn, kTextFieldCount> m_text;
+    // Read without a lock: a column's places up to it are final.
+    mutable std::array<std::atomic<int32_t>, kTextFieldCount> m_made {};
+    mutable std::array<TextDictionary, kTextFieldCount> m_dictionaries;
+    // Element objects handed out, by position - 1. Those handed out for a change since
+    // the columns were last read are written back into them when they are next read (a
+    // change made through an element after that is not: ask for it again to change it).
+    mutable std::map<int32_t, std::unique_ptr<TElement>> m_handedOut;
+    mutable std::vector<int32_t> m_changedThrough;
+    mutable std::atomic<bool> m_pendingChanges = false;
 
     uint64_t m_generation = 0;
-    struct Caches
-    {
-        std::mutex mutex;
-        uint64_t columnsGeneration = ~uint64_t(0);
-        std::unique_ptr<ElementColumns> columns;
-        std::array<uint64_t, kTextFieldCount> searchGeneration;
-        std::array<std::unique_ptr<std::vector<std::string>>, kTextFieldCount> search;
-    };
     mutable std::unique_ptr<Caches> m_caches;
 };
 
 // The export files into `elements`: WczytajPlik for the first, DopiszPlik for the others.
 // An error or a cancel passes on from the file it happened in.
+// Memory running out raises EOutOfMemory naming the file being read.
 void ReadExportFiles(TElementy &elements, const QStringList &fileNames, const ReadOptions &options = {});
+// "Za mało pamięci, aby wczytać plik …".
+QString outOfMemoryMessage(const QString &fileName);

@@ -1,7 +1,8 @@
-// Reading the document programs' export files into an element list.
+// Reading the document programs' export files into an element list, and reading the
+// lines again for the texts the list turns into columns later.
 #include "data/codepage.h"
-#include "data/column_text_cache.h"
 #include "data/date_utils.h"
+#include "data/element_sources.h"
 #include "data/elementy.h"
 #include "data/errors.h"
 #include "data/input_file.h"
@@ -11,7 +12,6 @@
 #include "data/text_utils.h"
 
 #include <QDir>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
@@ -19,9 +19,13 @@
 #include <bit>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <functional>
 #include <mutex>
-#include <thread>
+#include <numeric>
+#include <optional>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -33,17 +37,17 @@ namespace {
 // Fields of a tab-separated line.
 constexpr int kTabFieldCount = 19;
 
-// One line's fields, read before any element exists. A field that is not a number ends
+// What loading reads of a line: its numbers and dates. A field that is not a number ends
 // the reading: the fields before it are kept, as the format's rules ask, and `error`
-// says what was wrong.
-struct ParsedLine
+// says what was wrong; the texts after the numbers are then not read either.
+struct LineNumbers
 {
-    TElement::Texts texts {};
     double dataDokumentu = 0;
     double dataDokZewn = 0;
     double cena = 0;
     double ilosc = 0;
     double wartosc = 0;
+    bool isReturn = false;
     QString error;
 };
 
@@ -72,7 +76,7 @@ int32_t runningNumber(QByteArrayView line, bool tab)
     QByteArrayView raw;
     if (tab) {
         const char *stop = static_cast<const char *>(std::memchr(line.data(), '\t', size_t(line.size())));
-        raw = line.first(stop - line.data());
+        raw = stop ? line.first(stop - line.data()) : line;
     } else {
         raw = columns(line, 1, 6);
     }
@@ -80,9 +84,7 @@ int32_t runningNumber(QByteArrayView line, bool tab)
     return ParseWholeNumber(raw, value) ? value : -1;
 }
 
-// Reads the numbers in their place among the fields; false (with the message) at the
-// first one that is not a number.
-bool readNumber(QByteArrayView text, double &value, ParsedLine &out)
+bool readNumber(QByteArrayView text, double &value, LineNumbers &out)
 {
     if (ParseFloatDotTo(text, value))
         return true;
@@ -90,99 +92,107 @@ bool readNumber(QByteArrayView text, double &value, ParsedLine &out)
     return false;
 }
 
-// The text columns of the fixed layout (1-based, inclusive) in reading order; those
-// after the numbers stay empty when a number does not read.
+// The text fields after the numbers: not read when a number does not read.
+bool afterNumbers(TextField field)
+{
+    return field == TextField::DostawcaOdbiorca || field == TextField::NrDokZewn
+        || field == TextField::PobralZwrocil || field == TextField::Budowa;
+}
+
+// The text columns of the fixed layout (1-based, inclusive); Budowa has none.
 struct FixedText
 {
-    TextField field;
-    qsizetype from;
-    qsizetype to;
-    bool trimmed;
-    bool afterNumbers;
+    qsizetype from = 0;
+    qsizetype to = 0;
+    bool trimmed = false;
 };
-constexpr std::array<FixedText, 10> kFixedTexts = { {
-    { TextField::Przeznaczenie, 8, 16, true, false },
-    { TextField::Dokument, 18, 20, true, false },
-    { TextField::NrDokumentu, 22, 28, true, false },
-    { TextField::PozycjaDokumentu, 30, 32, true, false },
-    { TextField::Indeks, 52, 65, true, false },
-    { TextField::Nazwa, 67, 106, true, false },
-    { TextField::Jm, 108, 110, true, false },
-    { TextField::DostawcaOdbiorca, 150, 174, false, true },
-    { TextField::NrDokZewn, 176, 195, false, true },
-    { TextField::PobralZwrocil, 208, 232, false, true },
-} };
+constexpr std::array<FixedText, kTextFieldCount> kFixedTexts = [] {
+    std::array<FixedText, kTextFieldCount> t {};
+    t[size_t(TextField::Przeznaczenie)] = { 8, 16, true };
+    t[size_t(TextField::Dokument)] = { 18, 20, true };
+    t[size_t(TextField::NrDokumentu)] = { 22, 28, true };
+    t[size_t(TextField::PozycjaDokumentu)] = { 30, 32, true };
+    t[size_t(TextField::Indeks)] = { 52, 65, true };
+    t[size_t(TextField::Nazwa)] = { 67, 106, true };
+    t[size_t(TextField::Jm)] = { 108, 110, true };
+    t[size_t(TextField::DostawcaOdbiorca)] = { 150, 174, false };
+    t[size_t(TextField::NrDokZewn)] = { 176, 195, false };
+    t[size_t(TextField::PobralZwrocil)] = { 208, 232, false };
+    return t;
+}();
 
-QByteArrayView fixedText(QByteArrayView line, const FixedText &column)
+// The tab-separated field of each text field, and whether it is trimmed.
+constexpr std::array<std::pair<int, bool>, kTextFieldCount> kTabTexts = [] {
+    std::array<std::pair<int, bool>, kTextFieldCount> t {};
+    t[size_t(TextField::Budowa)] = { 19, true };
+    t[size_t(TextField::Przeznaczenie)] = { 2, true };
+    t[size_t(TextField::Dokument)] = { 3, true };
+    t[size_t(TextField::NrDokumentu)] = { 4, true };
+    t[size_t(TextField::PozycjaDokumentu)] = { 5, true };
+    t[size_t(TextField::Indeks)] = { 9, true };
+    t[size_t(TextField::Nazwa)] = { 10, true };
+    t[size_t(TextField::Jm)] = { 11, true };
+    t[size_t(TextField::DostawcaOdbiorca)] = { 15, false };
+    t[size_t(TextField::NrDokZewn)] = { 16, false };
+    t[size_t(TextField::PobralZwrocil)] = { 18, false };
+    return t;
+}();
+
+QByteArrayView fixedText(QByteArrayView line, TextField field)
 {
+    const FixedText &column = kFixedTexts[size_t(field)];
+    if (column.from == 0)
+        return {};
     const QByteArrayView raw = columns(line, column.from, column.to);
     return column.trimmed ? TrimView(raw) : raw;
 }
 
-// The three numbers of a fixed-column line, in their reading order.
-bool readFixedNumbers(QByteArrayView line, double &cena, double &ilosc, double &wartosc)
+QByteArrayView tabText(const TTabString &fields, TextField field)
 {
-    return ParseFloatDotTo(columns(line, 112, 121), cena) && ParseFloatDotTo(columns(line, 123, 133), ilosc)
-        && ParseFloatDotTo(columns(line, 135, 148), wartosc);
+    const auto [index, trimmed] = kTabTexts[size_t(field)];
+    return trimmed ? TrimView(fields.Pole(index)) : fields.Pole(index);
 }
 
-double fixedDataDokumentu(QByteArrayView line)
+// The text of a field of a line as the reader reads it; `partial`: its numbers did not
+// all read. Fields after the layout's last are not read: the splitting stops there, so
+// the rest of a line, however long, costs no more than finding its end.
+QByteArrayView lineText(QByteArrayView line, bool tab, TextField field, bool partial)
 {
-    return readDate(columns(line, 34, 43), true);
+    if (partial && afterNumbers(field))
+        return {};
+    if (!tab)
+        return fixedText(line, field);
+    const TTabString fields(line, kTabFieldCount);
+    return tabText(fields, field);
 }
 
-double fixedDataDokZewn(QByteArrayView line)
+void parseFixed(QByteArrayView line, LineNumbers &out)
 {
-    return readDate(columns(line, 197, 206), true);
-}
-
-void parseFixed(QByteArrayView line, ParsedLine &out)
-{
-    for (const FixedText &column : kFixedTexts) {
-        if (!column.afterNumbers)
-            out.texts[size_t(column.field)] = fixedText(line, column);
-    }
-    out.dataDokumentu = fixedDataDokumentu(line);
+    out.isReturn = TElement::isReturnKind(columns(line, 18, 20));
+    out.dataDokumentu = readDate(columns(line, 34, 43), true);
     if (!readNumber(columns(line, 112, 121), out.cena, out)
         || !readNumber(columns(line, 123, 133), out.ilosc, out)
         || !readNumber(columns(line, 135, 148), out.wartosc, out))
         return;
-    for (const FixedText &column : kFixedTexts) {
-        if (column.afterNumbers)
-            out.texts[size_t(column.field)] = fixedText(line, column);
-    }
-    out.dataDokZewn = fixedDataDokZewn(line);
+    out.dataDokZewn = readDate(columns(line, 197, 206), true);
 }
 
-void parseTab(QByteArrayView line, ParsedLine &out)
+// Nothing after the 17th field is a number or a date.
+void parseTab(const TTabString &fields, LineNumbers &out)
 {
-    // Fields after the layout's last are not read: the splitting stops there, so the rest
-    // of a line, however long, costs no more than finding its end.
-    const TTabString fields(line, kTabFieldCount);
-    auto set = [&](TextField field, QByteArrayView value) { out.texts[size_t(field)] = value; };
-    set(TextField::Przeznaczenie, TrimView(fields.Pole(2)));
-    set(TextField::Dokument, TrimView(fields.Pole(3)));
-    set(TextField::NrDokumentu, TrimView(fields.Pole(4)));
-    set(TextField::PozycjaDokumentu, TrimView(fields.Pole(5)));
+    out.isReturn = TElement::isReturnKind(fields.Pole(3));
     out.dataDokumentu = readDate(fields.Pole(6), false);
-    set(TextField::Indeks, TrimView(fields.Pole(9)));
-    set(TextField::Nazwa, TrimView(fields.Pole(10)));
-    set(TextField::Jm, TrimView(fields.Pole(11)));
     if (!readNumber(fields.Pole(12), out.cena, out) || !readNumber(fields.Pole(13), out.ilosc, out)
         || !readNumber(fields.Pole(14), out.wartosc, out))
         return;
-    set(TextField::DostawcaOdbiorca, fields.Pole(15));
-    set(TextField::NrDokZewn, fields.Pole(16));
     out.dataDokZewn = readDate(fields.Pole(17), false);
-    set(TextField::PobralZwrocil, fields.Pole(18));
-    set(TextField::Budowa, TrimView(fields.Pole(19)));
 }
 
-void parseLine(QByteArrayView line, bool tab, ParsedLine &out)
+void parseNumbers(QByteArrayView line, bool tab, LineNumbers &out)
 {
-    out = ParsedLine();
+    out = LineNumbers();
     if (tab)
-        parseTab(line, out);
+        parseTab(TTabString(line, 17), out);
     else
         parseFixed(line, out);
 }
@@ -224,95 +234,7 @@ QString lineMessage(const QString &fileName, qint64 lineNo, const QString &messa
         .arg(QDir::toNativeSeparators(fileName), QString::number(lineNo), message);
 }
 
-} // namespace
-
-// Reads one export file in parts on all cores. Every part turns its lines into elements
-// of its worker's own list, tentatively: whether a line is taken depends on the running
-// numbers of all lines before it, which only a pass in file order knows. That pass is
-// cheap (it compares numbers) and decides which elements are kept, which line's error
-// stops the reading and what every line's number is; the kept elements then move into
-// the list with their texts renumbered in the list's dictionaries. The result is what
-// reading the lines one after another gives.
-class ExportFileReader final
-{
-public:
-    ExportFileReader(TElementy &list, const QString &fileName, const ReadOptions &options)
-        : m_list(list)
-        , m_fileName(fileName)
-        , m_options(options)
-    { }
-
-    // Replace: the list was emptied, and after an error keeps what was read up to the
-    // failing element. Append: the file's elements are appended, numbered on, only when
-    // the whole file was read.
-    void read(bool append);
-
-    // One line read straight into the list, as CzytajWiersz does.
-    static void readLine(TElementy &list, QByteArrayView line, bool tab);
-
-private:
-    // A numbered line that could not be read whole.
-    struct LineError
-    {
-        size_t candidate = 0; // its place among the part's candidates
-        qint64 line = 0; // within its part, from 1
-        QString message;
-    };
-    struct PartResult
-    {
-        // One entry per numbered line, in file order: its element. The pass in file order
-        // ends the elements not taken and leaves null in their place.
-        std::vector<TElement *> candidates;
-        // The number each of those lines carries, side by side for the pass in file
-        // order, which then reads no element.
-        std::vector<int32_t> numbers;
-        std::vector<LineError> errors; // in the order of their candidates
-        qint64 lines = 0;
-        int32_t kept = 0;
-        void add(TElement *candidate, int32_t number)
-        {
-            candidates.push_back(candidate);
-            numbers.push_back(number);
-        }
-    };
-
-    // Bytes of the file around one part, read as far as its last line needs.
-    class PartBytes;
-    struct Worker;
-    // A parsed line waiting for its texts to be looked up.
-    struct Pending
-    {
-        ParsedLine parsed;
-        int32_t number = 0;
-        qint64 line = 0;
-    };
-    // A fixed-column line whose numbers read, waiting for its texts.
-    struct FixedPending
-    {
-        QByteArrayView line;
-        int32_t number = 0;
-        double cena = 0;
-        double ilosc = 0;
-        double wartosc = 0;
-    };
-    static constexpr size_t kBatchLines = 2048;
-    // Fewer fixed-column lines, as their bytes are read again for every column.
-    static constexpr size_t kFixedBatchLines = 256;
-
-    void readPart(const QByteArrayView memory, const InputFile *file, qint64 size, int part, Worker &worker,
-        PartResult &result) const;
-    static void readFixedBatch(Worker &worker, PartResult &result);
-    static void disposeAll(std::vector<PartResult> &results);
-    static void fill(TElement &e, const TElement::TextIds &ids, const ParsedLine &parsed);
-    void adopt(std::vector<PartResult> &results, int32_t kept,
-        const std::vector<std::unique_ptr<Worker>> &workers, bool append);
-
-    TElementy &m_list;
-    const QString &m_fileName;
-    ReadOptions m_options;
-};
-
-class ExportFileReader::PartBytes final
+class PartBytes final
 {
 public:
     // A worker's buffer, kept from part to part: fresh memory for every part would cost
@@ -379,39 +301,298 @@ private:
     qint64 m_last = 0;
 };
 
-// A thread's own list (its arena holds the elements it makes, its dictionaries their
-// texts) and its read buffer.
-struct ExportFileReader::Worker
+// Bytes of a source holding whole lines: from an offset up to the end of the line that
+// starts at another. A stream's bytes are at hand; a file's are read into a buffer.
+class LineBytes final
 {
-    Worker()
+public:
+    QByteArrayView read(const TElementy::Source &source, qint64 from, qint64 lastStart)
     {
-        for (const FixedText &column : kFixedTexts)
-            columns.emplace_back(int(column.to - column.from + 1));
+        const qint64 size = source.size();
+        if (!source.file) {
+            const char *begin = source.memory.constData();
+            bool tab = false;
+            const char *stop = lineEnd(begin + lastStart, begin + size, tab);
+            return QByteArrayView(begin + from, stop - (begin + from));
+        }
+        qint64 until = std::min(size, lastStart + 512);
+        for (;;) {
+            const auto n = size_t(until - from);
+            if (n > m_capacity) {
+                m_bytes = std::make_unique_for_overwrite<char[]>(n);
+                m_capacity = n;
+            }
+            source.file->readAt(from, m_bytes.get(), qint64(n));
+            const char *begin = m_bytes.get();
+            bool tab = false;
+            const char *stop = lineEnd(begin + (lastStart - from), begin + n, tab);
+            if (stop < begin + n || until >= size)
+                return QByteArrayView(begin, stop - begin);
+            until = std::min(size, lastStart + 2 * (until - lastStart));
+        }
     }
 
-    TElementy list;
-    PartBytes::Buffer buffer;
-    std::vector<Pending> batch;
-    std::vector<FixedPending> fixedBatch;
-    std::vector<TElement::TextIds> ids;
-    // Per column of kFixedTexts: the numbers its raw bytes got in the list's dictionaries.
-    std::vector<ColumnTextCache> columns;
-    std::vector<uint32_t> hashes;
-    // Per number of a Dokument text: 1 when the kind counts negatively, 0 when not, -1
-    // not yet known.
-    std::vector<int8_t> returnKinds;
+private:
+    std::unique_ptr<char[]> m_bytes;
+    size_t m_capacity = 0;
 };
 
-void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *file, qint64 size, int part,
-    Worker &worker, PartResult &result) const
+// The message of a file whose lines are no longer where they were.
+[[noreturn]] void fileChanged(const QString &fileName)
 {
+    throw EFileError(QStringLiteral("Nie można odczytać pliku \"%1\": plik zmienił się od wczytania.")
+                         .arg(QDir::toNativeSeparators(fileName)));
+}
+
+// Runs `work` on all cores; the first error of any run is raised here.
+void runGuarded(int threads, const std::function<void()> &work)
+{
+    std::mutex mutex;
+    std::exception_ptr failure;
+    runOnThreads(threads, [&] {
+        try {
+            work();
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace
+
+// Reads one export file in one pass over its parts, on all cores: each part's lines are
+// found and every numbered line's numbers and dates are parsed while the part is in
+// memory, as are the texts of the fields asked for (numbered in the worker's own
+// dictionaries). Which lines are taken depends on the numbers of all lines before them,
+// which a pass in file order then decides on the numbers alone; the taken lines' values
+// are moved into the list's columns part by part, each part's memory given back as it
+// is moved. Nothing else of a line is read: the other texts stay in the file until the
+// list makes their columns. The result is what reading the lines one after another
+// gives.
+class ExportFileReader final
+{
+public:
+    ExportFileReader(TElementy &list, const QString &fileName, const ReadOptions &options)
+        : m_list(list)
+        , m_fileName(fileName)
+        , m_options(options)
+    { }
+
+    // Replace: the list was emptied, and after an error keeps what was read up to the
+    // failing element. Append: the file's elements are appended, numbered on, only when
+    // the whole file was read.
+    void read(bool append);
+
+    // One line read straight into the list, as CzytajWiersz does.
+    static void readLine(TElementy &list, QByteArrayView line, bool tab);
+
+private:
+    class PartLines;
+    class PartArena;
+    struct Worker;
+    void readPart(
+        const TElementy::Source &source, int part, Worker &worker, int workerIndex, PartLines &out) const;
+
+    TElementy &m_list;
+    const QString &m_fileName;
+    ReadOptions m_options;
+    std::vector<TextField> m_fields; // the texts read with the numbers
+    bool m_splitAll = false; // a tab line is split up to its last field (for the site)
+};
+
+// The numbered lines of one part, in file order, and what was read of each: where it
+// starts (with the tab bit), its running number, its numbers and dates, the numbers of
+// the texts asked for. Kept in one block of the system's memory, given back as soon as
+// the lines have moved into the list.
+class ExportFileReader::PartLines final
+{
+public:
+    struct Failed
+    {
+        size_t index; // among the part's numbered lines
+        qint64 lineNo; // within the part, from 1
+        QString message;
+    };
+
+    size_t count = 0;
+    qint64 lines = 0; // every line that starts in the part
+    int worker = -1;
+    std::vector<Failed> failed; // in file order
+    // Decided by the pass in file order: the lines taken, as indexes; when they are
+    // `kept` consecutive ones from `firstKept`, `keptIndex` stays empty.
+    int32_t kept = 0;
+    size_t firstKept = 0;
+    std::vector<uint32_t> keptIndex;
+
+    // Ready for the next part, the memory kept.
+    void clear()
+    {
+        count = 0;
+        lines = 0;
+        worker = -1;
+        failed.clear();
+        kept = 0;
+        firstKept = 0;
+        keptIndex.clear();
+    }
+
+    int64_t *offsets = nullptr;
+    double *dataDokumentu = nullptr;
+    double *dataDokZewn = nullptr;
+    double *cena = nullptr;
+    double *ilosc = nullptr;
+    double *wartosc = nullptr;
+    int32_t *numbers = nullptr;
+    uint32_t *ids = nullptr; // field after field, capacity() each
+    uint8_t *isReturn = nullptr;
+
+    size_t capacity() const { return m_capacity; }
+    uint32_t *idsOf(size_t field) const { return ids + field * m_capacity; }
+    // Room for `lines` lines; what is held stays.
+    void reserve(size_t room, size_t fields)
+    {
+        if (room <= m_capacity)
+            return;
+        PartLines grown;
+        grown.m_block = PageBlock(room * lineBytes(fields));
+        grown.m_base = grown.m_block.data();
+        grown.m_capacity = room;
+        grown.layOut(fields);
+        auto move = [&](auto *from, auto *to) { std::copy(from, from + count, to); };
+        move(offsets, grown.offsets);
+        for (auto [from, to] : { std::pair { dataDokumentu, grown.dataDokumentu },
+                 std::pair { dataDokZewn, grown.dataDokZewn }, std::pair { cena, grown.cena },
+                 std::pair { ilosc, grown.ilosc }, std::pair { wartosc, grown.wartosc } })
+            move(from, to);
+        move(numbers, grown.numbers);
+        move(isReturn, grown.isReturn);
+        for (size_t f = 0; f < fields; ++f)
+            move(idsOf(f), grown.idsOf(f));
+        m_block = std::move(grown.m_block);
+        m_chunk.reset();
+        m_base = m_block.data();
+        m_capacity = room;
+        layOut(fields);
+    }
+    // What `read` holds, moved into just the room it needs in the arena; `read` is left
+    // with its memory for the next part.
+    void packFrom(PartLines &read, size_t fields, PartArena &arena);
+    void release()
+    {
+        m_block = PageBlock();
+        m_chunk.reset();
+        m_base = nullptr;
+        m_capacity = 0;
+    }
+
+private:
+    static constexpr size_t lineBytes(size_t fields)
+    {
+        return 5 * sizeof(double) + sizeof(int64_t) + sizeof(int32_t) + fields * sizeof(uint32_t)
+            + sizeof(uint8_t);
+    }
+    void layOut(size_t fields)
+    {
+        char *p = m_base;
+        auto take = [&](auto *&array) {
+            array = reinterpret_cast<std::remove_reference_t<decltype(array)>>(p);
+            p += m_capacity * sizeof(*array);
+        };
+        take(offsets);
+        take(dataDokumentu);
+        take(dataDokZewn);
+        take(cena);
+        take(ilosc);
+        take(wartosc);
+        take(numbers);
+        ids = reinterpret_cast<uint32_t *>(p);
+        p += fields * m_capacity * sizeof(uint32_t);
+        take(isReturn);
+    }
+
+    PageBlock m_block; // the memory of its own, or
+    std::shared_ptr<PageBlock> m_chunk; // an arena's chunk it shares with other parts
+    char *m_base = nullptr;
+    size_t m_capacity = 0;
+};
+
+// Chunks on huge pages that a worker packs the parts it has read into: each part takes
+// just the room it needs, so its lines cost a page fault per 2 MB rather than per 4 KB,
+// and a chunk is given back once every part in it has moved into the list.
+class ExportFileReader::PartArena final
+{
+public:
+    // Room for `size` bytes, aligned for any of the arrays, and the chunk that holds it.
+    std::pair<std::shared_ptr<PageBlock>, char *> take(size_t size)
+    {
+        size = (size + 63) & ~size_t(63);
+        if (!m_chunk || m_used + size > m_chunk->size()) {
+            m_chunk = std::make_shared<PageBlock>(std::max(size, kChunkBytes), true);
+            m_used = 0;
+        }
+        char *p = m_chunk->data() + m_used;
+        m_used += size;
+        return { m_chunk, p };
+    }
+
+private:
+    static constexpr size_t kChunkBytes = 16 * kHugePageSize;
+    std::shared_ptr<PageBlock> m_chunk;
+    size_t m_used = 0;
+};
+
+struct ExportFileReader::Worker
+{
+    PartBytes::Buffer buffer;
+    std::array<TextDictionary, kTextFieldCount> dictionaries; // by place in the fields asked for
+    PartLines scratch; // the part being read; its pages stay mapped from part to part
+    PartArena arena;
+};
+
+void ExportFileReader::PartLines::packFrom(PartLines &read, size_t fields, PartArena &arena)
+{
+    release();
+    count = read.count;
+    lines = read.lines;
+    worker = read.worker;
+    failed = std::move(read.failed);
+    read.failed.clear();
+    if (count > 0) {
+        std::tie(m_chunk, m_base) = arena.take(count * lineBytes(fields));
+        m_capacity = count;
+        layOut(fields);
+        auto move = [&](const auto *from, auto *to) { std::copy(from, from + count, to); };
+        move(read.offsets, offsets);
+        move(read.dataDokumentu, dataDokumentu);
+        move(read.dataDokZewn, dataDokZewn);
+        move(read.cena, cena);
+        move(read.ilosc, ilosc);
+        move(read.wartosc, wartosc);
+        move(read.numbers, numbers);
+        move(read.isReturn, isReturn);
+        for (size_t f = 0; f < fields; ++f)
+            move(read.idsOf(f), idsOf(f));
+    }
+    read.clear();
+}
+
+void ExportFileReader::readPart(
+    const TElementy::Source &source, int part, Worker &worker, int workerIndex, PartLines &result) const
+{
+    const qint64 size = source.size();
     const qint64 from = qint64(part) * m_options.partBytes;
     const qint64 until = std::min(size, from + m_options.partBytes);
-    PartBytes bytes(memory, file, worker.buffer, size, from, until);
-    TElementy &local = worker.list;
-    // About one candidate per export line's length.
-    result.candidates.reserve(size_t((until - from) / 128 + 16));
-    result.numbers.reserve(result.candidates.capacity());
+    PartBytes bytes(source.memory, source.file.get(), worker.buffer, size, from, until);
+    PartLines &out = worker.scratch;
+    out.clear();
+    out.worker = workerIndex;
+    const size_t fieldCount = m_fields.size();
+    // About one numbered line per export line's length; more room is made when needed.
+    out.reserve(size_t((until - from) / 96 + 64), fieldCount);
 
     // The first line that starts in this part: after a LF, after a CR not followed by a
     // LF, or at the very beginning.
@@ -423,46 +604,8 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
             break;
         ++p;
     }
-
-    // Lines are parsed into a batch whose texts are then looked up field by field: the
-    // tables of one dictionary stay in the cache while all its texts are looked up, where
-    // line by line each lookup would wait on memory. The batch's texts point into the
-    // read buffer, so it is finished before the buffer may move.
-    std::vector<Pending> &batch = worker.batch;
-    std::vector<TElement::TextIds> &ids = worker.ids;
-    auto finishBatch = [&] {
-        // A cancel is heeded batch by batch, not only between parts: a part of texts
-        // that are slow to look up must not keep whoever cancelled waiting.
-        if (m_options.progress)
-            m_options.progress->throwIfCancelled();
-        if (!worker.fixedBatch.empty())
-            readFixedBatch(worker, result);
-        if (batch.empty())
-            return;
-        ids.resize(batch.size());
-        for (size_t f = 0; f < size_t(kTextFieldCount); ++f) {
-            TextDictionary &dictionary = local.m_dictionaries[f];
-            for (size_t i = 0; i < batch.size(); ++i)
-                ids[i][f] = dictionary.intern(batch[i].parsed.texts[f]);
-        }
-        for (size_t i = 0; i < batch.size(); ++i) {
-            const Pending &pending = batch[i];
-            if (!pending.parsed.error.isEmpty())
-                result.errors.push_back({ result.candidates.size(), pending.line, pending.parsed.error });
-            TElement *e = local.placeElement();
-            fill(*e, ids[i], pending.parsed);
-            result.add(e, pending.number);
-        }
-        batch.clear();
-    };
-    // Makes sure bytes up to `pos` are there, finishing the batch first if the buffer
-    // has to grow for them.
-    auto cover = [&](qint64 pos) {
-        if (pos > bytes.available())
-            finishBatch();
-        bytes.cover(pos);
-    };
-
+    LineNumbers numbers;
+    const int splitFields = m_splitAll ? kTabFieldCount : 17;
     while (p < until) {
         // The whole line and the byte after its end.
         qint64 eol = 0;
@@ -474,315 +617,543 @@ void ExportFileReader::readPart(const QByteArrayView memory, const InputFile *fi
             eol = p + (stop - start);
             if (stop < end || eol >= size)
                 break;
-            cover(bytes.available() + 1);
+            bytes.cover(bytes.available() + 1);
         }
-        cover(std::min(size, eol + 2));
+        bytes.cover(std::min(size, eol + 2));
         const QByteArrayView line(bytes.at(p), eol - p);
-        ++result.lines;
-
-        const int32_t number = runningNumber(line, tab);
+        ++out.lines;
         // Only a line with a number can be taken; whether it is, the pass in file order
-        // decides.
-        if (number > 0) {
-            // Both batches keep the lines in file order: one is finished before a line
-            // goes to the other.
-            FixedPending fixed;
-            if (!tab && readFixedNumbers(line, fixed.cena, fixed.ilosc, fixed.wartosc)) {
-                if (!batch.empty())
-                    finishBatch();
-                fixed.line = line;
-                fixed.number = number;
-                worker.fixedBatch.push_back(fixed);
-                if (worker.fixedBatch.size() == kFixedBatchLines)
-                    finishBatch();
-            } else {
-                // A tab-separated line, or a number that does not read and ends the
-                // line's reading with a message.
-                if (!worker.fixedBatch.empty())
-                    finishBatch();
-                Pending &pending = batch.emplace_back();
-                parseLine(line, tab, pending.parsed);
-                pending.number = number;
-                pending.line = result.lines;
-                if (batch.size() == kBatchLines)
-                    finishBatch();
+        // decides. Its numbers are read now, while the line is at hand.
+        if (const int32_t number = runningNumber(line, tab); number > 0) {
+            if (out.count == out.capacity())
+                out.reserve(out.capacity() * 2, fieldCount);
+            const size_t i = out.count++;
+            out.offsets[i] = p | (tab ? kTabLineBit : 0);
+            out.numbers[i] = number;
+            numbers = LineNumbers();
+            const TTabString split(tab ? line : QByteArrayView(), tab ? splitFields : 0);
+            if (tab)
+                parseTab(split, numbers);
+            else
+                parseFixed(line, numbers);
+            out.dataDokumentu[i] = numbers.dataDokumentu;
+            out.dataDokZewn[i] = numbers.dataDokZewn;
+            out.cena[i] = numbers.cena;
+            out.ilosc[i] = numbers.ilosc;
+            out.wartosc[i] = numbers.wartosc;
+            out.isReturn[i] = numbers.isReturn ? 1 : 0;
+            const bool partial = !numbers.error.isEmpty();
+            if (partial)
+                out.failed.push_back({ i, out.lines, std::move(numbers.error) });
+            for (size_t f = 0; f < fieldCount; ++f) {
+                const TextField field = m_fields[f];
+                QByteArrayView text;
+                if (!(partial && afterNumbers(field)))
+                    text = tab ? tabText(split, field) : fixedText(line, field);
+                out.idsOf(f)[i] = worker.dictionaries[f].intern(text);
             }
         }
-
         p = eol;
         if (p < size)
             p += (*bytes.at(p) == '\r' && p + 1 < size && *bytes.at(p + 1) == '\n') ? 2 : 1;
     }
-    finishBatch();
+    result.packFrom(out, fieldCount, worker.arena);
 }
 
-void ExportFileReader::readFixedBatch(Worker &worker, PartResult &result)
+void ExportFileReader::read(bool append)
 {
-    const std::vector<FixedPending> &batch = worker.fixedBatch;
-    std::vector<TElement::TextIds> &ids = worker.ids;
-    ids.resize(batch.size());
-    TElementy &local = worker.list;
-    // Column by column, so that one column's cache stays at hand while the batch's
-    // lines, few enough to stay at hand too, are looked up in it.
-    std::vector<uint32_t> &hashes = worker.hashes;
-    hashes.resize(batch.size());
-    for (size_t c = 0; c < kFixedTexts.size(); ++c) {
-        const FixedText &column = kFixedTexts[c];
-        const auto field = size_t(column.field);
-        TextDictionary &dictionary = local.m_dictionaries[field];
-        ColumnTextCache &cache = worker.columns[c];
-        // A line cut short before the column's end gives it only the bytes it has.
-        auto whole = [&](size_t i) { return batch[i].line.size() >= column.to; };
-        auto at = [&](size_t i) { return batch[i].line.data() + column.from - 1; };
-        // The hashes first, asking for their slots on the way; the lookups then find the
-        // slots at hand, and the columns they name are asked for a few lines ahead.
-        for (size_t i = 0; i < batch.size(); ++i) {
-            if (whole(i)) {
-                hashes[i] = cache.hashOf(at(i));
-                cache.prefetchSlot(hashes[i]);
-            }
-        }
-        constexpr size_t kAhead = 8;
-        for (size_t i = 0; i < batch.size(); ++i) {
-            if (i + kAhead < batch.size() && whole(i + kAhead))
-                cache.prefetchEntry(hashes[i + kAhead]);
-            uint32_t id = ColumnTextCache::kMissing;
-            if (whole(i)) {
-                id = cache.find(at(i), hashes[i]);
-                if (id == ColumnTextCache::kMissing) {
-                    id = dictionary.intern(fixedText(batch[i].line, column));
-                    cache.remember(at(i), hashes[i], id);
+    auto source = std::make_unique<TElementy::Source>();
+    source->fileName = m_fileName;
+    source->file = std::make_unique<InputFile>(m_fileName);
+    if (!source->file->isRegular()) {
+        // A stream is read to its end first and kept: it cannot be read again.
+        source->memory = source->file->readAll();
+        source->file.reset();
+    }
+    const qint64 size = source->size();
+    m_options.partBytes = std::max<qint64>(1, m_options.partBytes);
+    const auto parts = int((size + m_options.partBytes - 1) / m_options.partBytes);
+    const int threads
+        = std::clamp(m_options.threads > 0 ? m_options.threads : coreCount(), 1, std::max(1, parts));
+    ReadProgress *const progress = m_options.progress;
+
+    // The texts read with the numbers: those asked for, when the list's columns of them
+    // reach up to where this file's elements go (each field once).
+    const int32_t base = m_list.Count();
+    for (const TextField f : m_options.textFields) {
+        if (m_list.m_made[size_t(f)] >= base
+            && std::find(m_fields.begin(), m_fields.end(), f) == m_fields.end())
+            m_fields.push_back(f);
+    }
+    m_splitAll = std::any_of(
+        m_fields.begin(), m_fields.end(), [](TextField f) { return kTabTexts[size_t(f)].first > 17; });
+
+    // Every part read once, on all cores.
+    std::vector<PartLines> results(static_cast<size_t>(parts));
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (int w = 0; w < threads; ++w) {
+        workers.push_back(std::make_unique<Worker>());
+    }
+    {
+        std::atomic<int> next = 0;
+        std::atomic<int> nextWorker = 0;
+        std::atomic<bool> stop = false;
+        runGuarded(threads, [&] {
+            const int w = nextWorker++;
+            Worker &worker = *workers[size_t(w)];
+            for (int part; !stop && (part = next++) < parts;) {
+                if (progress && progress->cancelled()) {
+                    stop = true;
+                    break;
                 }
-            } else {
-                id = dictionary.intern(fixedText(batch[i].line, column));
+                try {
+                    readPart(*source, part, worker, w, results[size_t(part)]);
+                } catch (...) {
+                    stop = true;
+                    throw;
+                }
+                if (progress) {
+                    const qint64 from = qint64(part) * m_options.partBytes;
+                    progress->partRead(std::min(size, from + m_options.partBytes) - from);
+                }
             }
-            ids[i][field] = id;
+        });
+        // Nothing of the file has reached the list yet.
+        if (progress)
+            progress->throwIfCancelled();
+    }
+    if (source->file)
+        source->file->checkUnchanged();
+
+    // The pass in file order: each file is numbered from 1 on its own. Each part keeps
+    // which of its lines are taken; the first taken line whose numbers did not all read
+    // ends the list there (its texts after the numbers stay unread).
+    int32_t expected = 1;
+    int32_t rows = 0;
+    QString error;
+    size_t lastPart = results.size(); // the part of the failing line
+    qint64 lineBase = 0;
+    for (size_t part = 0; part < results.size() && lastPart == results.size(); ++part) {
+        PartLines &r = results[part];
+        auto failedAt = r.failed.begin();
+        auto take = [&](size_t k) {
+            ++expected;
+            while (failedAt != r.failed.end() && failedAt->index < k)
+                ++failedAt;
+            if (failedAt != r.failed.end() && failedAt->index == k) {
+                error = lineMessage(m_fileName, lineBase + failedAt->lineNo, failedAt->message);
+                lastPart = part;
+                return false;
+            }
+            return true;
+        };
+        // Commonly the part's lines are all taken in order: no list of them is needed.
+        size_t k = 0;
+        while (k < r.count && r.numbers[k] != expected)
+            ++k;
+        r.firstKept = k;
+        bool going = true;
+        for (; k < r.count && r.numbers[k] == expected && going; ++k)
+            going = take(k);
+        r.kept = int32_t(k - r.firstKept);
+        for (; k < r.count && going; ++k) {
+            if (r.numbers[k] != expected)
+                continue;
+            if (r.keptIndex.empty()) {
+                r.keptIndex.resize(size_t(r.kept));
+                std::iota(r.keptIndex.begin(), r.keptIndex.end(), uint32_t(r.firstKept));
+            }
+            r.keptIndex.push_back(uint32_t(k));
+            ++r.kept;
+            going = take(k);
+        }
+        rows += r.kept;
+        lineBase += r.lines;
+    }
+    if (lastPart < results.size()) {
+        for (size_t part = lastPart + 1; part < results.size(); ++part)
+            results[part] = PartLines();
+        results.resize(lastPart + 1);
+    }
+    if (append && !error.isEmpty())
+        throw EConvertError(error); // nothing of this file reaches the list
+
+    // The numbers of the texts read: the workers' numbers turned into the list's, once
+    // per distinct text.
+    std::vector<std::vector<std::vector<uint32_t>>> remap(m_fields.size());
+    for (size_t f = 0; f < m_fields.size(); ++f) {
+        TextDictionary &dictionary = m_list.m_dictionaries[size_t(m_fields[f])];
+        remap[f].resize(workers.size());
+        for (size_t w = 0; w < workers.size(); ++w) {
+            const TextDictionary &local = workers[w]->dictionaries[f];
+            remap[f][w].resize(local.size());
+            for (uint32_t id = 0; id < local.size(); ++id)
+                remap[f][w][id] = dictionary.intern(local.text(id));
         }
     }
-    const TextDictionary &kinds = local.m_dictionaries[size_t(TextField::Dokument)];
-    for (size_t i = 0; i < batch.size(); ++i) {
-        const FixedPending &pending = batch[i];
-        ids[i][size_t(TextField::Budowa)] = 0; // no site in this layout
-        TElement *e = local.placeElement();
-        e->m_ids = ids[i];
-        const uint32_t kind = ids[i][size_t(TextField::Dokument)];
-        if (kind >= worker.returnKinds.size())
-            worker.returnKinds.resize(kind + 1, -1);
-        int8_t &isReturn = worker.returnKinds[kind];
-        if (isReturn < 0)
-            isReturn = TElement::isReturnKind(kinds.text(kind)) ? 1 : 0;
-        e->m_isReturn = isReturn != 0;
-        e->DataDokumentu = fixedDataDokumentu(pending.line);
-        e->DataDokZewn = fixedDataDokZewn(pending.line);
-        e->Cena = pending.cena;
-        e->Ilosc = pending.ilosc;
-        e->Wartosc = pending.wartosc;
-        result.add(e, pending.number);
-    }
-    worker.fixedBatch.clear();
-}
+    workers.clear();
 
-void ExportFileReader::disposeAll(std::vector<PartResult> &results)
-{
-    for (PartResult &r : results) {
-        for (TElement *&e : r.candidates) {
-            if (e)
-                std::exchange(e, nullptr)->Dispose();
+    // Into the list: everything is allocated before its count grows, so a failed
+    // allocation leaves it as it was. The parts move on all cores, each part's memory
+    // given back once it has moved.
+    const int32_t capacity = m_list.m_capacity;
+    m_list.growFor(rows);
+    ElementColumns &c = m_list.m_columns;
+    const auto total = size_t(base) + size_t(rows);
+    std::array<ColumnVector<uint32_t> *, kTextFieldCount> textColumns {};
+    try {
+        m_list.m_sources.reserve(m_list.m_sources.size() + 1);
+        for (auto *column : { &c.dataDokumentu, &c.dataDokZewn, &c.cena, &c.ilosc, &c.wartosc })
+            column->resize(total);
+        c.isReturn.resize(total);
+        m_list.m_lineAt.resize(total);
+        if (!c.lp.empty())
+            c.lp.resize(total);
+        for (size_t f = 0; f < m_fields.size(); ++f) {
+            textColumns[f] = &m_list.m_text[size_t(m_fields[f])].ids;
+            textColumns[f]->resize(total);
         }
+    } catch (...) {
+        // Every column as long as the list again.
+        for (auto *column : { &c.dataDokumentu, &c.dataDokZewn, &c.cena, &c.ilosc, &c.wartosc })
+            column->resize(std::min(column->size(), size_t(base)));
+        c.isReturn.resize(std::min(c.isReturn.size(), size_t(base)));
+        m_list.m_lineAt.resize(std::min(m_list.m_lineAt.size(), size_t(base)));
+        if (!c.lp.empty())
+            c.lp.resize(std::min(c.lp.size(), size_t(base)));
+        for (size_t f = 0; f < m_fields.size(); ++f) {
+            if (textColumns[f])
+                textColumns[f]->resize(std::min(textColumns[f]->size(), size_t(base)));
+        }
+        m_list.m_capacity = capacity;
+        throw;
     }
-}
-
-void ExportFileReader::fill(TElement &e, const TElement::TextIds &ids, const ParsedLine &parsed)
-{
-    e.m_ids = ids;
-    e.m_isReturn = TElement::isReturnKind(parsed.texts[size_t(TextField::Dokument)]);
-    e.DataDokumentu = parsed.dataDokumentu;
-    e.DataDokZewn = parsed.dataDokZewn;
-    e.Cena = parsed.cena;
-    e.Ilosc = parsed.ilosc;
-    e.Wartosc = parsed.wartosc;
+    std::vector<size_t> firstRow(results.size() + 1, size_t(base));
+    for (size_t part = 0; part < results.size(); ++part)
+        firstRow[part + 1] = firstRow[part] + size_t(results[part].kept);
+    std::vector<ElementColumns::DateBounds> dates(results.size());
+    {
+        std::atomic<size_t> next = 0;
+        runOnThreads(threads, [&] {
+            for (size_t part; (part = next++) < results.size();) {
+                PartLines &r = results[part];
+                const size_t row = firstRow[part];
+                const auto n = size_t(r.kept);
+                auto move = [&](const auto *from, auto &column) {
+                    if (r.keptIndex.empty()) {
+                        std::copy(
+                            from + r.firstKept, from + r.firstKept + n, column.begin() + ptrdiff_t(row));
+                    } else {
+                        for (size_t k = 0; k < n; ++k)
+                            column[row + k] = from[r.keptIndex[k]];
+                    }
+                };
+                move(r.dataDokumentu, c.dataDokumentu);
+                move(r.dataDokZewn, c.dataDokZewn);
+                move(r.cena, c.cena);
+                move(r.ilosc, c.ilosc);
+                move(r.wartosc, c.wartosc);
+                move(r.isReturn, c.isReturn);
+                move(r.offsets, m_list.m_lineAt);
+                for (size_t f = 0; f < m_fields.size(); ++f) {
+                    ColumnVector<uint32_t> &ids = *textColumns[f];
+                    move(r.idsOf(f), ids);
+                    const std::vector<uint32_t> &map = remap[f][size_t(std::max(r.worker, 0))];
+                    for (size_t k = row; k < row + n; ++k)
+                        ids[k] = map[ids[k]];
+                }
+                if (!c.lp.empty()) {
+                    for (size_t k = row; k < row + n; ++k)
+                        c.lp[k] = int32_t(k + 1);
+                }
+                for (size_t k = row; k < row + n; ++k)
+                    dates[part].take(c.dataDokumentu[k]);
+                r.release();
+            }
+        });
+    }
+    for (const ElementColumns::DateBounds &d : dates)
+        c.dates.take(d);
+    c.count = int32_t(total);
+    for (size_t f = 0; f < m_fields.size(); ++f)
+        m_list.m_made[size_t(m_fields[f])] = int32_t(total);
+    source->firstRow = base;
+    source->rows = rows;
+    source->partialRow = error.isEmpty() ? -1 : base + rows - 1;
+    m_list.m_sources.push_back(std::move(source));
+    m_list.changed();
+    if (!error.isEmpty())
+        throw EConvertError(error);
 }
 
 void ExportFileReader::readLine(TElementy &list, QByteArrayView line, bool tab)
 {
     if (runningNumber(line, tab) != list.Count() + 1)
         return;
-    ParsedLine parsed;
-    parseLine(line, tab, parsed);
-    TElement::TextIds ids;
-    for (size_t f = 0; f < size_t(kTextFieldCount); ++f)
-        ids[f] = list.m_dictionaries[f].intern(parsed.texts[f]);
-    TElement *e = list.placeElement();
-    fill(*e, ids, parsed);
-    list.appendPlaced(e);
-    if (!parsed.error.isEmpty())
-        throw EConvertError(parsed.error);
+    LineNumbers numbers;
+    parseNumbers(line, tab, numbers);
+    TElement e(list);
+    TElement::Texts texts {};
+    const TTabString fields(line, tab ? kTabFieldCount : 0);
+    for (size_t f = 0; f < texts.size(); ++f) {
+        const auto field = TextField(f);
+        if (!numbers.error.isEmpty() && afterNumbers(field))
+            continue;
+        texts[f] = tab ? tabText(fields, field) : fixedText(line, field);
+    }
+    e.setTexts(texts);
+    e.Lp = list.Count() + 1;
+    e.DataDokumentu = numbers.dataDokumentu;
+    e.DataDokZewn = numbers.dataDokZewn;
+    e.Cena = numbers.cena;
+    e.Ilosc = numbers.ilosc;
+    e.Wartosc = numbers.wartosc;
+    list.appendWhole(e);
+    if (!numbers.error.isEmpty())
+        throw EConvertError(numbers.error);
 }
 
-void ExportFileReader::read(bool append)
+void TElementy::makeColumnsLocked(const std::vector<TextField> &fields) const
 {
-    const InputFile file(m_fileName);
-    // A stream is read to its end first; a regular file is read part by part.
-    const QByteArray memory = file.isRegular() ? QByteArray() : file.readAll();
-    const qint64 size = file.isRegular() ? file.size() : memory.size();
-    m_options.partBytes = std::max<qint64>(1, m_options.partBytes);
-    const auto parts = int((size + m_options.partBytes - 1) / m_options.partBytes);
-    const int threads
-        = std::clamp(m_options.threads > 0 ? m_options.threads : coreCount(), 1, std::max(1, parts));
+    try {
+        makeColumnsLockedOrThrow(fields);
+    } catch (const std::bad_alloc &) {
+        // What was made so far stays unused: a column counts only once it is whole.
+        throw EOutOfMemory(outOfMemoryMessage(m_sources.empty() ? QString() : m_sources.front()->fileName));
+    }
+}
 
+void TElementy::makeColumnsLockedOrThrow(const std::vector<TextField> &fields) const
+{
+    const int32_t n = Count();
+    int32_t from = n;
+    for (const TextField f : fields)
+        from = std::min(from, m_made[size_t(f)].load());
+    if (from >= n)
+        return;
+    for (const TextField f : fields)
+        m_text[size_t(f)].ids.resize(size_t(n));
+
+    // Chunks of consecutive positions within one source each.
+    struct Chunk
+    {
+        const Source *source;
+        int32_t begin;
+        int32_t end;
+        int worker = 0;
+    };
+    constexpr int32_t kChunkRows = 8192;
+    std::array<int32_t, kTextFieldCount> made {};
+    for (size_t f = 0; f < made.size(); ++f)
+        made[f] = m_made[f];
+    std::vector<Chunk> chunks;
+    for (const auto &s : m_sources) {
+        const int32_t begin = std::max(from, s->firstRow);
+        const int32_t end = std::min(n, s->firstRow + s->rows);
+        for (int32_t b = begin; b < end; b += kChunkRows)
+            chunks.push_back({ s.get(), b, std::min(end, b + kChunkRows) });
+        if (s->file && begin < end)
+            s->file->checkUnchanged();
+    }
+    // Each thread numbers the texts it meets in dictionaries of its own; they get the
+    // list's numbers afterwards, once per distinct text.
+    const int threads = std::clamp(coreCount(), 1, std::max(1, int(chunks.size())));
+    struct Worker
+    {
+        std::array<TextDictionary, kTextFieldCount> dictionaries;
+    };
     std::vector<std::unique_ptr<Worker>> workers;
     for (int w = 0; w < threads; ++w)
         workers.push_back(std::make_unique<Worker>());
-    std::vector<PartResult> results(static_cast<size_t>(parts));
-    // Whatever is not taken into the list in the end is ended here, before the arenas go.
-    auto cleanup = qScopeGuard([&] { disposeAll(results); });
-    {
-        std::atomic<int> next = 0;
-        std::atomic<bool> stop = false;
-        std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
-        ReadProgress *const progress = m_options.progress;
-        auto work = [&](int w) {
-            try {
-                for (int part; !stop && (part = next++) < parts;) {
-                    if (progress && progress->cancelled()) {
-                        stop = true;
-                        break;
-                    }
-                    readPart(memory, file.isRegular() ? &file : nullptr, size, part, *workers[size_t(w)],
-                        results[size_t(part)]);
-                    if (progress) {
-                        const qint64 from = qint64(part) * m_options.partBytes;
-                        progress->partRead(std::min(size, from + m_options.partBytes) - from);
-                    }
+    std::atomic<int> nextWorker = 0;
+    std::atomic<size_t> next = 0;
+    runGuarded(threads, [&] {
+        const int w = nextWorker++;
+        Worker &worker = *workers[size_t(w)];
+        LineBytes bytes;
+        for (size_t c; (c = next++) < chunks.size();) {
+            Chunk &chunk = chunks[c];
+            chunk.worker = w;
+            const Source &s = *chunk.source;
+            const qint64 first = m_lineAt[size_t(chunk.begin)] & ~kTabLineBit;
+            const QByteArrayView span = bytes.read(s, first, m_lineAt[size_t(chunk.end - 1)] & ~kTabLineBit);
+            for (int32_t row = chunk.begin; row < chunk.end; ++row) {
+                const int64_t at = m_lineAt[size_t(row)];
+                const bool tab = (at & kTabLineBit) != 0;
+                const char *start = span.data() + ((at & ~kTabLineBit) - first);
+                bool anyTab = false;
+                const char *stop = lineEnd(start, span.data() + span.size(), anyTab);
+                const QByteArrayView line(start, stop - start);
+                // The line must still be the one read: its layout and its number.
+                if (anyTab != tab || runningNumber(line, tab) != row - s.firstRow + 1)
+                    fileChanged(s.fileName);
+                const bool partial = row == s.partialRow;
+                const TTabString split(tab ? line : QByteArrayView(), tab ? kTabFieldCount : 0);
+                for (const TextField f : fields) {
+                    if (row < made[size_t(f)])
+                        continue;
+                    QByteArrayView text;
+                    if (!(partial && afterNumbers(f)))
+                        text = tab ? tabText(split, f) : fixedText(line, f);
+                    m_text[size_t(f)].ids[size_t(row)] = worker.dictionaries[size_t(f)].intern(text);
                 }
-            } catch (...) {
-                failures[size_t(w)] = std::current_exception();
-                stop = true;
             }
-        };
-        std::atomic<int> nextWorker = 0;
-        runOnThreads(threads, [&] { work(nextWorker++); });
-        for (const std::exception_ptr &failure : failures) {
-            if (failure)
-                std::rethrow_exception(failure);
         }
-        // Nothing of the file has reached the list yet.
-        if (progress)
-            progress->throwIfCancelled();
+    });
+    for (const auto &s : m_sources) {
+        if (s->file && s->firstRow + s->rows > from)
+            s->file->checkUnchanged();
     }
-    if (file.isRegular())
-        file.checkUnchanged();
 
-    // The pass in file order: each file is numbered from 1 on its own. The elements not
-    // taken are ended here; those taken stay with their parts for adopt().
-    int32_t expected = 1;
-    qint64 lineBase = 0;
-    QString error;
-    for (PartResult &r : results) {
-        size_t nextError = 0;
-        for (size_t k = 0; k < r.candidates.size(); ++k) {
-            TElement *&e = r.candidates[k];
-            const LineError *lineError = nextError < r.errors.size() && r.errors[nextError].candidate == k
-                ? &r.errors[nextError++]
-                : nullptr;
-            const int32_t number = r.numbers[k];
-            if (!error.isEmpty() || number != expected) {
-                if (e)
-                    std::exchange(e, nullptr)->Dispose();
-                continue;
-            }
-            if (e) {
-                ++r.kept;
-                ++expected;
-            }
-            if (lineError)
-                error = lineMessage(m_fileName, lineBase + lineError->line, lineError->message);
+    // The threads' numbers turned into the list's.
+    for (const TextField f : fields) {
+        std::vector<std::vector<uint32_t>> remap(workers.size());
+        for (size_t w = 0; w < workers.size(); ++w) {
+            const TextDictionary &local = workers[w]->dictionaries[size_t(f)];
+            remap[w].resize(local.size());
+            for (uint32_t id = 0; id < local.size(); ++id)
+                remap[w][id] = m_dictionaries[size_t(f)].intern(local.text(id));
         }
-        lineBase += r.lines;
+        const int32_t madeBefore = made[size_t(f)];
+        std::atomic<size_t> nextChunk = 0;
+        runOnThreads(threads, [&] {
+            for (size_t c; (c = nextChunk++) < chunks.size();) {
+                const Chunk &chunk = chunks[c];
+                const std::vector<uint32_t> &map = remap[size_t(chunk.worker)];
+                auto &ids = m_text[size_t(f)].ids;
+                for (int32_t row = std::max(chunk.begin, madeBefore); row < chunk.end; ++row)
+                    ids[size_t(row)] = map[ids[size_t(row)]];
+            }
+        });
     }
-    if (append && !error.isEmpty())
-        throw EConvertError(error); // nothing of this file reaches the list
-    adopt(results, expected - 1, workers, append);
-    if (!error.isEmpty())
-        throw EConvertError(error);
+    for (const TextField f : fields)
+        m_made[size_t(f)] = n;
 }
 
-void ExportFileReader::adopt(std::vector<PartResult> &results, int32_t kept,
-    const std::vector<std::unique_ptr<Worker>> &workers, bool append)
+namespace {
+
+// The stretch of a source's file a thread read last for the texts of rows without
+// their columns, and the fields of the row it split last. A table written row after row
+// in file order (the whole base "wg Lp", on both cores) so reads each stretch of the
+// file once and splits each line once, and makes no column; rows asked for here and
+// there read a few kilobytes each.
+struct LineCache
 {
-    // Each worker's distinct texts get their numbers in the list's dictionaries.
-    std::vector<std::array<std::vector<uint32_t>, kTextFieldCount>> remap(workers.size());
-    for (size_t w = 0; w < workers.size(); ++w) {
-        for (size_t f = 0; f < size_t(kTextFieldCount); ++f) {
-            if (m_options.progress)
-                m_options.progress->throwIfCancelled(); // nothing has reached the list yet
-            const TextDictionary &from = workers[w]->list.m_dictionaries[f];
-            TextDictionary &to = m_list.m_dictionaries[f];
-            std::vector<uint32_t> &ids = remap[w][f];
-            ids.resize(from.size());
-            for (uint32_t id = 0; id < from.size(); ++id)
-                ids[id] = to.intern(from.text(id));
-        }
+    std::weak_ptr<const bool> source; // Source::identity
+    qint64 from = 0; // the file offset of bytes[0]
+    qint64 size = 0;
+    qint64 nextFrom = -1; // where a reading in file order goes on
+    std::unique_ptr<char[]> bytes;
+    size_t capacity = 0;
+    int32_t row = -1; // position - 1 of `line`, -1 for none
+    QByteArrayView line;
+    std::optional<TTabString> fields; // of a tab-separated `line`
+
+    bool holds(const std::shared_ptr<const bool> &identity) const
+    {
+        return !source.owner_before(identity) && !identity.owner_before(source);
+    }
+};
+
+// Per thread, so that the threads writing a table share nothing; the bytes are those of
+// a file that is checked not to have changed since it was loaded. What is asked of it is
+// copied out (ElementText), so nothing outside refers to its bytes when they change.
+thread_local LineCache t_lines;
+// A cache that had to grow past this for a long line gives its bytes back after the call.
+constexpr size_t kLineCacheKeeps = size_t(1) << 20;
+
+} // namespace
+
+ElementText TElementy::text(int32_t position, TextField field) const
+{
+    const auto k = size_t(position - 1);
+    // A made column's dictionary no longer grows while others are made: no lock, so that
+    // a row is shown while other columns are being made.
+    if (int32_t(k) < m_made[size_t(field)])
+        return ElementText(
+            m_dictionaries[size_t(field)].text(m_text[size_t(field)].ids[k]), ElementText::InDictionary {});
+    const auto source = std::upper_bound(m_sources.begin(), m_sources.end(), int32_t(k),
+        [](int32_t row, const std::unique_ptr<Source> &s) { return row < s->firstRow; });
+    Q_ASSERT(source != m_sources.begin());
+    const Source &s = **(source - 1);
+    const int64_t at = m_lineAt[k];
+    const bool tab = (at & kTabLineBit) != 0;
+    const qint64 offset = at & ~kTabLineBit;
+    const bool partial = int32_t(k) == s.partialRow;
+    if (!s.file) {
+        // In the stream's bytes, which stay.
+        LineBytes bytes;
+        const QByteArrayView line = bytes.read(s, offset, offset);
+        if (isTabLine(line) != tab || runningNumber(line, tab) != int32_t(k) - s.firstRow + 1)
+            fileChanged(s.fileName);
+        return ElementText(lineText(line, tab, field, partial));
     }
 
-    // Room as adding them one by one would make, then each part's elements in their
-    // places, the parts on all cores. Everything is allocated before the list's count
-    // grows: a failed allocation leaves the list as it was.
-    const int32_t base = m_list.Count();
-    if (qint64(base) + kept > dyn_array::kMaxSlots)
-        dyn_array::raise(0);
-    auto &items = m_list.m_items;
-    if (base + kept > items.Capacity()) {
-        const qint64 steps = (qint64(base) + kept - items.Capacity() + items.Delta() - 1) / items.Delta();
-        items.SetCapacity(
-            int32_t(std::min<qint64>(dyn_array::kMaxSlots, items.Capacity() + steps * items.Delta())));
-    }
-    // A list read afresh gets its columns made on the way.
-    auto columns = append ? nullptr : std::make_unique<ElementColumns>();
-    if (columns)
-        columns->resize(kept);
-    std::vector<int32_t> firstOf(results.size() + 1, 0);
-    for (size_t p = 0; p < results.size(); ++p)
-        firstOf[p + 1] = firstOf[p] + results[p].kept;
-    std::vector<ElementColumns::DateBounds> dates(results.size());
-    for (const auto &worker : workers)
-        m_list.m_arena.reserveFor(worker->list.m_arena);
-    std::atomic<size_t> nextPart = 0;
-    const std::function<void()> work = [&] {
-        size_t w = 0;
-        for (size_t p; (p = nextPart++) < results.size();) {
-            int32_t k = firstOf[p];
-            for (TElement *&e : results[p].candidates) {
-                if (!e)
-                    continue;
-                if (e->m_owner != &workers[w]->list)
-                    w = size_t(std::find_if(workers.begin(), workers.end(), [&](const auto &worker) {
-                        return &worker->list == e->m_owner;
-                    }) - workers.begin());
-                for (size_t f = 0; f < size_t(kTextFieldCount); ++f)
-                    e->m_ids[f] = remap[w][f][e->m_ids[f]];
-                e->m_owner = &m_list;
-                e->Lp = base + k + 1;
-                items.data()[base + k] = std::exchange(e, nullptr);
-                if (columns)
-                    columns->set(size_t(k), *items.data()[base + k], dates[p]);
-                ++k;
+    LineCache &cache = t_lines;
+    if (cache.row != int32_t(k) || !cache.holds(s.identity)) {
+        cache.row = -1;
+        cache.fields.reset();
+        const char *begin = cache.bytes.get();
+        bool anyTab = false;
+        const char *stop = nullptr;
+        const bool inside
+            = cache.holds(s.identity) && offset >= cache.from && offset < cache.from + cache.size;
+        if (inside)
+            stop = lineEnd(begin + (offset - cache.from), begin + cache.size, anyTab);
+        if (!inside || (stop == begin + cache.size && cache.from + cache.size < s.size())) {
+            // A reading in file order takes a long stretch; a row here and there, a few lines.
+            const bool inOrder = cache.holds(s.identity) && offset >= cache.nextFrom
+                && offset < cache.nextFrom + (qint64(1) << 20);
+            const qint64 wanted = inOrder ? (qint64(1) << 18) : 4096;
+            qint64 until = std::min(s.size(), offset + wanted);
+            s.file->checkUnchanged();
+            for (;;) {
+                const auto n = size_t(until - offset);
+                if (n > cache.capacity) {
+                    cache.bytes.reset();
+                    cache.capacity = 0;
+                    cache.bytes = std::make_unique_for_overwrite<char[]>(n);
+                    cache.capacity = n;
+                }
+                cache.source.reset(); // nothing valid while the bytes are being replaced
+                s.file->readAt(offset, cache.bytes.get(), qint64(n));
+                begin = cache.bytes.get();
+                stop = lineEnd(begin, begin + n, anyTab);
+                if (stop < begin + n || until >= s.size()) {
+                    cache.from = offset;
+                    cache.size = qint64(n);
+                    break;
+                }
+                until = std::min(s.size(), offset + 2 * qint64(n));
             }
+            s.file->checkUnchanged(); // the bytes count only if the file did not change meanwhile
+            cache.source = s.identity;
         }
-    };
-    items.SetCount(base + kept);
-    runOnThreads(std::min<int>(coreCount(), int(results.size())), work);
-    for (const auto &worker : workers)
-        m_list.m_arena.takeAll(worker->list.m_arena);
-    m_list.changed();
-    if (columns) {
-        for (const ElementColumns::DateBounds &part : dates)
-            columns->dates.take(part);
-        TElementy::Caches &caches = *m_list.m_caches;
-        const std::lock_guard lock(caches.mutex);
-        caches.columns = std::move(columns);
-        caches.columnsGeneration = m_list.m_generation;
+        const char *start = begin + (offset - cache.from);
+        cache.nextFrom = cache.from + (stop - begin);
+        const QByteArrayView line(start, stop - start);
+        // The line must still be the one read: its layout and its number.
+        if (anyTab != tab || runningNumber(line, tab) != int32_t(k) - s.firstRow + 1)
+            fileChanged(s.fileName);
+        cache.line = line;
+        if (tab)
+            cache.fields.emplace(line, kTabFieldCount);
+        cache.row = int32_t(k);
     }
+    // The text is copied out: once it is, the bytes of a very long line need not stay
+    // with the thread.
+    const struct ShrinkAfterCopy
+    {
+        LineCache &cache;
+        ~ShrinkAfterCopy()
+        {
+            if (cache.capacity > kLineCacheKeeps)
+                cache = LineCache();
+        }
+    } shrink { cache };
+    if (partial && afterNumbers(field))
+        return ElementText();
+    return ElementText(tab ? tabText(*cache.fields, field) : fixedText(cache.line, field));
 }
 
 void TElementy::CzytajWiersz(QByteArrayView line)
@@ -814,9 +1185,20 @@ void TElementy::DopiszPlik(const QString &fileName, const ReadOptions &options)
 void ReadExportFiles(TElementy &elements, const QStringList &fileNames, const ReadOptions &options)
 {
     for (qsizetype i = 0; i < fileNames.size(); ++i) {
-        if (i == 0)
-            elements.WczytajPlik(fileNames.at(i), options);
-        else
-            elements.DopiszPlik(fileNames.at(i), options);
+        try {
+            if (i == 0)
+                elements.WczytajPlik(fileNames.at(i), options);
+            else
+                elements.DopiszPlik(fileNames.at(i), options);
+        } catch (const std::bad_alloc &) {
+            throw EOutOfMemory(outOfMemoryMessage(fileNames.at(i)));
+        }
     }
+}
+
+QString outOfMemoryMessage(const QString &fileName)
+{
+    return QStringLiteral("Za mało pamięci, aby wczytać plik \"%1\". Zamknij inne programy albo wczytaj "
+                          "mniej plików naraz.")
+        .arg(QDir::toNativeSeparators(fileName));
 }

@@ -39,3 +39,10 @@ class EFileError final : public UserError
 public:
     using UserError::UserError;
 };
+
+// Memory ran out while reading or preparing the elements; the list stays as it was.
+class EOutOfMemory final : public UserError
+{
+public:
+    using UserError::UserError;
+};

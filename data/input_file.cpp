@@ -47,6 +47,8 @@ InputFile::InputFile(const QString &fileName)
     }
     m_regular = S_ISREG(st.st_mode);
     m_size = m_regular ? qint64(st.st_size) : 0;
+    m_changedSec = qint64(st.st_mtim.tv_sec);
+    m_changedNsec = qint64(st.st_mtim.tv_nsec);
 }
 
 InputFile::~InputFile()
@@ -111,6 +113,7 @@ void InputFile::checkUnchanged() const
     };
     if (::fstat(m_fd, &st) != 0)
         readFailed(fileErrorReason(errno));
-    if (qint64(st.st_size) != m_size)
+    if (qint64(st.st_size) != m_size || qint64(st.st_mtim.tv_sec) != m_changedSec
+        || qint64(st.st_mtim.tv_nsec) != m_changedNsec)
         readFailed(changedWhileRead());
 }

@@ -25,7 +25,8 @@ public:
     void readAt(qint64 offset, char *buffer, qint64 length) const;
     // Everything: a regular file in one piece, a stream until it ends.
     QByteArray readAll() const;
-    // After reading a regular file: raises when its size is no longer the one it had.
+    // After reading a regular file: raises when its size or its time of change is no
+    // longer the one it had when it was opened.
     void checkUnchanged() const;
 
 private:
@@ -35,4 +36,6 @@ private:
     int m_fd = -1;
     bool m_regular = false;
     qint64 m_size = 0;
+    qint64 m_changedSec = 0;
+    qint64 m_changedNsec = 0;
 };

@@ -523,17 +523,22 @@ TEST(RowComparer, sortsAsTheRulesCompareElements)
 
 TEST(RowComparer, sortingOnAllCoresGivesTheOrderOfOneThread)
 {
-    TElementy elements;
-    addMixedElements(elements, 60000, { "A", "b", "B", "" }, 99);
-    RowComparer comparer(elements);
-    comparer.prepareAll();
-    for (const SortOrder order : { SortOrder::WgNazwy, SortOrder::WgCeny }) {
-        TIntArray fast = allPositions(elements);
-        TIntArray oneThread = allPositions(elements);
-        comparer.sort(order, fast);
-        oneThread.SortWith([&](int32_t a, int32_t b) { return comparer.CompareRows(order, a, b); });
-        EXPECT_TRUE(std::equal(fast.begin(), fast.end(), oneThread.begin(), oneThread.end()))
-            << sortOrderCaption(order).toStdString();
+    // With empty sites among the others, and with a site everywhere: there long runs
+    // of rows that compare equal are arranged without comparing them.
+    const std::vector<std::vector<const char *>> siteSets = { { "A", "b", "B", "" }, { "A", "b", "B" } };
+    for (const auto &sites : siteSets) {
+        TElementy elements;
+        addMixedElements(elements, 60000, sites, 99);
+        RowComparer comparer(elements);
+        comparer.prepareAll();
+        for (const SortOrder order : { SortOrder::WgNazwy, SortOrder::WgCeny, SortOrder::WgIndeksu }) {
+            TIntArray fast = allPositions(elements);
+            TIntArray oneThread = allPositions(elements);
+            comparer.sort(order, fast);
+            oneThread.SortWith([&](int32_t a, int32_t b) { return comparer.CompareRows(order, a, b); });
+            EXPECT_TRUE(std::equal(fast.begin(), fast.end(), oneThread.begin(), oneThread.end()))
+                << sortOrderCaption(order).toStdString() << ", " << sites.size() << " sites";
+        }
     }
 }
 

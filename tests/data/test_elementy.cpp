@@ -299,11 +299,40 @@ TEST(ElementFilter, aBigListIsFilteredOnAllCoresAsTheRulesSay)
     }
     ElementFilter filter(list);
     TIntArray result(1000, 1000, 1);
-    for (const char *word : { "c", "ce", "cem", "ce", "" }) {
-        FiltrujArgs args;
-        args.Slowo = word;
-        args.Budowa = "Most";
-        filter.run(args, result);
-        EXPECT_EQ(std::vector<int32_t>(result.begin(), result.end()), referenceFiltruj(list, args)) << word;
+    // With a site, and the word alone (its own pass), negated too; letters typed, taken
+    // back (an answer kept whole) and typed again.
+    for (const char *site : { "Most", "" }) {
+        for (const bool negate : { false, true }) {
+            for (const char *word : { "c", "ce", "cem", "ce", "", "ce", "cem", "c", "ż" }) {
+                FiltrujArgs args;
+                args.Slowo = cp(word);
+                args.SlowoNie = negate;
+                args.Budowa = site;
+                filter.run(args, result);
+                EXPECT_EQ(std::vector<int32_t>(result.begin(), result.end()), referenceFiltruj(list, args))
+                    << word << " " << site << " " << negate;
+            }
+        }
     }
+}
+
+TEST(ElementFilter, anAnswerKeptIsNotGivenOnceTheElementsChanged)
+{
+    TElementy list;
+    for (const char *name : { "Cement", "Piasek", "Cegła", "Żwir" })
+        addElement(list, { .nazwa = name });
+    ElementFilter filter(list);
+    TIntArray result(1000, 1000, 1);
+    FiltrujArgs args;
+    args.Slowo = "ce";
+    filter.run(args, result);
+    ASSERT_EQ(std::vector<int32_t>(result.begin(), result.end()), (std::vector<int32_t> { 1, 3 }));
+    args.Slowo = "cem";
+    filter.run(args, result);
+    // Taken back after the second element became cement too: found again, not the kept answer.
+    list.Element(2).setText(TextField::Nazwa, "Cement szybki");
+    args.Slowo = "ce";
+    filter.run(args, result);
+    EXPECT_EQ(std::vector<int32_t>(result.begin(), result.end()), referenceFiltruj(list, args));
+    EXPECT_EQ(std::vector<int32_t>(result.begin(), result.end()), (std::vector<int32_t> { 1, 2, 3 }));
 }

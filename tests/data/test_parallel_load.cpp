@@ -32,6 +32,8 @@ struct Loaded
 {
     QStringList elements;
     QString error;
+    // Every text column asked for with the reading was made by it.
+    bool textsMade = true;
 };
 
 Loaded load(const QString &path, const ReadOptions &options, const QString &first = QString())
@@ -48,6 +50,8 @@ Loaded load(const QString &path, const ReadOptions &options, const QString &firs
     } catch (const UserError &error) {
         out.error = error.message();
     }
+    for (const TextField field : options.textFields)
+        out.textsMade = out.textsMade && list.hasTextIds(field);
     out.elements = describe(list);
     return out;
 }
@@ -260,6 +264,14 @@ TEST(ParallelLoad, partsOnManyThreadsReadWhatOnePassReads)
             const Loaded parts = load(path, options);
             EXPECT_EQ(parts.elements, reference.elements) << c.name << ", parts of " << options.partBytes;
             EXPECT_EQ(parts.error, reference.error) << c.name << ", parts of " << options.partBytes;
+            // Texts read with the numbers, in the workers' dictionaries first: the same
+            // texts as those read from the lines later.
+            ReadOptions withTexts = options;
+            withTexts.textFields = { TextField::Budowa, TextField::Jm, TextField::NrDokZewn, TextField::Jm };
+            const Loaded textsToo = load(path, withTexts);
+            EXPECT_EQ(textsToo.elements, reference.elements) << c.name << ", parts of " << options.partBytes;
+            EXPECT_EQ(textsToo.error, reference.error) << c.name << ", parts of " << options.partBytes;
+            EXPECT_TRUE(textsToo.textsMade) << c.name << ", parts of " << options.partBytes;
         }
 
         // Appended after another file: numbered on, or nothing of it on an error.
@@ -269,6 +281,12 @@ TEST(ParallelLoad, partsOnManyThreadsReadWhatOnePassReads)
             = load(path, onePass, QStringLiteral(MB_TEST_SOURCE "/baza_materialow.zw"));
         EXPECT_EQ(appended.elements, appendedOnePass.elements) << c.name;
         EXPECT_EQ(appended.error, appendedOnePass.error) << c.name;
+        ReadOptions withTexts { 2, 500 };
+        withTexts.textFields = { TextField::Budowa, TextField::Nazwa };
+        const Loaded appendedWithTexts
+            = load(path, withTexts, QStringLiteral(MB_TEST_SOURCE "/baza_materialow.zw"));
+        EXPECT_EQ(appendedWithTexts.elements, appendedOnePass.elements) << c.name;
+        EXPECT_EQ(appendedWithTexts.error, appendedOnePass.error) << c.name;
     }
 }
 

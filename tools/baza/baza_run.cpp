@@ -72,7 +72,9 @@ int runBaza(const BazaOptions &options, ByteSink &standardOutput, QString &error
     // One view, made at once: nothing to prepare for later.
     model.setPreparesInBackground(false);
     try {
-        model.load(options.files);
+        // A grouping's columns in the same reading of the files as the first view's.
+        model.load(options.files,
+            options.grouping ? DimensionSummary::textFieldsOf(*options.grouping) : std::vector<TextField>());
     } catch (const UserError &error) {
         errors = error.message() + QLatin1Char('\n');
         return 1;
@@ -86,7 +88,8 @@ int runBaza(const BazaOptions &options, ByteSink &standardOutput, QString &error
             values.setValues(w.column, w.values);
     }
     if (values.anyActive())
-        model.setRowFilter([&values](TIntArray &rows) { values.apply(rows); });
+        model.setRowFilter([&values](TIntArray &rows) { values.apply(rows); },
+            [&values](std::vector<TextField> &fields) { values.addTextFieldsRead(fields); });
     model.setFilterPanel(options.filters);
     model.SetSortOrder(options.sortOrder);
     if (options.site) {
