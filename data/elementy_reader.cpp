@@ -19,8 +19,8 @@
 #include <bit>
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <numeric>
 #include <optional>

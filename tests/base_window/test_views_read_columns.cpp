@@ -379,7 +379,9 @@ TEST_F(ViewsReadColumns, aTextColumnAFilterOrSortReadsIsMadeBeforeTheShownRowsCh
         { "value filter on Dostawca", TextField::DostawcaOdbiorca,
             [](View &v) { v.filters.setValues(ColDostawca, { QStringLiteral("Skład") }); } },
         { "column sort on Pobrał", TextField::PobralZwrocil,
-            [](View &v) { v.columnSort.setState({ ColPobral, true }); } },
+            [](View &v) {
+                v.columnSort.setState({ ColPobral, true });
+            } },
     };
     for (const Case &c : cases) {
         {
