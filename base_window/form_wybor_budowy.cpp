@@ -60,6 +60,7 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
 {
     setObjectName(QStringLiteral("FormWyborBudowy"));
     SetHelpContext(this, base_window_help::kWindow);
+    m_model.setPreparationStartedByCaller(true); // see event()
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
         | Qt::WindowCloseButtonHint);
     setMinimumWidth(623);
@@ -684,6 +685,17 @@ void TFormWyborBudowy::applyOuterGeometry()
     // showing, so the user's own resizing is not undone.
     if (!frame.isEmpty() || m_shownAt.elapsed() > 1000)
         m_geometryPending = false;
+}
+
+bool TFormWyborBudowy::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    // The window's contents are painted on an update request: once the first rows are,
+    // the ranks and texts for later sorts and filters are made on another core, which
+    // would otherwise have been taken from them.
+    if (event->type() == QEvent::UpdateRequest && m_opened && !isLoading())
+        m_model.startPreparationIfPending();
+    return handled;
 }
 
 bool TFormWyborBudowy::eventFilter(QObject *watched, QEvent *event)

@@ -252,3 +252,29 @@ TEST_F(BaseWindowLoading, aFileThatFailsWithinTheQuietTimeNeverShowsTheWindow)
     EXPECT_EQ(baseWindowsShown, 0);
     EXPECT_TRUE(main.isVisible());
 }
+
+// The ranks and texts for later sorts and filters are made on another core only once the
+// first rows are painted: before, that core is the rows'.
+TEST_F(BaseWindowLoading, whatLaterSortsNeedIsMadeOnlyOnceTheFirstRowsArePainted)
+{
+    TElementy elements;
+    TFormWyborBudowy w(elements, { m_file });
+    MaterialBaseLoading loading;
+    loading.quietMs = 60'000; // the whole load within the opening
+    ASSERT_TRUE(w.beginOpening(QRect(0, 0, 900, 600), loading));
+    ASSERT_EQ(elements.Count(), kPositions);
+    QApplication::processEvents();
+    w.model().finishPreparation();
+    EXPECT_FALSE(elements.hasTextIds(TextField::Nazwa)) << "made before any row was painted";
+
+    w.show();
+    QTRY_VERIFY(w.grid().isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            w.model().finishPreparation();
+            return elements.hasTextIds(TextField::Nazwa);
+        }(),
+        10000);
+    EXPECT_TRUE(elements.hasTextIds(TextField::DostawcaOdbiorca));
+    EXPECT_EQ(w.grid().CellsAbs(0, 1), QStringLiteral("1."));
+}
