@@ -31,6 +31,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,6 +62,7 @@ TFormWyborBudowy::TFormWyborBudowy(TElementy &elements, const QStringList &expor
 {
     setObjectName(QStringLiteral("FormWyborBudowy"));
     SetHelpContext(this, base_window_help::kWindow);
+    m_model.setPreparationStartedByCaller(true); // see event()
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
         | Qt::WindowCloseButtonHint);
     setMinimumWidth(623);
@@ -411,7 +414,27 @@ void TFormWyborBudowy::finishOpening(MaterialBaseLoader *loader)
         if (m_rememberedLayout->groupsShown)
             showGroupSummary(true);
     }
+    widenNumberColumnsToFit();
     m_opened = true;
+}
+
+void TFormWyborBudowy::widenNumberColumnsToFit()
+{
+    // A base of millions of positions has numbers and sums the design widths were never
+    // meant for, and a number that does not fit shows as "###": such a column is made
+    // just wide enough at the opening, never narrower than it was left.
+    TSortGrid &g = *m_grid;
+    const int totals = m_model.totalsRow();
+    auto fit = [&](int column, const QString &text, bool bold) {
+        QFont font = g.font();
+        font.setBold(bold);
+        const int needed = QFontMetrics(font).horizontalAdvance(text) + 6; // the cell's margins
+        if (g.ColWidthsAbs(column) < needed)
+            g.SetColWidthsAbs(column, needed);
+    };
+    fit(ColId, QStringLiteral("%1.").arg(m_elements.Count()), false);
+    for (const int column : { ColIlosc, ColWartosc, ColMinusWartosc })
+        fit(column, m_model.cellText(column, totals), m_model.isCellBold(column, totals));
 }
 
 void TFormWyborBudowy::applyColumnsAndOrder(const WindowLayout &layout)
@@ -684,6 +707,17 @@ void TFormWyborBudowy::applyOuterGeometry()
     // showing, so the user's own resizing is not undone.
     if (!frame.isEmpty() || m_shownAt.elapsed() > 1000)
         m_geometryPending = false;
+}
+
+bool TFormWyborBudowy::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    // The window's contents are painted on an update request: once the first rows are,
+    // the ranks and texts for later sorts and filters are made on another core, which
+    // would otherwise have been taken from them.
+    if (event->type() == QEvent::UpdateRequest && m_opened && !isLoading())
+        m_model.startPreparationIfPending();
+    return handled;
 }
 
 bool TFormWyborBudowy::eventFilter(QObject *watched, QEvent *event)

@@ -190,6 +190,7 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void buildLayout();
@@ -214,6 +215,8 @@ private:
     // The loaded elements into the model (without a loader, the elements the window was
     // given), then the caption, the dates, the site list and the opening selection.
     void finishOpening(MaterialBaseLoader *loader);
+    // Widens the ID column and the totals' columns where the base's numbers would not fit.
+    void widenNumberColumnsToFit();
     void loadEnded();
     // The progress instead of the table, and only the close button usable.
     void setLoading(bool loading);

@@ -136,8 +136,17 @@ void MaterialBaseModel::elementsChanged()
     m_elements.ListaBudow(m_sites);
     m_siteItems = QStringList { QStringLiteral("<wszystkie>") } + decoded(m_sites);
     m_selectedSite = -1;
-    if (m_preparesInBackground)
-        startPreparation();
+    m_preparationPending = m_preparesInBackground;
+    if (!m_preparationStartedByCaller)
+        startPreparationIfPending();
+}
+
+void MaterialBaseModel::startPreparationIfPending()
+{
+    if (!m_preparationPending)
+        return;
+    m_preparationPending = false;
+    startPreparation();
 }
 
 QString MaterialBaseModel::caption() const

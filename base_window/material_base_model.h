@@ -173,6 +173,11 @@ public:
     // Whether load() makes the ranks and folded texts on another thread for the sorts and
     // filters to come (the window); a program that sorts once at once does without.
     void setPreparesInBackground(bool prepares) { m_preparesInBackground = prepares; }
+    // Whether the caller starts that preparation itself (the window, once the first rows
+    // are painted, so that it takes no core from them) rather than load().
+    void setPreparationStartedByCaller(bool byCaller) { m_preparationStartedByCaller = byCaller; }
+    // Starts the preparation when elements were loaded since it last ran.
+    void startPreparationIfPending();
     // Waits until that is done (tests and benchmarks; the window never needs to).
     void finishPreparation();
 
@@ -224,6 +229,8 @@ private:
     std::array<bool, MaterialColumnCount> m_inColumnList;
 
     bool m_preparesInBackground = true;
+    bool m_preparationStartedByCaller = false;
+    bool m_preparationPending = false;
     QChar m_decimalPoint = systemDecimalPoint();
     std::string m_decimalPointUtf8;
     QDate m_today = QDate::currentDate();

@@ -6,6 +6,7 @@
 #include "base_window/material_base_window.h"
 #include "data/elementy.h"
 #include "data/errors.h"
+#include "grid/cell_fit.h"
 #include "grid/sort_grid.h"
 #include "tests/base_window/window_fixture.h"
 #include "tests/common/load_gate.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -251,4 +253,70 @@ TEST_F(BaseWindowLoading, aFileThatFailsWithinTheQuietTimeNeverShowsTheWindow)
     qApp->removeEventFilter(&counter);
     EXPECT_EQ(baseWindowsShown, 0);
     EXPECT_TRUE(main.isVisible());
+}
+
+// The ranks and texts for later sorts and filters are made on another core only once the
+// first rows are painted: before, that core is the rows'.
+TEST_F(BaseWindowLoading, whatLaterSortsNeedIsMadeOnlyOnceTheFirstRowsArePainted)
+{
+    TElementy elements;
+    TFormWyborBudowy w(elements, { m_file });
+    MaterialBaseLoading loading;
+    loading.quietMs = 60'000; // the whole load within the opening
+    ASSERT_TRUE(w.beginOpening(QRect(0, 0, 900, 600), loading));
+    ASSERT_EQ(elements.Count(), kPositions);
+    QApplication::processEvents();
+    w.model().finishPreparation();
+    EXPECT_FALSE(elements.hasTextIds(TextField::Nazwa)) << "made before any row was painted";
+
+    w.show();
+    QTRY_VERIFY(w.grid().isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            w.model().finishPreparation();
+            return elements.hasTextIds(TextField::Nazwa);
+        }(),
+        10000);
+    EXPECT_TRUE(elements.hasTextIds(TextField::DostawcaOdbiorca));
+    EXPECT_EQ(w.grid().CellsAbs(0, 1), QStringLiteral("1."));
+}
+
+// Sums the design widths were never meant for are shown whole after the opening, not as
+// "###"; columns wide enough keep their width.
+TEST_F(BaseWindowLoading, theTotalsOfABigBaseFitTheirColumnsAfterTheOpening)
+{
+    const QString big = writeExport(m_dir, QStringLiteral("duza.pz"),
+        { { "Most", "PZ", "Stal", "Huta", "2003-03-01", "", "1.00", "99999999999.999", "99999999999.99" },
+            { "Most", "PZ", "Stal", "Huta", "2003-03-02", "", "1.00", "99999999999.999", "99999999999.99" },
+            { "Most", "ZW", "Stal", "Huta", "2003-03-03", "", "1.00", "0.001", "99999999999.99" },
+            { "Most", "ZW", "Stal", "Huta", "2003-03-04", "", "1.00", "0.001", "99999999999.99" } });
+    for (const QString &file : { big, m_file }) {
+        TElementy elements;
+        TFormWyborBudowy w(elements, { file });
+        TSortGrid &g = w.grid();
+        std::map<int, int> before;
+        for (const int column : { ColIlosc, ColWartosc, ColMinusWartosc })
+            before[column] = g.ColWidthsAbs(column);
+        MaterialBaseLoading loading;
+        loading.quietMs = 60'000;
+        ASSERT_TRUE(w.beginOpening(QRect(0, 0, 900, 600), loading));
+        w.show();
+        const int totals = w.model().totalsRow();
+        for (const int column : { ColIlosc, ColWartosc, ColMinusWartosc }) {
+            const QString text = w.model().cellText(column, totals);
+            // The small file's units differ: its quantity has no total.
+            ASSERT_EQ(text.isEmpty(), file == m_file && column == ColIlosc) << column;
+            QFont font = g.font();
+            font.setBold(w.model().isCellBold(column, totals));
+            const bool cut
+                = FitCellLine(QFontMetrics(font), text, g.ColWidthsAbs(column), taRightJustify).cut;
+            EXPECT_FALSE(cut) << qPrintable(file) << ": " << qPrintable(text) << " in "
+                              << g.ColWidthsAbs(column);
+            if (file == m_file)
+                EXPECT_EQ(g.ColWidthsAbs(column), before[column]) << "a column that fits stays as it was";
+            else
+                EXPECT_GT(g.ColWidthsAbs(column), before[column])
+                    << "the sum did not fit the column as it was: " << qPrintable(text);
+        }
+    }
 }

@@ -87,7 +87,13 @@ TEST_F(AccessibleEvents, shouldReportTheNewCurrentCellAsFocus)
     auto grid = makeTitledGrid(4, 6);
     grid->activateWindow();
     grid->setFocus();
-    QApplication::processEvents();
+    // The X server gives the window the focus when it gets to it: on a busy machine that
+    // takes more than one turn of the event loop.
+    QElapsedTimer waited;
+    waited.start();
+    while (!grid->hasFocus() && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(grid->hasFocus()) << "the grid's window never got the focus";
     seenEvents().clear();
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QApplication::sendEvent(grid.get(), &down);
