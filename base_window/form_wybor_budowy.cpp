@@ -333,6 +333,8 @@ void TFormWyborBudowy::showSummary(bool shown)
     if (shown)
         m_summaries->dropGroupsForMaterialSummary();
     m_model.setSummaryShown(shown);
+    if (shown)
+        widenSummaryColumnsToFit();
     btnZestawienie->setChecked(shown);
     Zestawienie1->setChecked(shown);
     m_views->setCurrentWidget(&shownGrid());
@@ -418,23 +420,36 @@ void TFormWyborBudowy::finishOpening(MaterialBaseLoader *loader)
     m_opened = true;
 }
 
+namespace {
+
+// A base of millions of positions has numbers and sums the design widths were never meant
+// for, and a number that does not fit shows as "###": such a column is made just wide
+// enough for `text`, never narrower than it was left.
+void widenColumnToFit(TSortGrid &grid, int column, const QString &text, bool bold)
+{
+    QFont font = grid.font();
+    font.setBold(bold);
+    const int needed = QFontMetrics(font).horizontalAdvance(text) + 6; // the cell's margins
+    if (grid.ColWidthsAbs(column) < needed)
+        grid.SetColWidthsAbs(column, needed);
+}
+
+} // namespace
+
 void TFormWyborBudowy::widenNumberColumnsToFit()
 {
-    // A base of millions of positions has numbers and sums the design widths were never
-    // meant for, and a number that does not fit shows as "###": such a column is made
-    // just wide enough at the opening, never narrower than it was left.
-    TSortGrid &g = *m_grid;
     const int totals = m_model.totalsRow();
-    auto fit = [&](int column, const QString &text, bool bold) {
-        QFont font = g.font();
-        font.setBold(bold);
-        const int needed = QFontMetrics(font).horizontalAdvance(text) + 6; // the cell's margins
-        if (g.ColWidthsAbs(column) < needed)
-            g.SetColWidthsAbs(column, needed);
-    };
-    fit(ColId, QStringLiteral("%1.").arg(m_elements.Count()), false);
+    widenColumnToFit(*m_grid, ColId, QStringLiteral("%1.").arg(m_elements.Count()), false);
     for (const int column : { ColIlosc, ColWartosc, ColMinusWartosc })
-        fit(column, m_model.cellText(column, totals), m_model.isCellBold(column, totals));
+        widenColumnToFit(
+            *m_grid, column, m_model.cellText(column, totals), m_model.isCellBold(column, totals));
+}
+
+void TFormWyborBudowy::widenSummaryColumnsToFit()
+{
+    const MaterialSummary &summary = m_model.summary();
+    for (const int column : { SumIlosc, SumWartosc, SumPozycji, SumIloscPZ, SumIloscRW, SumIloscZW })
+        widenColumnToFit(summaryGrid(), column, summary.cellText(column, summary.totalsRow()), false);
 }
 
 void TFormWyborBudowy::applyColumnsAndOrder(const WindowLayout &layout)

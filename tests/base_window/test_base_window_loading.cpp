@@ -318,5 +318,22 @@ TEST_F(BaseWindowLoading, theTotalsOfABigBaseFitTheirColumnsAfterTheOpening)
                 EXPECT_GT(g.ColWidthsAbs(column), before[column])
                     << "the sum did not fit the column as it was: " << qPrintable(text);
         }
+
+        // The material summary's totals likewise, when it is shown.
+        TSortGrid &s = w.summaryGrid();
+        const int summaryWidth = s.ColWidthsAbs(SumIloscPZ);
+        w.btnZestawienie->click();
+        ASSERT_TRUE(s.isVisible());
+        const MaterialSummary &summary = w.model().summary();
+        for (const int column : { SumIlosc, SumWartosc, SumPozycji, SumIloscPZ, SumIloscRW, SumIloscZW }) {
+            const QString text = summary.cellText(column, summary.totalsRow());
+            EXPECT_FALSE(
+                FitCellLine(QFontMetrics(s.font()), text, s.ColWidthsAbs(column), taRightJustify).cut)
+                << qPrintable(file) << ": " << qPrintable(text);
+        }
+        if (file == m_file)
+            EXPECT_EQ(s.ColWidthsAbs(SumIloscPZ), summaryWidth);
+        else
+            EXPECT_GT(s.ColWidthsAbs(SumIloscPZ), summaryWidth);
     }
 }
