@@ -59,6 +59,15 @@ protected:
         return path;
     }
 
+    // A tab-separated file whose names are `prefix` and the running number.
+    QString numberedNames(const QString &name, const QByteArray &prefix, int lines)
+    {
+        QByteArray content;
+        for (int lp = 1; lp <= lines; ++lp)
+            content += tabLine(lp, prefix + QByteArray::number(lp), "Most") + "\r\n";
+        return write(name, content);
+    }
+
     // A file of both layouts mixed, with a heading and a skipped line.
     QByteArray mixed(int lines)
     {
@@ -137,12 +146,8 @@ TEST_F(ColumnStore, rowsReadInAnyOrderFromSeveralListsGetTheirOwnLinesTexts)
     // forwards and backwards and from two lists in turn, each from its own file; so too
     // after a list was read again from another file.
     constexpr int kLines = 6000;
-    auto file = [&](const QString &name, const QByteArray &prefix) {
-        QByteArray content;
-        for (int lp = 1; lp <= kLines; ++lp)
-            content += tabLine(lp, prefix + QByteArray::number(lp), "Most") + "\r\n";
-        return write(name, content);
-    };
+    auto file
+        = [&](const QString &name, const QByteArray &prefix) { return numberedNames(name, prefix, kLines); };
     TElementy a;
     TElementy b;
     a.WczytajPlik(file(QStringLiteral("a.rw"), "Cement "));
@@ -316,12 +321,8 @@ TEST_F(ColumnStore, textsReadOnSeveralThreadsFromSeveralListsAreEachRowsOwn)
     // order, while a third list is read again from another file: every text is its own
     // row's, as the made columns have it.
     constexpr int kLines = 6000;
-    auto file = [&](const QString &name, const QByteArray &prefix) {
-        QByteArray content;
-        for (int lp = 1; lp <= kLines; ++lp)
-            content += tabLine(lp, prefix + QByteArray::number(lp), "Most") + "\r\n";
-        return write(name, content);
-    };
+    auto file
+        = [&](const QString &name, const QByteArray &prefix) { return numberedNames(name, prefix, kLines); };
     const QString fileA = file(QStringLiteral("a.rw"), "Cement ");
     const QString fileB = file(QStringLiteral("b.rw"), "Piasek ");
     TElementy a;
