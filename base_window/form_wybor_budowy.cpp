@@ -31,8 +31,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
-#include <QFont>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -419,22 +417,6 @@ void TFormWyborBudowy::finishOpening(MaterialBaseLoader *loader)
     widenNumberColumnsToFit();
     m_opened = true;
 }
-
-namespace {
-
-// A base of millions of positions has numbers and sums the design widths were never meant
-// for, and a number that does not fit shows as "###": such a column is made just wide
-// enough for `text`, never narrower than it was left.
-void widenColumnToFit(TSortGrid &grid, int column, const QString &text, bool bold)
-{
-    QFont font = grid.font();
-    font.setBold(bold);
-    const int needed = QFontMetrics(font).horizontalAdvance(text) + 6; // the cell's margins
-    if (grid.ColWidthsAbs(column) < needed)
-        grid.SetColWidthsAbs(column, needed);
-}
-
-} // namespace
 
 void TFormWyborBudowy::widenNumberColumnsToFit()
 {

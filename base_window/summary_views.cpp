@@ -219,6 +219,8 @@ void SummaryViews::rebuildGroups()
     m_groups.rebuild(m_model.ShownRows(), withOpening ? &opening : nullptr);
     if (m_groups.columnCount() != columnsBefore)
         showGroupColumns();
+    for (int c = 0; c < m_groups.columnCount(); ++c)
+        widenColumnToFit(*m_groupGrid, c, m_groups.cellText(c, m_groups.totalsRow()), true); // bold
     // A new view of the positions: the rows of one group no longer stand for it.
     if (!m_drillRows.empty()) {
         m_drillRows.clear();

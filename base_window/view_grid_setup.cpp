@@ -4,6 +4,9 @@
 #include "base_window/columns.h"
 #include "grid/sort_grid.h"
 
+#include <QFont>
+#include <QFontMetrics>
+
 namespace {
 
 TAlignment gridAlignment(Qt::Alignment a)
@@ -73,4 +76,13 @@ void keepCurrentCellOnData(TSortGrid &g, bool hasDataRow, int totalsRow)
 {
     if (hasDataRow && (g.Row() < 1 || g.Row() > totalsRow - 1))
         g.FocusCell(g.Col(), 1, true);
+}
+
+void widenColumnToFit(TSortGrid &grid, int colAbs, const QString &text, bool bold)
+{
+    QFont font = grid.font();
+    font.setBold(bold);
+    const int needed = QFontMetrics(font).horizontalAdvance(text) + 6; // the cell's margins
+    if (grid.ColWidthsAbs(colAbs) < needed)
+        grid.SetColWidthsAbs(colAbs, needed);
 }

@@ -3,6 +3,7 @@
 #include "base_window/material_base_table.h"
 
 #include <QList>
+#include <QString>
 
 #include <functional>
 
@@ -30,3 +31,8 @@ TableFont fontOf(const TSortGrid &grid);
 // A shorter table can leave the current cell on the totals row; it belongs on a data
 // row while there is one.
 void keepCurrentCellOnData(TSortGrid &g, bool hasDataRow, int totalsRow);
+
+// A base of millions of positions has numbers and sums the design widths were never meant
+// for, and a number that does not fit shows as "###": the column is made just wide enough
+// for `text`, never narrower than it was left.
+void widenColumnToFit(TSortGrid &grid, int colAbs, const QString &text, bool bold = false);

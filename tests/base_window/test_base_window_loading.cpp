@@ -335,5 +335,22 @@ TEST_F(BaseWindowLoading, theTotalsOfABigBaseFitTheirColumnsAfterTheOpening)
             EXPECT_EQ(s.ColWidthsAbs(SumIloscPZ), summaryWidth);
         else
             EXPECT_GT(s.ColWidthsAbs(SumIloscPZ), summaryWidth);
+
+        // And the summary by dimensions, whose totals are bold.
+        w.setGrouping({ SummaryDimension::Kind, std::nullopt });
+        TSortGrid &groups = w.groupGrid();
+        ASSERT_TRUE(groups.isVisible());
+        QFont bold = groups.font();
+        bold.setBold(true);
+        const int totalsRow = groups.RowCount() - 1;
+        bool anyText = false;
+        for (int column = 0; column < groups.ColCount(); ++column) {
+            const QString text = groups.CellsAbs(column, totalsRow);
+            anyText = anyText || text.size() > 12;
+            EXPECT_FALSE(
+                FitCellLine(QFontMetrics(bold), text, groups.ColWidthsAbs(column), taRightJustify).cut)
+                << qPrintable(file) << ": " << qPrintable(text);
+        }
+        EXPECT_EQ(anyText, file != m_file) << "the big file's sums are long";
     }
 }
