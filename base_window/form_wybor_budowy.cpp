@@ -331,8 +331,6 @@ void TFormWyborBudowy::showSummary(bool shown)
     if (shown)
         m_summaries->dropGroupsForMaterialSummary();
     m_model.setSummaryShown(shown);
-    if (shown)
-        widenSummaryColumnsToFit();
     btnZestawienie->setChecked(shown);
     Zestawienie1->setChecked(shown);
     m_views->setCurrentWidget(&shownGrid());
@@ -421,17 +419,9 @@ void TFormWyborBudowy::finishOpening(MaterialBaseLoader *loader)
 void TFormWyborBudowy::widenNumberColumnsToFit()
 {
     const int totals = m_model.totalsRow();
-    widenColumnToFit(*m_grid, ColId, QStringLiteral("%1.").arg(m_elements.Count()), false);
+    widenColumnToFit(*m_grid, ColId, QStringLiteral("%1.").arg(m_elements.Count()));
     for (const int column : { ColIlosc, ColWartosc, ColMinusWartosc })
-        widenColumnToFit(
-            *m_grid, column, m_model.cellText(column, totals), m_model.isCellBold(column, totals));
-}
-
-void TFormWyborBudowy::widenSummaryColumnsToFit()
-{
-    const MaterialSummary &summary = m_model.summary();
-    for (const int column : { SumIlosc, SumWartosc, SumPozycji, SumIloscPZ, SumIloscRW, SumIloscZW })
-        widenColumnToFit(summaryGrid(), column, summary.cellText(column, summary.totalsRow()), false);
+        widenColumnToFit(*m_grid, column, m_model.cellText(column, totals));
 }
 
 void TFormWyborBudowy::applyColumnsAndOrder(const WindowLayout &layout)

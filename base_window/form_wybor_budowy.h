@@ -217,8 +217,6 @@ private:
     void finishOpening(MaterialBaseLoader *loader);
     // Widens the ID column and the totals' columns where the base's numbers would not fit.
     void widenNumberColumnsToFit();
-    // The same for the material summary's totals.
-    void widenSummaryColumnsToFit();
     void loadEnded();
     // The progress instead of the table, and only the close button usable.
     void setLoading(bool loading);

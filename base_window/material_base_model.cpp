@@ -3,7 +3,6 @@
 #include "data/codepage.h"
 #include "data/date_utils.h"
 #include "data/elementy.h"
-#include "data/errors.h"
 #include "data/parallel.h"
 #include "data/text_utils.h"
 

@@ -247,6 +247,8 @@ void SummaryViews::refresh()
         s.SetRowCountEx(summary.rowCount());
         s.SetTopRow(1);
         keepCurrentCellOnData(s, summary.materialCount() > 0, summary.totalsRow());
+        for (const int c : { SumIlosc, SumWartosc, SumPozycji, SumIloscPZ, SumIloscRW, SumIloscZW })
+            widenColumnToFit(s, c, summary.cellText(c, summary.totalsRow()));
         s.SetUpdateState(false);
         s.InvalidateGrid();
     }
