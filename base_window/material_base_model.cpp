@@ -1,5 +1,7 @@
 #include "base_window/material_base_model.h"
 
+#include "base_window/row_totals.h"
+
 #include "data/codepage.h"
 #include "data/date_utils.h"
 #include "data/elementy.h"
@@ -15,14 +17,6 @@
 #include <tuple>
 
 namespace {
-
-// The value when its sign is clear, else +0: exact, and without a branch.
-double positivePart(double value)
-{
-    const auto bits = std::bit_cast<uint64_t>(value);
-    const uint64_t keep = (bits >> 63) - 1; // all ones unless the sign bit is set
-    return std::bit_cast<double>(bits & keep);
-}
 
 QStringList decoded(const QList<QByteArray> &items)
 {
@@ -273,6 +267,9 @@ void MaterialBaseModel::RebuildView(bool reset)
     m_filter.run(args, m_shownRows);
     if (m_rowFilter)
         m_rowFilter(m_shownRows);
+    // Whether the rows share a unit does not depend on their order: asked while they
+    // still ascend, as the filter gives them, their units are read in file order.
+    const bool commonUnit = m_comparer.haveCommonUnit(m_shownRows);
     const ElementColumns &c = m_elements.columns();
     // A column's sort, when one is on, takes the place of the drop-down's order. The
     // filter gives ascending positions: "wg Lp" has nothing to do while the list numbers
@@ -280,53 +277,12 @@ void MaterialBaseModel::RebuildView(bool reset)
     if ((!m_rowOrder || !m_rowOrder(m_shownRows)) && (m_sortOrder != SortOrder::WgLp || !c.numberedInOrder()))
         m_comparer.sort(m_sortOrder, m_shownRows);
 
-    // The totals on this thread while another core looks at the units.
-    double quantityTotal = 0;
-    double plusValueTotal = 0;
-    double minusValueTotal = 0;
-    double netValueTotal = 0;
-    bool commonUnit = false;
-    std::atomic<int> nextTask = 0;
-    runOnThreads(2, [&] {
-        for (int task; (task = nextTask++) < 2;) {
-            if (task == 1) {
-                commonUnit = m_comparer.haveCommonUnit(m_shownRows);
-                continue;
-            }
-            // In row order, one addition after another, as the rows are shown; in locals,
-            // which stores into the columns' doubles could not change under the loop. A
-            // row without price and quantity adds a quantity of zero, which leaves any sum
-            // as it is (the sum starts at +0 and is never -0): so the price column is not
-            // read at all.
-            const int32_t *rows = m_shownRows.begin();
-            const auto n = size_t(m_shownRows.Count());
-            const double *ilosc = c.ilosc.data();
-            const double *wartosc = c.wartosc.data();
-            const uint8_t *isReturn = c.isReturn.data();
-            constexpr size_t kAhead = 16;
-            for (size_t r = 0; r < n; ++r) {
-                if (r + kAhead < n) {
-                    const auto ahead = size_t(rows[r + kAhead] - 1);
-                    __builtin_prefetch(ilosc + ahead);
-                    __builtin_prefetch(wartosc + ahead);
-                }
-                const auto i = size_t(rows[r] - 1);
-                const uint64_t sign = uint64_t(isReturn[i]) << 63;
-                const double quantity = std::bit_cast<double>(std::bit_cast<uint64_t>(ilosc[i]) ^ sign);
-                const double value = std::bit_cast<double>(std::bit_cast<uint64_t>(wartosc[i]) ^ sign);
-                // Each side takes its share without a branch, which the signs of the
-                // values would make unpredictable.
-                quantityTotal += quantity;
-                plusValueTotal += positivePart(value);
-                minusValueTotal += positivePart(-value);
-                netValueTotal += value;
-            }
-        }
-    });
-    m_quantityTotal = quantityTotal;
-    m_plusValueTotal = plusValueTotal;
-    m_minusValueTotal = minusValueTotal;
-    m_netValueTotal = netValueTotal;
+    const RowTotals totals = totalsInRowOrder(m_shownRows.begin(), size_t(m_shownRows.Count()),
+        c.ilosc.data(), c.wartosc.data(), c.isReturn.data());
+    m_quantityTotal = totals.quantity;
+    m_plusValueTotal = totals.plusValue;
+    m_minusValueTotal = totals.minusValue;
+    m_netValueTotal = totals.netValue;
 
     m_commonUnit.clear();
     if (commonUnit) {

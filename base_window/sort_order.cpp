@@ -38,9 +38,10 @@ QString sortOrderCaption(SortOrder order)
 
 namespace {
 
+// Without a branch: the quicksort's partition by blocks counts on it.
 template <typename T> int threeWay(T a, T b)
 {
-    return a < b ? -1 : (b < a ? 1 : 0);
+    return int(b < a) - int(a < b);
 }
 
 int bitsFor(uint64_t maxValue)
@@ -102,8 +103,10 @@ void parallelQuickSort(Slot *items, int32_t l, int32_t r, const Compare &compare
         std::atomic<int> none = 0;
         parallelQuickSort(items, left, right, compare, equalIsTransitive, none);
     };
-    dyn_array::quickSortSteps(items, l, r, compare, sortPart, [&](int32_t left, int32_t right) {
-        if (!equalIsTransitive)
+    dyn_array::quickSortSteps<true>(items, l, r, compare, sortPart, [&](int32_t left, int32_t right) {
+        // A range of mixed rows mostly shows it at its ends or its middle.
+        if (!equalIsTransitive || compare(items[right], items[left]) != 0
+            || compare(items[(left + right) >> 1], items[left]) != 0)
             return false;
         int32_t k = left + 1;
         while (k <= right && compare(items[k], items[left]) == 0)
@@ -116,7 +119,7 @@ void parallelQuickSort(Slot *items, int32_t l, int32_t r, const Compare &compare
 }
 
 template <typename Slot, typename Compare>
-void sortOnAllCores(std::vector<Slot> &items, const Compare &compare, bool equalIsTransitive)
+void sortOnAllCores(ColumnVector<Slot> &items, const Compare &compare, bool equalIsTransitive)
 {
     if (items.empty())
         return;
@@ -156,6 +159,9 @@ template <typename Record> int compareRecords(const Record &a, const Record &b)
     return 0;
 }
 
+// Two keys side by side, compared at once without a branch.
+__extension__ typedef unsigned __int128 Both;
+
 // The same keys packed into two integers, for rows that all have a site or all have
 // none (then the site rule is a plain comparison) and tie-breakers that fit 64 bits.
 struct PackedRecord
@@ -167,9 +173,7 @@ struct PackedRecord
 
 int comparePacked(const PackedRecord &a, const PackedRecord &b)
 {
-    if (a.first != b.first)
-        return a.first < b.first ? -1 : 1;
-    return threeWay(a.ties, b.ties);
+    return threeWay((Both(a.first) << 64) | a.ties, (Both(b.first) << 64) | b.ties);
 }
 
 } // namespace
@@ -395,7 +399,8 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
     // two rows exactly as compareRecords does, so the quicksort decides the same.
     auto sortAs = [&](auto make, auto compare) {
         using Record = decltype(make(SortRecord()));
-        std::vector<Record> records(static_cast<size_t>(n));
+        // Filled on both cores right away: its pages are taken there, not cleared first.
+        ColumnVector<Record> records(static_cast<size_t>(n));
         forRangesInParallel(n, [&](int32_t begin, int32_t end) {
             for (int32_t i = begin; i < end; ++i)
                 records[size_t(i)] = make(record(k, p[i]));
@@ -403,11 +408,11 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
         // Only rows without a site beside rows with one compare equal without being
         // equal to each other (any site equals none).
         sortOnAllCores(records, compare, !(anySite && anyEmptySite));
-        std::vector<int32_t> positions(records.size());
-        for (size_t i = 0; i < records.size(); ++i)
-            positions[i] = records[i].position;
-        rows.SetCount(0);
-        rows.AddValues(positions.data(), int32_t(positions.size()));
+        int32_t *sorted = rows.values();
+        forRangesInParallel(n, [&](int32_t begin, int32_t end) {
+            for (int32_t i = begin; i < end; ++i)
+                sorted[i] = records[size_t(i)].position;
+        });
     };
     if (anySite && anyEmptySite) {
         // An element without a site equals any site: no plain integer order.
@@ -436,7 +441,7 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
                 return Wide { r.first, uint32_t(ties(r)), r.position };
             },
             [](const Wide &a, const Wide &b) {
-                return a.first != b.first ? (a.first < b.first ? -1 : 1) : threeWay(a.ties, b.ties);
+                return threeWay((Both(a.first) << 32) | a.ties, (Both(b.first) << 32) | b.ties);
             });
     } else if (totalBits <= 64) {
         sortAs(

@@ -45,11 +45,89 @@ inline constexpr int32_t kMaxSlots = 134'217'727;
 
 [[noreturn]] void raise(int code);
 
+// One partition of the classic quicksort: from `i` and `j` inwards, the first item not
+// below the pivot and the last not above it change places until the two meet.
+template <typename Slot, typename Compare>
+void partitionSteps(Slot *items, int32_t &i, int32_t &j, const Slot &pivot, Compare &compare)
+{
+    do {
+        while (compare(items[i], pivot) < 0)
+            ++i;
+        while (compare(items[j], pivot) > 0)
+            --j;
+        if (i <= j) {
+            std::swap(items[i], items[j]);
+            ++i;
+            --j;
+        }
+    } while (i <= j);
+}
+
+// The same partition, item for item and swap for swap, for a comparison that depends on
+// nothing but the two items: blocks of items at both ends are compared with the pivot
+// without a branch, the places of those that stop each scan noted, and the k-th noted on
+// the left swapped with the k-th on the right, as the loop above pairs them. Once the
+// unread middle is too short for two blocks, the loop above ends the partition from
+// where the last swap left it. Over many items it spares the mispredicted branch of
+// nearly every comparison.
+template <typename Slot, typename Compare>
+void partitionByBlocks(Slot *items, int32_t &i, int32_t &j, const Slot &pivot, Compare &compare)
+{
+    constexpr int32_t kBlock = 128;
+    uint8_t left[kBlock];
+    uint8_t right[kBlock];
+    int32_t leftCount = 0, leftFirst = 0, leftBlock = 0;
+    int32_t rightCount = 0, rightFirst = 0, rightBlock = 0;
+    // The first item not yet read from each end.
+    int32_t front = i;
+    int32_t back = j;
+    bool swapped = false;
+    while (back - front + 1 >= 2 * kBlock) {
+        if (leftCount == 0) {
+            leftFirst = 0;
+            leftBlock = front;
+            for (int32_t k = 0; k < kBlock; ++k) {
+                left[leftCount] = uint8_t(k);
+                leftCount += compare(items[front + k], pivot) >= 0;
+            }
+            front += kBlock;
+        }
+        if (rightCount == 0) {
+            rightFirst = 0;
+            rightBlock = back;
+            for (int32_t k = 0; k < kBlock; ++k) {
+                right[rightCount] = uint8_t(k);
+                rightCount += compare(items[back - k], pivot) <= 0;
+            }
+            back -= kBlock;
+        }
+        const int32_t pairs = std::min(leftCount, rightCount);
+        for (int32_t k = 0; k < pairs; ++k)
+            std::swap(items[leftBlock + left[leftFirst + k]], items[rightBlock - right[rightFirst + k]]);
+        if (pairs > 0) {
+            // Where the loop above stands after the same swaps.
+            i = leftBlock + left[leftFirst + pairs - 1] + 1;
+            j = rightBlock - right[rightFirst + pairs - 1] - 1;
+            swapped = true;
+        }
+        leftCount -= pairs;
+        leftFirst += pairs;
+        rightCount -= pairs;
+        rightFirst += pairs;
+    }
+    // The items noted but not yet swapped are read again by the loop, as it would have
+    // read them; after a swap the loop goes on only while the two have not met.
+    if (!swapped || i <= j)
+        partitionSteps(items, i, j, pivot, compare);
+}
+
 // The classic in-place quicksort on [l, r], the recursion left to the caller: the left
 // part of each partition goes to `sortLeft(l, j)` and the loop goes on with the right part.
 // Before each partition `arranged(l, r)` may put the range in the order the steps would
-// give it by other means, and say so (the range is then done).
-template <typename Slot, typename Compare, typename SortLeft, typename Arranged>
+// give it by other means, and say so (the range is then done). `ByBlocks` partitions as
+// partitionByBlocks does, for a comparison that depends on nothing but the two items:
+// the same order.
+template <bool ByBlocks = false, typename Slot, typename Compare, typename SortLeft, typename Arranged>
 void quickSortSteps(
     Slot *items, int32_t l, int32_t r, Compare &compare, SortLeft &&sortLeft, Arranged &&arranged)
 {
@@ -60,17 +138,10 @@ void quickSortSteps(
         i = l;
         int32_t j = r;
         const Slot pivot = items[(l + r) >> 1];
-        do {
-            while (compare(items[i], pivot) < 0)
-                ++i;
-            while (compare(items[j], pivot) > 0)
-                --j;
-            if (i <= j) {
-                std::swap(items[i], items[j]);
-                ++i;
-                --j;
-            }
-        } while (i <= j);
+        if constexpr (ByBlocks)
+            partitionByBlocks(items, i, j, pivot, compare);
+        else
+            partitionSteps(items, i, j, pivot, compare);
         if (l < j)
             sortLeft(l, j);
         l = i;
@@ -296,6 +367,8 @@ public:
 
     const int32_t *begin() const { return m_slots.data(); }
     const int32_t *end() const { return m_slots.data() + m_slots.Count(); }
+    // The values in place, for a caller that puts them in another order.
+    int32_t *values() { return m_slots.data(); }
 
 private:
     dyn_array::Slots<int32_t> m_slots;

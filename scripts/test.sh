@@ -37,14 +37,14 @@ sanitized=(test_dyn_array test_text_number_date test_text_dictionary test_column
            test_chart_data test_chart_window
            test_saved_views test_base_window_views
            test_column_sort test_base_window_column_sort
-           test_column_store test_views_read_columns)
+           test_column_store test_views_read_columns test_row_totals)
 cmake --preset asan
 cmake --build --preset asan --target "${sanitized[@]}"
 pattern="^($(IFS='|'; echo "${sanitized[*]}"))\$"
 ctest --preset asan -j2 -R "$pattern"
 
 threaded=(test_parallel_load test_read_progress test_export_reader test_input_file test_elementy test_table_export
-          test_material_base_model test_material_base_loader test_column_store)
+          test_material_base_model test_material_base_loader test_column_store test_row_totals)
 cmake --preset tsan
 cmake --build --preset tsan --target "${threaded[@]}"
 pattern="^($(IFS='|'; echo "${threaded[*]}"))\$"

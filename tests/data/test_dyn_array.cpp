@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -142,6 +144,77 @@ TEST(DynArray, quicksortSortsAndIsNotStable)
         ties.AddValue(v);
     ties.SortWith([](int32_t x, int32_t y) { return x / 10 - y / 10; });
     EXPECT_EQ(values(ties), (std::vector<int32_t> { 13, 14, 12, 10, 11 }));
+}
+
+// The partition by blocks must leave every item where the plain loop leaves it, and stop
+// where it stops: a sort's order of equal items depends on it. Items are a key (compared)
+// and their first place (not compared), over sizes around the blocks' edges and few or
+// many distinct keys; the last comparison makes key 0 equal to every key, so equal is
+// not transitive, as with rows without a site.
+TEST(DynArray, thePartitionByBlocksSwapsAsThePlainLoopDoes)
+{
+    struct Item
+    {
+        int32_t key;
+        int32_t place;
+        bool operator==(const Item &) const = default;
+    };
+    auto byKey = [](const Item &a, const Item &b) { return a.key < b.key ? -1 : (b.key < a.key ? 1 : 0); };
+    auto zeroEqualsAll = [](const Item &a, const Item &b) {
+        if (a.key == 0 || b.key == 0)
+            return 0;
+        return a.key < b.key ? -1 : (b.key < a.key ? 1 : 0);
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245 + 12345, (seed >> 16) & 0x7fff; };
+    int partitionsChecked = 0;
+    for (const int32_t size : { 2, 255, 256, 257, 511, 512, 700, 4096, 20000 }) {
+        for (const int32_t distinct : { 1, 2, 3, 50, 1 << 14 }) {
+            for (int comparison = 0; comparison < 2; ++comparison) {
+                std::vector<Item> items(static_cast<size_t>(size));
+                for (int32_t k = 0; k < size; ++k)
+                    items[size_t(k)] = { int32_t(next()) % distinct, k };
+                // Every pivot the sort would take on this range, as well as a few at random.
+                for (int round = 0; round < 4; ++round) {
+                    const int32_t l = round == 0 ? 0 : int32_t(next()) % (size / 2 + 1);
+                    const int32_t r = round == 0 ? size - 1 : size - 1 - int32_t(next()) % (size / 2 + 1);
+                    if (l >= r)
+                        continue;
+                    const Item pivot = items[size_t((l + r) >> 1)];
+                    std::vector<Item> plain = items;
+                    std::vector<Item> blocks = items;
+                    int32_t i1 = l, j1 = r, i2 = l, j2 = r;
+                    if (comparison == 0) {
+                        dyn_array::partitionSteps(plain.data(), i1, j1, pivot, byKey);
+                        dyn_array::partitionByBlocks(blocks.data(), i2, j2, pivot, byKey);
+                    } else {
+                        dyn_array::partitionSteps(plain.data(), i1, j1, pivot, zeroEqualsAll);
+                        dyn_array::partitionByBlocks(blocks.data(), i2, j2, pivot, zeroEqualsAll);
+                    }
+                    ASSERT_EQ(blocks, plain) << size << " " << distinct << " " << comparison;
+                    ASSERT_EQ(std::pair(i2, j2), std::pair(i1, j1)) << size << " " << distinct;
+                    ++partitionsChecked;
+                }
+                // The whole sort.
+                std::vector<Item> plain = items;
+                std::vector<Item> blocks = items;
+                auto sortBy = [&](auto byBlocks, std::vector<Item> &v) {
+                    auto step = [&](auto &self, int32_t l, int32_t r) -> void {
+                        dyn_array::quickSortSteps<decltype(byBlocks)::value>(
+                            v.data(), l, r, byKey, [&](int32_t a, int32_t b) { self(self, a, b); },
+                            [](int32_t, int32_t) { return false; });
+                    };
+                    step(step, 0, size - 1);
+                };
+                sortBy(std::false_type(), plain);
+                sortBy(std::true_type(), blocks);
+                ASSERT_EQ(blocks, plain) << size << " " << distinct;
+                ASSERT_TRUE(std::is_sorted(blocks.begin(), blocks.end(),
+                    [](const Item &a, const Item &b) { return a.key < b.key; }));
+            }
+        }
+    }
+    EXPECT_GT(partitionsChecked, 300);
 }
 
 TEST(DynArray, sortInsideAComparisonKeepsTheOuterComparison)
