@@ -392,8 +392,8 @@ void TFormWyborBudowy::finishOpening(MaterialBaseLoader *loader)
         const QSignalBlocker blocker(ListaKodow);
         ListaKodow->clear();
         ListaKodow->addItems(m_model.siteItems());
-        m_model.selectInitialSite();
-        ListaKodow->setCurrentRow(m_model.selectedSite());
+        // The click below builds the first view: once, with the remembered order.
+        ListaKodow->setCurrentRow(m_model.initialSiteIndex());
     }
     if (m_rememberedLayout)
         applyColumnsAndOrder(*m_rememberedLayout);

@@ -160,7 +160,13 @@ QString MaterialBaseModel::shownSiteName() const
 
 void MaterialBaseModel::selectInitialSite()
 {
-    ListaKodowClick(m_siteItems.size() > 2 ? 0 : 1);
+    ListaKodowClick(initialSiteIndex());
+}
+
+int MaterialBaseModel::initialSiteIndex() const
+{
+    // "<wszystkie>" among several sites; the one site, which the list keeps, otherwise.
+    return m_siteItems.size() > 2 ? 0 : m_siteItems.size() > 1 ? 1 : -1;
 }
 
 void MaterialBaseModel::ListaKodowClick(int index)

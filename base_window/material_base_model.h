@@ -66,6 +66,8 @@ public:
     QString shownSiteName() const;
     // Picks the opening selection and runs the site click processing.
     void selectInitialSite();
+    // The list row selectInitialSite picks, for a caller that runs the click itself.
+    int initialSiteIndex() const;
     // ListaKodowClick: the list rule for two items or fewer, then a rebuild with reset.
     void ListaKodowClick(int index);
 
