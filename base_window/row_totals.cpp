@@ -98,8 +98,8 @@ void waitAMoment()
 
 } // namespace
 
-RowTotals totalsInRowOrder(
-    const int32_t *positions, size_t count, const double *ilosc, const double *wartosc, const uint8_t *isReturn)
+RowTotals totalsInRowOrder(const int32_t *positions, size_t count, const double *ilosc, const double *wartosc,
+    const uint8_t *isReturn)
 {
     const Columns columns { ilosc, wartosc, isReturn };
     Adder adder;
@@ -115,7 +115,13 @@ RowTotals totalsInRowOrder(
         return { adder.quantity, adder.plusValue, adder.minusValue, adder.netValue };
     }
 
-    enum : uint8_t { Open, Fetching, Fetched, TakenByAdder };
+    enum : uint8_t
+    {
+        Open,
+        Fetching,
+        Fetched,
+        TakenByAdder
+    };
     const auto state = std::make_unique<std::atomic<uint8_t>[]>(chunks);
     const auto ring = std::make_unique<SignedNumbers[]>(kRing * kChunk);
     std::atomic<size_t> oddChunksDone = 0; // by the adding thread, in order

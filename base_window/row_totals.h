@@ -18,5 +18,5 @@ struct RowTotals
 // value's positive and negative parts. The rows' numbers are fetched on both cores while
 // one thread adds them in order: over millions of rows in a sorted order the adding is
 // bound by fetching each row's numbers from memory.
-RowTotals totalsInRowOrder(
-    const int32_t *positions, std::size_t count, const double *ilosc, const double *wartosc, const uint8_t *isReturn);
+RowTotals totalsInRowOrder(const int32_t *positions, std::size_t count, const double *ilosc,
+    const double *wartosc, const uint8_t *isReturn);

@@ -74,8 +74,8 @@ TEST(RowTotals, everySumIsThatOfOneLoopInRowOrder)
             ASSERT_NE(bits(plainLoop(reversed, c).quantity), bits(expected.quantity)) << count;
         }
         for (int round = 0; round < 3; ++round) {
-            const RowTotals got
-                = totalsInRowOrder(rows.data(), rows.size(), c.ilosc.data(), c.wartosc.data(), c.isReturn.data());
+            const RowTotals got = totalsInRowOrder(
+                rows.data(), rows.size(), c.ilosc.data(), c.wartosc.data(), c.isReturn.data());
             EXPECT_EQ(bits(got.quantity), bits(expected.quantity)) << count;
             EXPECT_EQ(bits(got.plusValue), bits(expected.plusValue)) << count;
             EXPECT_EQ(bits(got.minusValue), bits(expected.minusValue)) << count;
