@@ -114,10 +114,14 @@ struct OpenModel
 
 // One keystroke in "ze słowem:": the filter, the sort, the totals and the texts of a
 // 40-row screen. Arg 1: 0 the first letter ("c"), 1 a letter more ("ce" to "cem"),
-// 2 Backspace ("cem" to "ce").
+// 2 Backspace ("cem" to "ce"). Arg 2: 1 once the columns and ranks made after opening
+// are ready, 0 from right after opening, while they are made on the other core (at
+// 10 M positions that takes seconds and most of the keystrokes measured).
 void BM_WordFilterKeystroke(benchmark::State &state)
 {
     OpenModel open(int(state.range(0)));
+    if (state.range(2) == 1)
+        open.model.finishPreparation();
     const int kind = int(state.range(1));
     const QString before = kind == 0 ? QString() : kind == 1 ? QStringLiteral("ce") : QStringLiteral("cem");
     const QString after = kind == 0 ? QStringLiteral("c")
@@ -227,8 +231,8 @@ BENCHMARK(BM_MemoryAfterLoad)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WordFilterKeystroke)
-    ->ArgsProduct({ { 100'000, 1'000'000, 10'000'000 }, { 0, 1, 2 } })
-    ->ArgNames({ "positions", "kind" })
+    ->ArgsProduct({ { 100'000, 1'000'000, 10'000'000 }, { 0, 1, 2 }, { 0, 1 } })
+    ->ArgNames({ "positions", "kind", "ready" })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByName)
     ->ArgsProduct({ { 100'000, 1'000'000, 10'000'000 }, { 1, 0 } })
