@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -127,6 +128,21 @@ double ParseDate(QByteArrayView text)
     // passing every date filter); such a date is read as none, so that the caption and
     // the sort treat it the same way.
     return std::max(0.0, DateFromQDate(QDate(year, month, day)));
+}
+
+double DateMemo::parse(QByteArrayView text)
+{
+    if (text.size() != 10)
+        return ParseDate(text);
+    uint64_t head;
+    uint16_t tail;
+    std::memcpy(&head, text.data(), sizeof head);
+    std::memcpy(&tail, text.data() + 8, sizeof tail);
+    const uint64_t mixed = (head ^ (uint64_t(tail) << 48) ^ (head >> 29)) * 0x9E3779B97F4A7C15ULL;
+    Slot &slot = m_slots[size_t(mixed >> 54)];
+    if (slot.head != head || slot.tail != tail)
+        slot = { head, tail, ParseDate(text) };
+    return slot.value;
 }
 
 void appendDateText(std::string &out, double value)

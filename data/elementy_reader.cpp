@@ -59,10 +59,10 @@ QByteArrayView columns(QByteArrayView line, qsizetype from, qsizetype to)
     return line.sliced(from - 1, qMin(to, line.size()) - from + 1);
 }
 
-double readDate(QByteArrayView text, bool trimmed)
+double readDate(QByteArrayView text, bool trimmed, DateMemo *memo)
 {
     const QByteArrayView t = trimmed ? TrimView(text) : text;
-    return t.isEmpty() ? 0.0 : ParseDate(t);
+    return t.isEmpty() ? 0.0 : memo ? memo->parse(t) : ParseDate(t);
 }
 
 bool isTabLine(QByteArrayView line)
@@ -166,26 +166,26 @@ QByteArrayView lineText(QByteArrayView line, bool tab, TextField field, bool par
     return tabText(fields, field);
 }
 
-void parseFixed(QByteArrayView line, LineNumbers &out)
+void parseFixed(QByteArrayView line, LineNumbers &out, DateMemo *dates = nullptr)
 {
     out.isReturn = TElement::isReturnKind(columns(line, 18, 20));
-    out.dataDokumentu = readDate(columns(line, 34, 43), true);
+    out.dataDokumentu = readDate(columns(line, 34, 43), true, dates);
     if (!readNumber(columns(line, 112, 121), out.cena, out)
         || !readNumber(columns(line, 123, 133), out.ilosc, out)
         || !readNumber(columns(line, 135, 148), out.wartosc, out))
         return;
-    out.dataDokZewn = readDate(columns(line, 197, 206), true);
+    out.dataDokZewn = readDate(columns(line, 197, 206), true, dates);
 }
 
 // Nothing after the 17th field is a number or a date.
-void parseTab(const TTabString &fields, LineNumbers &out)
+void parseTab(const TTabString &fields, LineNumbers &out, DateMemo *dates = nullptr)
 {
     out.isReturn = TElement::isReturnKind(fields.Pole(3));
-    out.dataDokumentu = readDate(fields.Pole(6), false);
+    out.dataDokumentu = readDate(fields.Pole(6), false, dates);
     if (!readNumber(fields.Pole(12), out.cena, out) || !readNumber(fields.Pole(13), out.ilosc, out)
         || !readNumber(fields.Pole(14), out.wartosc, out))
         return;
-    out.dataDokZewn = readDate(fields.Pole(17), false);
+    out.dataDokZewn = readDate(fields.Pole(17), false, dates);
 }
 
 void parseNumbers(QByteArrayView line, bool tab, LineNumbers &out)
@@ -551,6 +551,7 @@ struct ExportFileReader::Worker
     std::array<TextDictionary, kTextFieldCount> dictionaries; // by place in the fields asked for
     PartLines scratch; // the part being read; its pages stay mapped from part to part
     PartArena arena;
+    DateMemo dates;
 };
 
 void ExportFileReader::PartLines::packFrom(PartLines &read, size_t fields, PartArena &arena)
@@ -633,9 +634,9 @@ void ExportFileReader::readPart(
             numbers = LineNumbers();
             const TTabString split(tab ? line : QByteArrayView(), tab ? splitFields : 0);
             if (tab)
-                parseTab(split, numbers);
+                parseTab(split, numbers, &worker.dates);
             else
-                parseFixed(line, numbers);
+                parseFixed(line, numbers, &worker.dates);
             out.dataDokumentu[i] = numbers.dataDokumentu;
             out.dataDokZewn[i] = numbers.dataDokZewn;
             out.cena[i] = numbers.cena;

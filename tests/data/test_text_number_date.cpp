@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -268,6 +270,41 @@ TEST(Dates, theQuickReadingOfDatesCountsDaysAsTheCalendarDoes)
         EXPECT_EQ(ParseDate(QByteArrayView(impossible)), 0) << impossible;
     EXPECT_EQ(ParseDate("2000-02-29"), DateFromQDate(QDate(2000, 2, 29)));
     EXPECT_EQ(ParseDate("2003- 5-07"), DateFromQDate(QDate(2003, 5, 7))) << "blanks before a part, as before";
+}
+
+// The memo answers what ParseDate answers, for a text read before and for one that
+// shares its slot with another: every day of two centuries (far more than it keeps),
+// twice over in an order that mixes them, impossible dates, other separators and texts
+// not ten characters long.
+TEST(Dates, theMemoOfDatesAnswersAsParseDate)
+{
+    std::vector<QByteArray> texts;
+    for (QDate d(1900, 1, 1); d.year() < 2100; d = d.addDays(1))
+        texts.push_back(d.toString(u"yyyy-MM-dd").toLatin1());
+    for (const char *other : { "2003-02-29", "2003-13-01", "2003- 5-07", "2003/05/07", "2003.05.07",
+             "abcdefghij", "2003-05-7", "2003-05-077", "", "1899-12-30", "0000-01-01" })
+        texts.push_back(other);
+    DateMemo memo;
+    // Day after day; then texts that differ only in their last two characters, most of
+    // them no date, so that many share the memo's places with a date.
+    for (const QByteArray &text : texts)
+        ASSERT_EQ(memo.parse(text), ParseDate(text)) << text.constData();
+    for (char first = ' '; first <= '~'; ++first) {
+        for (char second = ' '; second <= '~'; ++second) {
+            const QByteArray text = QByteArray("2003-05-") + first + second;
+            ASSERT_EQ(memo.parse(text), ParseDate(text)) << text.constData();
+        }
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (size_t k = 0; k < texts.size(); ++k) {
+            // Each text, then one far from it, then the first again.
+            const QByteArray &text = texts[(k * 7919) % texts.size()];
+            ASSERT_EQ(memo.parse(text), ParseDate(text)) << text.constData();
+            const QByteArray &far = texts[(k * 7919 + texts.size() / 2) % texts.size()];
+            ASSERT_EQ(memo.parse(far), ParseDate(far)) << far.constData();
+            ASSERT_EQ(memo.parse(text), ParseDate(text)) << text.constData();
+        }
+    }
 }
 
 TEST(ParseFloatDot, theQuickReadingGivesTheCorrectlyRoundedValue)
