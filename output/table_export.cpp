@@ -189,13 +189,25 @@ private:
                 out.append(m_separator);
             const size_t start = out.size();
             m_table.appendCellUtf8(c, row, out);
-            if (out.find(m_separator, start) == std::string::npos
-                && out.find_first_of("\"\r\n", start) == std::string::npos)
+            if (!needsQuotes(std::string_view(out).substr(start)))
                 continue;
             SpreadsheetText::replaceAll(out, start, "\"", "\"\"");
             out.insert(start, 1, '"');
             out.push_back('"');
         }
+    }
+
+    // Whether a delimited cell holds the separator, a quote or a line break. One pass
+    // over the bytes for the usual one-byte separator: a search per character would
+    // cost more than the cell.
+    bool needsQuotes(std::string_view cell) const
+    {
+        if (m_separator.size() != 1)
+            return cell.find(m_separator) != std::string_view::npos
+                || cell.find_first_of("\"\r\n") != std::string_view::npos;
+        const char separator = m_separator[0];
+        return std::any_of(cell.begin(), cell.end(),
+            [separator](char c) { return c == separator || c == '"' || c == '\r' || c == '\n'; });
     }
 
     const TableSource &m_table;

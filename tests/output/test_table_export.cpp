@@ -126,11 +126,11 @@ TEST(TableExport, delimitedTextQuotesCellsHoldingTheSeparatorAQuoteOrALineBreak)
         { 40, 80 });
     struct Case
     {
-        char separator;
+        char16_t separator;
         const char *expected;
     };
     // Any other cell goes out byte for byte as it is, formula-like texts too: this is
-    // plain delimited text.
+    // plain delimited text. A separator of two bytes in UTF-8 is looked for as a whole.
     const Case cases[] = {
         { ',',
             "Cena,Nazwa\r\n\"12,50\",\"Klej \"\"Atlas\"\"; 5 kg\"\r\n7,ze\tznakiem\r\n"
@@ -141,9 +141,12 @@ TEST(TableExport, delimitedTextQuotesCellsHoldingTheSeparatorAQuoteOrALineBreak)
         { '\t',
             "Cena\tNazwa\r\n12,50\t\"Klej \"\"Atlas\"\"; 5 kg\"\r\n7\t\"ze\tznakiem\"\r\n"
             "\"\"\"Tytan\"\" klej\"\t\"dwie\r\nlinie\"\r\n=1+1\t\"sam\nLF\"\r\n" },
+        { u'\u00a7',
+            "Cena\u00a7Nazwa\r\n12,50\u00a7\"Klej \"\"Atlas\"\"; 5 kg\"\r\n7\u00a7ze\tznakiem\r\n"
+            "\"\"\"Tytan\"\" klej\"\u00a7\"dwie\r\nlinie\"\r\n=1+1\u00a7\"sam\nLF\"\r\n" },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(exported(table, 2, true, QLatin1Char(c.separator)), QString::fromUtf8(c.expected))
+        EXPECT_EQ(exported(table, 2, true, QChar(c.separator)), QString::fromUtf8(c.expected))
             << "separator " << int(c.separator);
 }
 
