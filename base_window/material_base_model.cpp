@@ -5,15 +5,11 @@
 #include "data/codepage.h"
 #include "data/date_utils.h"
 #include "data/elementy.h"
-#include "data/parallel.h"
 #include "data/text_utils.h"
 
 #include <algorithm>
-#include <atomic>
-#include <bit>
 #include <charconv>
 #include <cstdint>
-#include <system_error>
 #include <tuple>
 
 namespace {
