@@ -87,14 +87,25 @@ void fetchRows(SignedNumbers *out, const Columns &columns, const int32_t *rows, 
     }
 }
 
-void waitAMoment()
+// A wait for the other thread: a few turns on the spot, then the core is given up, as
+// the thread waited for may be waiting for this very core (another program busy).
+class Waiting final
 {
+public:
+    void once()
+    {
 #if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
+        if (++m_turns < 64) {
+            __builtin_ia32_pause();
+            return;
+        }
 #endif
-}
+        std::this_thread::yield();
+    }
+
+private:
+    int m_turns = 0;
+};
 
 } // namespace
 
@@ -140,8 +151,9 @@ RowTotals totalsInRowOrder(const int32_t *positions, size_t count, const double 
                 if (chunk % 2 == 0 || state[chunk].compare_exchange_strong(open, TakenByAdder)) {
                     addRows(adder, columns, rows, n);
                 } else {
+                    Waiting waiting;
                     while (state[chunk].load(std::memory_order_acquire) != Fetched)
-                        waitAMoment();
+                        waiting.once();
                     const SignedNumbers *fetched = slotOf(chunk);
                     for (size_t r = 0; r < n; ++r)
                         adder.add(fetched[r]);
@@ -154,10 +166,11 @@ RowTotals totalsInRowOrder(const int32_t *positions, size_t count, const double 
         for (size_t chunk = 1; chunk < chunks; chunk += 2) {
             // The ring's place for this chunk is free once the adding thread is done
             // with the chunk kRing odd chunks before.
+            Waiting waiting;
             while (chunk / 2 >= oddChunksDone.load(std::memory_order_acquire) + kRing) {
                 if (state[chunk].load(std::memory_order_relaxed) != Open)
                     break;
-                waitAMoment();
+                waiting.once();
             }
             uint8_t open = Open;
             if (!state[chunk].compare_exchange_strong(open, Fetching))
