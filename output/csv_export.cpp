@@ -13,7 +13,7 @@ namespace {
 
 // Spreadsheets split a line at any of these when the reader ticks them as separators
 // (Calc offers tab, comma and semicolon together); a field holding one is quoted.
-constexpr std::string_view kQuotedWhenHeld = ";,\"\r\n\t";
+constexpr SpreadsheetText::QuotingBytes kQuotedWhenHeld(";,\"\r\n\t");
 
 void appendField(std::string &out, const CellValue &cell, QChar decimalPoint)
 {
@@ -22,7 +22,7 @@ void appendField(std::string &out, const CellValue &cell, QChar decimalPoint)
         : cell.text.toUtf8();
     const size_t start = out.size();
     out.append(shown.constData(), size_t(shown.size()));
-    bool quoted = out.find_first_of(kQuotedWhenHeld, start) != std::string::npos;
+    bool quoted = kQuotedWhenHeld.inside(std::string_view(out).substr(start));
     if (cell.kind == CellValue::Kind::Text) {
         SpreadsheetText::escapeControls(out, start);
         if (SpreadsheetText::startsLikeFormula(std::string_view(out).substr(start))) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,30 @@ bool startsLikeFormula(std::string_view utf8);
 // U+2421), C1 characters by U+FFFD. Nothing a reader takes as markup is left raw, and
 // the place of each character stays visible.
 void escapeControls(std::string &out, size_t from = 0);
+
+// A set of bytes that quote a cell when it holds one, made once: a cell is then read in
+// one pass (std::string's find_first_of searches the set once per character, which
+// costs more than the cell).
+class QuotingBytes final
+{
+public:
+    constexpr explicit QuotingBytes(std::string_view bytes)
+    {
+        for (const char c : bytes)
+            m_held[static_cast<unsigned char>(c)] = true;
+    }
+    bool inside(std::string_view text) const
+    {
+        for (const char c : text) {
+            if (m_held[static_cast<unsigned char>(c)])
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::array<bool, 256> m_held {};
+};
 
 // Replaces every `from` in out[start..] by `to`.
 void replaceAll(std::string &out, size_t start, std::string_view from, std::string_view to);

@@ -81,6 +81,8 @@ public:
     {
         const QByteArray sep = QString(separator).toUtf8();
         m_separator.assign(sep.constData(), size_t(sep.size()));
+        if (m_separator.size() == 1)
+            m_quoting = SpreadsheetText::QuotingBytes(m_separator + "\"\r\n");
     }
 
     // Row `row` (0 = titles) with its line end.
@@ -197,17 +199,11 @@ private:
         }
     }
 
-    // Whether a delimited cell holds the separator, a quote or a line break. One pass
-    // over the bytes for the usual one-byte separator: a search per character would
-    // cost more than the cell.
+    // Whether a delimited cell holds the separator, a quote or a line break.
     bool needsQuotes(std::string_view cell) const
     {
-        if (m_separator.size() != 1)
-            return cell.find(m_separator) != std::string_view::npos
-                || cell.find_first_of("\"\r\n") != std::string_view::npos;
-        const char separator = m_separator[0];
-        return std::any_of(cell.begin(), cell.end(),
-            [separator](char c) { return c == separator || c == '"' || c == '\r' || c == '\n'; });
+        return m_quoting.inside(cell)
+            || (m_separator.size() > 1 && cell.find(m_separator) != std::string_view::npos);
     }
 
     const TableSource &m_table;
@@ -215,6 +211,8 @@ private:
     int m_columns;
     bool m_withTitles;
     std::string m_separator;
+    // A quote, CR, LF and a one-byte separator (a longer one is looked for as a whole).
+    SpreadsheetText::QuotingBytes m_quoting { "\"\r\n" };
 };
 
 std::string htmlHead(const QString &fileName)
