@@ -6,6 +6,7 @@
 #include "data/elementy.h"
 #include "data/errors.h"
 #include "data/input_file.h"
+#include "data/line_fields.h"
 #include "data/number_format.h"
 #include "data/parallel.h"
 #include "data/read_progress.h"
@@ -35,7 +36,7 @@
 namespace {
 
 // Fields of a tab-separated line.
-constexpr int kTabFieldCount = 19;
+constexpr int kTabFieldCount = LineFields::kMaxFields;
 
 // What loading reads of a line: its numbers and dates. A field that is not a number ends
 // the reading: the fields before it are kept, as the format's rules ask, and `error`
@@ -147,7 +148,7 @@ QByteArrayView fixedText(QByteArrayView line, TextField field)
     return column.trimmed ? TrimView(raw) : raw;
 }
 
-QByteArrayView tabText(const TTabString &fields, TextField field)
+template <typename Fields> QByteArrayView tabText(const Fields &fields, TextField field)
 {
     const auto [index, trimmed] = kTabTexts[size_t(field)];
     return trimmed ? TrimView(fields.Pole(index)) : fields.Pole(index);
@@ -178,7 +179,7 @@ void parseFixed(QByteArrayView line, LineNumbers &out, DateMemo *dates = nullptr
 }
 
 // Nothing after the 17th field is a number or a date.
-void parseTab(const TTabString &fields, LineNumbers &out, DateMemo *dates = nullptr)
+template <typename Fields> void parseTab(const Fields &fields, LineNumbers &out, DateMemo *dates = nullptr)
 {
     out.isReturn = TElement::isReturnKind(fields.Pole(3));
     out.dataDokumentu = readDate(fields.Pole(6), false, dates);
@@ -401,7 +402,6 @@ private:
     const QString &m_fileName;
     ReadOptions m_options;
     std::vector<TextField> m_fields; // the texts read with the numbers
-    bool m_splitAll = false; // a tab line is split up to its last field (for the site)
 };
 
 // The numbered lines of one part, in file order, and what was read of each: where it
@@ -552,6 +552,7 @@ struct ExportFileReader::Worker
     PartLines scratch; // the part being read; its pages stay mapped from part to part
     PartArena arena;
     DateMemo dates;
+    LineFields fields;
 };
 
 void ExportFileReader::PartLines::packFrom(PartLines &read, size_t fields, PartArena &arena)
@@ -606,33 +607,33 @@ void ExportFileReader::readPart(
         ++p;
     }
     LineNumbers numbers;
-    const int splitFields = m_splitAll ? kTabFieldCount : 17;
+    LineFields &split = worker.fields;
     while (p < until) {
         // The whole line and the byte after its end.
         qint64 eol = 0;
-        bool tab = false;
         for (;;) {
             const char *start = bytes.at(p);
             const char *end = bytes.at(std::min(bytes.available(), size));
-            const char *stop = lineEnd(start, end, tab);
+            const char *stop = split.split(start, end);
             eol = p + (stop - start);
             if (stop < end || eol >= size)
                 break;
             bytes.cover(bytes.available() + 1);
         }
         bytes.cover(std::min(size, eol + 2));
-        const QByteArrayView line(bytes.at(p), eol - p);
+        split.moveTo(bytes.at(p)); // the buffer may have grown
+        const QByteArrayView line = split.line();
+        const bool tab = split.hasTab();
         ++out.lines;
         // Only a line with a number can be taken; whether it is, the pass in file order
         // decides. Its numbers are read now, while the line is at hand.
-        if (const int32_t number = runningNumber(line, tab); number > 0) {
+        if (const int32_t number = runningNumber(tab ? split.Pole(1) : line, tab); number > 0) {
             if (out.count == out.capacity())
                 out.reserve(out.capacity() * 2, fieldCount);
             const size_t i = out.count++;
             out.offsets[i] = p | (tab ? kTabLineBit : 0);
             out.numbers[i] = number;
             numbers = LineNumbers();
-            const TTabString split(tab ? line : QByteArrayView(), tab ? splitFields : 0);
             if (tab)
                 parseTab(split, numbers, &worker.dates);
             else
@@ -686,8 +687,6 @@ void ExportFileReader::read(bool append)
             && std::find(m_fields.begin(), m_fields.end(), f) == m_fields.end())
             m_fields.push_back(f);
     }
-    m_splitAll = std::any_of(
-        m_fields.begin(), m_fields.end(), [](TextField f) { return kTabTexts[size_t(f)].first > 17; });
 
     // Every part read once, on all cores.
     std::vector<PartLines> results(static_cast<size_t>(parts));
@@ -972,6 +971,7 @@ void TElementy::makeColumnsLockedOrThrow(const std::vector<TextField> &fields) c
         const int w = nextWorker++;
         Worker &worker = *workers[size_t(w)];
         LineBytes bytes;
+        LineFields split;
         for (size_t c; (c = next++) < chunks.size();) {
             Chunk &chunk = chunks[c];
             chunk.worker = w;
@@ -982,14 +982,13 @@ void TElementy::makeColumnsLockedOrThrow(const std::vector<TextField> &fields) c
                 const int64_t at = m_lineAt[size_t(row)];
                 const bool tab = (at & kTabLineBit) != 0;
                 const char *start = span.data() + ((at & ~kTabLineBit) - first);
-                bool anyTab = false;
-                const char *stop = lineEnd(start, span.data() + span.size(), anyTab);
-                const QByteArrayView line(start, stop - start);
+                split.split(start, span.data() + span.size());
+                const QByteArrayView line = split.line();
                 // The line must still be the one read: its layout and its number.
-                if (anyTab != tab || runningNumber(line, tab) != row - s.firstRow + 1)
+                if (split.hasTab() != tab
+                    || runningNumber(tab ? split.Pole(1) : line, tab) != row - s.firstRow + 1)
                     fileChanged(s.fileName);
                 const bool partial = row == s.partialRow;
-                const TTabString split(tab ? line : QByteArrayView(), tab ? kTabFieldCount : 0);
                 for (const TextField f : fields) {
                     if (row < made[size_t(f)])
                         continue;

@@ -24,7 +24,7 @@ cmake --build --preset ci
 # packaging test that finds them missing fails here instead of skipping.
 MB_REQUIRE_X11_TESTS=1 MB_REQUIRE_TOOLS=1 ctest --preset ci -j2
 
-sanitized=(test_dyn_array test_text_number_date test_text_dictionary test_column_text_cache test_elementy
+sanitized=(test_dyn_array test_text_number_date test_line_fields test_text_dictionary test_column_text_cache test_elementy
            test_export_reader test_input_file test_parallel_load test_read_progress test_material_base_model
            test_material_base_loader test_table_export test_material_base_window test_base_window_loading
            test_filter_panel test_base_window_input test_hint_timing test_help
