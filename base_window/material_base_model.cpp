@@ -61,9 +61,17 @@ void MaterialBaseModel::setSummaryShown(bool shown)
 void MaterialBaseModel::startPreparation()
 {
     finishPreparation();
+    m_signedNumbers.ready = false;
+    m_signedNumbers.numbers = {};
+    m_signedNumbers.generation = m_elements.generation();
     // Only reads the elements, which nobody changes before finishPreparation().
     m_preparation = std::thread([this] {
         try {
+            // The totals of a sorted view read each row's numbers from one place.
+            const ElementColumns &c = m_elements.columns();
+            m_signedNumbers.numbers
+                = signedNumbersOf(c.ilosc.data(), c.wartosc.data(), c.isReturn.data(), size_t(c.count));
+            m_signedNumbers.ready.store(true, std::memory_order_release);
             // Every text column the sorts and filters read, in one reading of the files.
             m_elements.makeTextColumns({ TextField::Nazwa, TextField::Indeks, TextField::Dokument,
                 TextField::NrDokumentu, TextField::PozycjaDokumentu, TextField::DostawcaOdbiorca,
@@ -113,6 +121,8 @@ void MaterialBaseModel::adopt(TElementy &read)
 
 void MaterialBaseModel::elementsChanged()
 {
+    m_signedNumbers.ready = false;
+    m_signedNumbers.numbers = {};
     m_comparer.invalidate();
     m_filter.reset();
     std::tie(m_dataMin, m_dataMaks) = m_elements.DataMinMaks();
@@ -279,8 +289,12 @@ void MaterialBaseModel::RebuildView(bool reset)
     if ((!m_rowOrder || !m_rowOrder(m_shownRows)) && (m_sortOrder != SortOrder::WgLp || !c.numberedInOrder()))
         m_comparer.sort(m_sortOrder, m_shownRows);
 
-    const RowTotals totals = totalsInRowOrder(m_shownRows.begin(), size_t(m_shownRows.Count()),
-        c.ilosc.data(), c.wartosc.data(), c.isReturn.data());
+    const bool prepared = m_signedNumbers.ready.load(std::memory_order_acquire)
+        && m_signedNumbers.generation == m_elements.generation();
+    const RowTotals totals = prepared
+        ? totalsInRowOrder(m_shownRows.begin(), size_t(m_shownRows.Count()), m_signedNumbers.numbers.data())
+        : totalsInRowOrder(m_shownRows.begin(), size_t(m_shownRows.Count()), c.ilosc.data(), c.wartosc.data(),
+              c.isReturn.data());
     m_quantityTotal = totals.quantity;
     m_plusValueTotal = totals.plusValue;
     m_minusValueTotal = totals.minusValue;

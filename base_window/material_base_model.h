@@ -3,6 +3,7 @@
 #include "base_window/columns.h"
 #include "base_window/filter_panel.h"
 #include "base_window/material_summary.h"
+#include "base_window/row_totals.h"
 #include "base_window/sort_order.h"
 #include "data/dyn_array.h"
 #include "data/element_filter.h"
@@ -16,6 +17,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -200,6 +202,13 @@ private:
     RowComparer m_comparer;
     ElementFilter m_filter;
     std::thread m_preparation;
+    // Made by the preparation for the elements of one generation; read once `ready`.
+    struct PreparedNumbers
+    {
+        ColumnVector<SignedNumbers> numbers;
+        uint64_t generation = 0;
+        std::atomic<bool> ready = false;
+    } m_signedNumbers;
     double m_dataMin = 0;
     double m_dataMaks = 0;
     double m_earliestDate = 0;

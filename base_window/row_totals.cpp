@@ -18,12 +18,6 @@ double positivePart(double value)
     return std::bit_cast<double>(bits & keep);
 }
 
-struct SignedNumbers
-{
-    double quantity;
-    double value;
-};
-
 struct Columns
 {
     const double *ilosc;
@@ -44,6 +38,14 @@ struct Columns
         __builtin_prefetch(wartosc + i);
         __builtin_prefetch(isReturn + i);
     }
+};
+
+struct Pairs
+{
+    const SignedNumbers *numbers;
+
+    SignedNumbers at(int32_t position) const { return numbers[position - 1]; }
+    void prefetch(int32_t position) const { __builtin_prefetch(numbers + (position - 1)); }
 };
 
 // In locals, which stores elsewhere cannot change under the loop. A row without price
@@ -69,7 +71,7 @@ struct Adder
 
 constexpr size_t kAhead = 16;
 
-void addRows(Adder &adder, const Columns &columns, const int32_t *rows, size_t count)
+template <typename Source> void addRows(Adder &adder, const Source &columns, const int32_t *rows, size_t count)
 {
     for (size_t r = 0; r < count; ++r) {
         if (r + kAhead < count)
@@ -78,7 +80,8 @@ void addRows(Adder &adder, const Columns &columns, const int32_t *rows, size_t c
     }
 }
 
-void fetchRows(SignedNumbers *out, const Columns &columns, const int32_t *rows, size_t count)
+template <typename Source>
+void fetchRows(SignedNumbers *out, const Source &columns, const int32_t *rows, size_t count)
 {
     for (size_t r = 0; r < count; ++r) {
         if (r + kAhead < count)
@@ -107,12 +110,8 @@ private:
     int m_turns = 0;
 };
 
-} // namespace
-
-RowTotals totalsInRowOrder(const int32_t *positions, size_t count, const double *ilosc, const double *wartosc,
-    const uint8_t *isReturn)
+template <typename Source> RowTotals totalsOf(const int32_t *positions, size_t count, const Source &columns)
 {
-    const Columns columns { ilosc, wartosc, isReturn };
     Adder adder;
     // The rows in chunks: the adding thread fetches the even chunks' numbers itself and
     // takes the odd ones' from a ring the other thread fills ahead of it. A chunk the
@@ -181,4 +180,29 @@ RowTotals totalsInRowOrder(const int32_t *positions, size_t count, const double 
         }
     });
     return { adder.quantity, adder.plusValue, adder.minusValue, adder.netValue };
+}
+
+} // namespace
+
+RowTotals totalsInRowOrder(const int32_t *positions, size_t count, const double *ilosc, const double *wartosc,
+    const uint8_t *isReturn)
+{
+    return totalsOf(positions, count, Columns { ilosc, wartosc, isReturn });
+}
+
+RowTotals totalsInRowOrder(const int32_t *positions, size_t count, const SignedNumbers *numbers)
+{
+    return totalsOf(positions, count, Pairs { numbers });
+}
+
+ColumnVector<SignedNumbers> signedNumbersOf(
+    const double *ilosc, const double *wartosc, const uint8_t *isReturn, size_t count)
+{
+    ColumnVector<SignedNumbers> numbers(count);
+    const Columns columns { ilosc, wartosc, isReturn };
+    forRangesInParallel(int32_t(count), [&](int32_t begin, int32_t end) {
+        for (int32_t i = begin; i < end; ++i)
+            numbers[size_t(i)] = columns.at(i + 1);
+    });
+    return numbers;
 }

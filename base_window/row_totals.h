@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/column_vector.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -20,3 +22,18 @@ struct RowTotals
 // bound by fetching each row's numbers from memory.
 RowTotals totalsInRowOrder(const int32_t *positions, std::size_t count, const double *ilosc,
     const double *wartosc, const uint8_t *isReturn);
+
+// An element's quantity and value with the sign its document kind gives them.
+struct SignedNumbers
+{
+    double quantity;
+    double value;
+};
+
+// Every element's signed numbers side by side, by position - 1, made on all cores: the
+// totals over rows in any order then fetch one place per row instead of three.
+ColumnVector<SignedNumbers> signedNumbersOf(
+    const double *ilosc, const double *wartosc, const uint8_t *isReturn, std::size_t count);
+
+// The same sums from the signed numbers made beforehand.
+RowTotals totalsInRowOrder(const int32_t *positions, std::size_t count, const SignedNumbers *numbers);

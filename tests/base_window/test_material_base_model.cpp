@@ -219,6 +219,23 @@ TEST_F(ModelTest, totalsAndCommonUnit)
     }
 }
 
+// A view made after the preparation takes its totals from the signed numbers made
+// there; once an element was changed, from the columns again.
+TEST_F(ModelTest, totalsAfterThePreparationFollowAChangedElement)
+{
+    addElement(m_elements, { .dokument = "PZ", .jm = "m", .ilosc = 2, .wartosc = 10 });
+    addElement(m_elements, { .dokument = "ZW", .jm = "m", .ilosc = 1, .wartosc = 4 });
+    MaterialBaseModel &m = open();
+    m.finishPreparation();
+    m.chooseSortOrder(SortOrder::WgNazwy);
+    EXPECT_EQ(m.razemText(), QStringLiteral("6,00"));
+    EXPECT_EQ(rowText(m, m.totalsRow(), { ColIlosc, ColWartosc, ColMinusWartosc }),
+        QStringLiteral("1,00|10,00|4,00"));
+    m_elements.Element(2).Wartosc = 1;
+    m.RebuildView(false);
+    EXPECT_EQ(m.razemText(), QStringLiteral("9,00"));
+}
+
 TEST_F(ModelTest, columnResetRules)
 {
     addElement(m_elements, { .budowa = "A" });

@@ -60,6 +60,7 @@ TEST(RowTotals, everySumIsThatOfOneLoopInRowOrder)
 {
     std::mt19937 random(7);
     const Columns c = columnsOf(400'000, random);
+    const auto numbers = signedNumbersOf(c.ilosc.data(), c.wartosc.data(), c.isReturn.data(), c.ilosc.size());
     for (const size_t count : { size_t(0), size_t(1), size_t(1000), size_t(65'536), size_t(65'537),
              size_t(16'384 * 9 + 5), size_t(400'000) }) {
         std::vector<int32_t> rows(c.ilosc.size());
@@ -74,13 +75,34 @@ TEST(RowTotals, everySumIsThatOfOneLoopInRowOrder)
             ASSERT_NE(bits(plainLoop(reversed, c).quantity), bits(expected.quantity)) << count;
         }
         for (int round = 0; round < 3; ++round) {
-            const RowTotals got = totalsInRowOrder(
-                rows.data(), rows.size(), c.ilosc.data(), c.wartosc.data(), c.isReturn.data());
-            EXPECT_EQ(bits(got.quantity), bits(expected.quantity)) << count;
-            EXPECT_EQ(bits(got.plusValue), bits(expected.plusValue)) << count;
-            EXPECT_EQ(bits(got.minusValue), bits(expected.minusValue)) << count;
-            EXPECT_EQ(bits(got.netValue), bits(expected.netValue)) << count;
+            // From the columns, and from the signed numbers made of them beforehand.
+            const RowTotals got[] = {
+                totalsInRowOrder(rows.data(), rows.size(), c.ilosc.data(), c.wartosc.data(), c.isReturn.data()),
+                totalsInRowOrder(rows.data(), rows.size(), numbers.data()),
+            };
+            for (const RowTotals &t : got) {
+                EXPECT_EQ(bits(t.quantity), bits(expected.quantity)) << count;
+                EXPECT_EQ(bits(t.plusValue), bits(expected.plusValue)) << count;
+                EXPECT_EQ(bits(t.minusValue), bits(expected.minusValue)) << count;
+                EXPECT_EQ(bits(t.netValue), bits(expected.netValue)) << count;
+            }
         }
+    }
+}
+
+// The signed numbers keep every bit of the values, a return's negated: -0 and a
+// negative value read from a return's line included.
+TEST(RowTotals, theSignedNumbersAreTheColumnsWithTheReturnsNegated)
+{
+    const std::vector<double> ilosc { 0.0, -0.0, 2.5, -2.5, 1e300, 0.1 };
+    const std::vector<double> wartosc { -0.0, 0.0, -7.25, 7.25, -1e-300, 0.3 };
+    const std::vector<uint8_t> isReturn { 0, 1, 1, 1, 0, 1 };
+    const auto numbers = signedNumbersOf(ilosc.data(), wartosc.data(), isReturn.data(), ilosc.size());
+    ASSERT_EQ(numbers.size(), ilosc.size());
+    for (size_t k = 0; k < ilosc.size(); ++k) {
+        const double sign = isReturn[k] ? -1 : 1;
+        EXPECT_EQ(bits(numbers[k].quantity), bits(sign * ilosc[k])) << k;
+        EXPECT_EQ(bits(numbers[k].value), bits(sign * wartosc[k])) << k;
     }
 }
 
