@@ -123,6 +123,7 @@ void MaterialBaseModel::elementsChanged()
 {
     m_signedNumbers.ready = false;
     m_signedNumbers.numbers = {};
+    m_allRowsUnit = {};
     m_comparer.invalidate();
     m_filter.reset();
     std::tie(m_dataMin, m_dataMaks) = m_elements.DataMinMaks();
@@ -281,7 +282,13 @@ void MaterialBaseModel::RebuildView(bool reset)
         m_rowFilter(m_shownRows);
     // Whether the rows share a unit does not depend on their order: asked while they
     // still ascend, as the filter gives them, their units are read in file order.
-    const bool commonUnit = m_comparer.haveCommonUnit(m_shownRows);
+    // Every element shown (another order of the whole base): the answer of before holds.
+    const bool allRows = m_shownRows.Count() == m_elements.Count();
+    const bool unitKnown
+        = allRows && m_allRowsUnit.known && m_allRowsUnit.generation == m_elements.generation();
+    const bool commonUnit = unitKnown ? m_allRowsUnit.common : m_comparer.haveCommonUnit(m_shownRows);
+    if (allRows)
+        m_allRowsUnit = { true, m_elements.generation(), commonUnit };
     const ElementColumns &c = m_elements.columns();
     // A column's sort, when one is on, takes the place of the drop-down's order. The
     // filter gives ascending positions: "wg Lp" has nothing to do while the list numbers
@@ -294,7 +301,7 @@ void MaterialBaseModel::RebuildView(bool reset)
     const RowTotals totals = prepared
         ? totalsInRowOrder(m_shownRows.begin(), size_t(m_shownRows.Count()), m_signedNumbers.numbers.data())
         : totalsInRowOrder(m_shownRows.begin(), size_t(m_shownRows.Count()), c.ilosc.data(), c.wartosc.data(),
-              c.isReturn.data());
+            c.isReturn.data());
     m_quantityTotal = totals.quantity;
     m_plusValueTotal = totals.plusValue;
     m_minusValueTotal = totals.minusValue;

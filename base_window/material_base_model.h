@@ -209,6 +209,13 @@ private:
         uint64_t generation = 0;
         std::atomic<bool> ready = false;
     } m_signedNumbers;
+    // Whether all the elements share a unit, asked for one generation of them.
+    struct AllRowsUnit
+    {
+        bool known = false;
+        uint64_t generation = 0;
+        bool common = false;
+    } m_allRowsUnit;
     double m_dataMin = 0;
     double m_dataMaks = 0;
     double m_earliestDate = 0;

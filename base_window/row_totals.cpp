@@ -71,7 +71,8 @@ struct Adder
 
 constexpr size_t kAhead = 16;
 
-template <typename Source> void addRows(Adder &adder, const Source &columns, const int32_t *rows, size_t count)
+template <typename Source>
+void addRows(Adder &adder, const Source &columns, const int32_t *rows, size_t count)
 {
     for (size_t r = 0; r < count; ++r) {
         if (r + kAhead < count)

@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 
 QString sortOrderCaption(SortOrder order)
@@ -119,12 +122,12 @@ void parallelQuickSort(Slot *items, int32_t l, int32_t r, const Compare &compare
 }
 
 template <typename Slot, typename Compare>
-void sortOnAllCores(ColumnVector<Slot> &items, const Compare &compare, bool equalIsTransitive)
+void sortOnAllCores(Slot *items, int32_t count, const Compare &compare, bool equalIsTransitive)
 {
-    if (items.empty())
+    if (count == 0)
         return;
     std::atomic<int> spare = coreCount() - 1;
-    parallelQuickSort(items.data(), 0, int32_t(items.size()) - 1, compare, equalIsTransitive, spare);
+    parallelQuickSort(items, 0, count - 1, compare, equalIsTransitive, spare);
 }
 
 } // namespace
@@ -195,6 +198,32 @@ void RowComparer::prepareAll()
 {
     for (int key = 0; key < KeyCount; ++key)
         ranks(Key(key));
+    // The records of a sort by texts over every element, the common case, take 8 bytes
+    // each; a sort that comes first has nothing to wait for.
+    const std::unique_lock lock(m_sortSpaceMutex, std::try_to_lock);
+    if (lock.owns_lock()) {
+        const size_t bytes = size_t(m_elements.Count()) * 8;
+        if (char *space = sortSpace(bytes))
+            forRangesInParallel(
+                int32_t(bytes / kHugePageSize) + 1,
+                [&](int32_t begin, int32_t end) {
+                    const size_t from = size_t(begin) * kHugePageSize;
+                    std::memset(space + from, 0,
+                        std::min(bytes, size_t(end) * kHugePageSize) - std::min(bytes, from));
+                },
+                1);
+    }
+}
+
+char *RowComparer::sortSpace(size_t bytes)
+{
+    if (bytes == 0)
+        return nullptr;
+    if (m_sortSpace.size() < bytes) {
+        m_sortSpace = PageBlock(); // the old block given back first
+        m_sortSpace = PageBlock(bytes, true);
+    }
+    return m_sortSpace.data();
 }
 
 const RowComparer::KeyRanks &RowComparer::ranks(Key key)
@@ -399,19 +428,23 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
     // two rows exactly as compareRecords does, so the quicksort decides the same.
     auto sortAs = [&](auto make, auto compare) {
         using Record = decltype(make(SortRecord()));
-        // Filled on both cores right away: its pages are taken there, not cleared first.
-        ColumnVector<Record> records(static_cast<size_t>(n));
+        static_assert(std::is_trivially_copyable_v<Record> && alignof(Record) <= 8);
+        const std::lock_guard lock(m_sortSpaceMutex);
+        // Filled on both cores right away: pages not yet taken are taken there.
+        Record *const records = std::uninitialized_default_construct_n(
+                                    reinterpret_cast<Record *>(sortSpace(size_t(n) * sizeof(Record))), n)
+            - n;
         forRangesInParallel(n, [&](int32_t begin, int32_t end) {
             for (int32_t i = begin; i < end; ++i)
-                records[size_t(i)] = make(record(k, p[i]));
+                records[i] = make(record(k, p[i]));
         });
         // Only rows without a site beside rows with one compare equal without being
         // equal to each other (any site equals none).
-        sortOnAllCores(records, compare, !(anySite && anyEmptySite));
+        sortOnAllCores(records, n, compare, !(anySite && anyEmptySite));
         int32_t *sorted = rows.values();
         forRangesInParallel(n, [&](int32_t begin, int32_t end) {
             for (int32_t i = begin; i < end; ++i)
-                sorted[i] = records[size_t(i)].position;
+                sorted[i] = records[i].position;
         });
     };
     if (anySite && anyEmptySite) {

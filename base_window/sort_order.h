@@ -108,6 +108,14 @@ private:
     KeySources sources(SortOrder order);
     SortRecord record(const KeySources &k, int32_t position) const;
 
+    // Room for `count` records of `bytes` each, kept from sort to sort; locked by the
+    // caller.
+    char *sortSpace(std::size_t bytes);
+
     const TElementy &m_elements;
     std::array<KeyRanks, KeyCount> m_ranks;
+    // Where the records of a sort are made. Fresh memory costs the system a page fault
+    // per 2 MB and, the first time a process takes it, more; the preparation readies it.
+    std::mutex m_sortSpaceMutex;
+    PageBlock m_sortSpace;
 };

@@ -12,7 +12,8 @@ namespace {
 constexpr int kMax = LineFields::kMaxFields;
 
 // The bytes from `p` on, one at a time, noting TABs after the `n` noted.
-const char *scanRest(const char *begin, const char *p, const char *end, LineFields::Starts &starts, int n, int &tabs)
+const char *scanRest(
+    const char *begin, const char *p, const char *end, LineFields::Starts &starts, int n, int &tabs)
 {
     for (; p < end && *p != '\r' && *p != '\n'; ++p) {
         if (*p == '\t' && n < kMax)
@@ -68,8 +69,8 @@ __attribute__((target("avx2,bmi,popcnt"))) const char *scanWide(
     const __m256i lf = _mm256_set1_epi8('\n');
     for (; end - p >= 32; p += 32) {
         const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-        const auto ends = uint32_t(
-            _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, lf))));
+        const auto ends = uint32_t(_mm256_movemask_epi8(
+            _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, lf))));
         uint32_t t = tabsBeforeEnd(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, ht))), ends);
         if (n < kMax) {
             const int count = std::popcount(t);

@@ -234,6 +234,12 @@ TEST_F(ModelTest, totalsAfterThePreparationFollowAChangedElement)
     m_elements.Element(2).Wartosc = 1;
     m.RebuildView(false);
     EXPECT_EQ(m.razemText(), QStringLiteral("9,00"));
+    // The whole base in another order shares the unit of before, until an element changes.
+    m.chooseSortOrder(SortOrder::WgLp);
+    EXPECT_EQ(m.cellText(ColJm, m.totalsRow()), QStringLiteral("m"));
+    m_elements.Element(1).setText(TextField::Jm, "kg");
+    m.chooseSortOrder(SortOrder::WgNazwy);
+    EXPECT_EQ(m.cellText(ColJm, m.totalsRow()), QString());
 }
 
 TEST_F(ModelTest, columnResetRules)

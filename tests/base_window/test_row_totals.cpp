@@ -77,7 +77,8 @@ TEST(RowTotals, everySumIsThatOfOneLoopInRowOrder)
         for (int round = 0; round < 3; ++round) {
             // From the columns, and from the signed numbers made of them beforehand.
             const RowTotals got[] = {
-                totalsInRowOrder(rows.data(), rows.size(), c.ilosc.data(), c.wartosc.data(), c.isReturn.data()),
+                totalsInRowOrder(
+                    rows.data(), rows.size(), c.ilosc.data(), c.wartosc.data(), c.isReturn.data()),
                 totalsInRowOrder(rows.data(), rows.size(), numbers.data()),
             };
             for (const RowTotals &t : got) {
