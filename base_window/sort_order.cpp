@@ -183,10 +183,12 @@ int comparePacked(const PackedRecord &a, const PackedRecord &b)
 
 RowComparer::RowComparer(const TElementy &elements)
     : m_elements(elements)
+    , m_generation(elements.generation())
 { }
 
 void RowComparer::invalidate()
 {
+    m_generation = m_elements.generation();
     for (KeyRanks &k : m_ranks) {
         k.ready = false;
         k.ranks = {};
@@ -317,6 +319,9 @@ void RowComparer::build(Key key, KeyRanks &out) const
 
 RowComparer::KeySources RowComparer::sources(SortOrder order)
 {
+    // A text changed through an element handed out may have no rank yet.
+    if (m_generation != m_elements.generation())
+        invalidate();
     const bool byName = order == SortOrder::WgNazwy;
     KeySources k;
     k.order = order;

@@ -50,6 +50,7 @@ public:
     // meanwhile takes what is ready and makes (or waits for) the rest.
     void prepareAll();
     // Drops the ranks (the element list changed); nobody may be making them meanwhile.
+    // A sort after the elements changed does so itself.
     void invalidate();
 
     // Negative when element a goes first, positive when b does, 0 when equal in all keys.
@@ -113,6 +114,7 @@ private:
     char *sortSpace(std::size_t bytes);
 
     const TElementy &m_elements;
+    uint64_t m_generation; // of the elements the ranks were made for
     std::array<KeyRanks, KeyCount> m_ranks;
     // Where the records of a sort are made. Fresh memory costs the system a page fault
     // per 2 MB and, the first time a process takes it, more; the preparation readies it.
