@@ -293,10 +293,15 @@ void MaterialBaseModel::RebuildView(bool reset)
     // A column's sort, when one is on, takes the place of the drop-down's order. The
     // filter gives ascending positions: "wg Lp" has nothing to do while the list numbers
     // its elements by position.
-    if ((!m_rowOrder || !m_rowOrder(m_shownRows)) && (m_sortOrder != SortOrder::WgLp || !c.numberedInOrder()))
+    bool reordered = m_rowOrder && m_rowOrder(m_shownRows);
+    if (!reordered && (m_sortOrder != SortOrder::WgLp || !c.numberedInOrder())) {
         m_comparer.sort(m_sortOrder, m_shownRows);
+        reordered = true;
+    }
 
-    const bool prepared = m_signedNumbers.ready.load(std::memory_order_acquire)
+    // Rows in file order read the columns as they lie; rows in another order, one place
+    // per row.
+    const bool prepared = reordered && m_signedNumbers.ready.load(std::memory_order_acquire)
         && m_signedNumbers.generation == m_elements.generation();
     const RowTotals totals = prepared
         ? totalsInRowOrder(m_shownRows.begin(), size_t(m_shownRows.Count()), m_signedNumbers.numbers.data())
