@@ -17,21 +17,15 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <bit>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <numeric>
-#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -198,36 +192,6 @@ void parseNumbers(QByteArrayView line, bool tab, LineNumbers &out)
         parseFixed(line, out);
 }
 
-// Where a line ends: at its first CR or LF, or at the end of the bytes; and whether a
-// TAB comes before that. One pass over the bytes for both.
-const char *lineEnd(const char *p, const char *end, bool &tab)
-{
-    tab = false;
-#if defined(__SSE2__)
-    const __m128i ht = _mm_set1_epi8('\t');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const auto ends
-            = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-        const auto tabs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, ht)));
-        if (ends != 0) {
-            const int at = std::countr_zero(ends);
-            tab = tab || (tabs & ((1u << at) - 1)) != 0;
-            return p + at;
-        }
-        tab = tab || tabs != 0;
-    }
-#endif
-    for (; p < end; ++p) {
-        if (*p == '\r' || *p == '\n')
-            return p;
-        tab = tab || *p == '\t';
-    }
-    return end;
-}
-
 // A line's number in a message: "Plik "…", wiersz N: …".
 QString lineMessage(const QString &fileName, qint64 lineNo, const QString &message)
 {
@@ -312,8 +276,7 @@ public:
         const qint64 size = source.size();
         if (!source.file) {
             const char *begin = source.memory.constData();
-            bool tab = false;
-            const char *stop = lineEnd(begin + lastStart, begin + size, tab);
+            const char *stop = LineFields().split(begin + lastStart, begin + size);
             return QByteArrayView(begin + from, stop - (begin + from));
         }
         qint64 until = std::min(size, lastStart + 512);
@@ -325,8 +288,7 @@ public:
             }
             source.file->readAt(from, m_bytes.get(), qint64(n));
             const char *begin = m_bytes.get();
-            bool tab = false;
-            const char *stop = lineEnd(begin + (lastStart - from), begin + n, tab);
+            const char *stop = LineFields().split(begin + (lastStart - from), begin + n);
             if (stop < begin + n || until >= size)
                 return QByteArrayView(begin, stop - begin);
             until = std::min(size, lastStart + 2 * (until - lastStart));
@@ -1047,7 +1009,7 @@ struct LineCache
     size_t capacity = 0;
     int32_t row = -1; // position - 1 of `line`, -1 for none
     QByteArrayView line;
-    std::optional<TTabString> fields; // of a tab-separated `line`
+    LineFields fields; // of `line`
 
     bool holds(const std::shared_ptr<const bool> &identity) const
     {
@@ -1092,14 +1054,12 @@ ElementText TElementy::text(int32_t position, TextField field) const
     LineCache &cache = t_lines;
     if (cache.row != int32_t(k) || !cache.holds(s.identity)) {
         cache.row = -1;
-        cache.fields.reset();
         const char *begin = cache.bytes.get();
-        bool anyTab = false;
         const char *stop = nullptr;
         const bool inside
             = cache.holds(s.identity) && offset >= cache.from && offset < cache.from + cache.size;
         if (inside)
-            stop = lineEnd(begin + (offset - cache.from), begin + cache.size, anyTab);
+            stop = cache.fields.split(begin + (offset - cache.from), begin + cache.size);
         if (!inside || (stop == begin + cache.size && cache.from + cache.size < s.size())) {
             // A reading in file order takes a long stretch; a row here and there, a few lines.
             const bool inOrder = cache.holds(s.identity) && offset >= cache.nextFrom
@@ -1118,7 +1078,7 @@ ElementText TElementy::text(int32_t position, TextField field) const
                 cache.source.reset(); // nothing valid while the bytes are being replaced
                 s.file->readAt(offset, cache.bytes.get(), qint64(n));
                 begin = cache.bytes.get();
-                stop = lineEnd(begin, begin + n, anyTab);
+                stop = cache.fields.split(begin, begin + n);
                 if (stop < begin + n || until >= s.size()) {
                     cache.from = offset;
                     cache.size = qint64(n);
@@ -1133,11 +1093,9 @@ ElementText TElementy::text(int32_t position, TextField field) const
         cache.nextFrom = cache.from + (stop - begin);
         const QByteArrayView line(start, stop - start);
         // The line must still be the one read: its layout and its number.
-        if (anyTab != tab || runningNumber(line, tab) != int32_t(k) - s.firstRow + 1)
+        if (cache.fields.hasTab() != tab || runningNumber(line, tab) != int32_t(k) - s.firstRow + 1)
             fileChanged(s.fileName);
         cache.line = line;
-        if (tab)
-            cache.fields.emplace(line, kTabFieldCount);
         cache.row = int32_t(k);
     }
     // The text is copied out: once it is, the bytes of a very long line need not stay
@@ -1153,7 +1111,7 @@ ElementText TElementy::text(int32_t position, TextField field) const
     } shrink { cache };
     if (partial && afterNumbers(field))
         return ElementText();
-    return ElementText(tab ? tabText(*cache.fields, field) : fixedText(cache.line, field));
+    return ElementText(tab ? tabText(cache.fields, field) : fixedText(cache.line, field));
 }
 
 void TElementy::CzytajWiersz(QByteArrayView line)
