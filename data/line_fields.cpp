@@ -72,7 +72,8 @@ __attribute__((target("avx2,bmi,popcnt"))) const char *scanWide(
         const auto ends = uint32_t(_mm256_movemask_epi8(
             _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, lf))));
         uint32_t t = tabsBeforeEnd(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, ht))), ends);
-        if (n < kMax) {
+        // A block without a TAB (every block of a fixed-column line) notes nothing.
+        if (t != 0 && n < kMax) {
             const int count = std::popcount(t);
             int64_t *out = starts.data() + n + 1;
             const int64_t at = p + 1 - begin;
