@@ -419,8 +419,22 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
     const int totalBits = widths[0] + widths[1] + widths[2] + widths[3];
     const auto &sites = *k.siteIds;
     const int32_t *p = rows.begin();
-    const bool anyEmptySite = std::any_of(p, p + n, [&](int32_t q) { return sites[size_t(q - 1)] == 0; });
-    const bool anySite = std::any_of(p, p + n, [&](int32_t q) { return sites[size_t(q - 1)] != 0; });
+    // Whether the rows have elements with a site and without one: a part each core.
+    std::atomic<bool> anyEmptySite = false;
+    std::atomic<bool> anySite = false;
+    forRangesInParallel(n, [&](int32_t begin, int32_t end) {
+        bool empty = false;
+        bool site = false;
+        for (int32_t r = begin; r < end && !(empty && site); ++r) {
+            const bool none = sites[size_t(p[r] - 1)] == 0;
+            empty = empty || none;
+            site = site || !none;
+        }
+        if (empty)
+            anyEmptySite = true;
+        if (site)
+            anySite = true;
+    });
     const bool noFirstKey = order == SortOrder::WgIndeksu || order == SortOrder::WgNazwy;
     auto ties = [&](const SortRecord &r) {
         uint64_t packed = 0;
@@ -432,7 +446,7 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
     // The fewer bytes a record has, the faster the sort moves it; every form compares
     // two rows exactly as compareRecords does, so the quicksort decides the same.
     auto sortAs = [&](auto make, auto compare) {
-        using Record = decltype(make(SortRecord()));
+        using Record = decltype(make(int32_t()));
         static_assert(std::is_trivially_copyable_v<Record> && alignof(Record) <= 8);
         const std::lock_guard lock(m_sortSpaceMutex);
         // Filled on both cores right away: pages not yet taken are taken there.
@@ -441,7 +455,7 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
             - n;
         forRangesInParallel(n, [&](int32_t begin, int32_t end) {
             for (int32_t i = begin; i < end; ++i)
-                records[i] = make(record(k, p[i]));
+                records[i] = make(p[i]);
         });
         // Only rows without a site beside rows with one compare equal without being
         // equal to each other (any site equals none).
@@ -452,9 +466,11 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
                 sorted[i] = records[i].position;
         });
     };
+    // A record made of its row's keys by `make`.
+    auto from = [&](auto make) { return [&, make](int32_t position) { return make(record(k, position)); }; };
     if (anySite && anyEmptySite) {
         // An element without a site equals any site: no plain integer order.
-        sortAs([](const SortRecord &r) { return r; },
+        sortAs(from([](const SortRecord &r) { return r; }),
             [](const SortRecord &a, const SortRecord &b) { return compareRecords(a, b); });
     } else if (noFirstKey && totalBits <= 32) {
         struct Narrow
@@ -462,9 +478,26 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
             uint32_t key;
             int32_t position;
         };
+        // The keys packed straight from the columns: what ties() packs, as a key of no
+        // width is 0 in every row.
+        const int shift[3] = { widths[1] + widths[2] + widths[3], widths[2] + widths[3], widths[3] };
+        const uint32_t *siteIds = k.siteIds->data();
+        const uint32_t *secondIds = k.secondIds->data();
+        const uint32_t *thirdIds = k.thirdIds->data();
+        const uint32_t *jmIds = k.jmIds->data();
+        const uint32_t *siteRanks = k.site->ranks.data();
+        const uint32_t *secondRanks = k.second->ranks.data();
+        const uint32_t *thirdRanks = k.third->ranks.data();
+        const uint32_t *jmRanks = k.jm->ranks.data();
         sortAs(
-            [&](const SortRecord &r) {
-                return Narrow { uint32_t(ties(r)), r.position };
+            [&](int32_t position) {
+                const auto i = size_t(position - 1);
+                const uint32_t siteId = siteIds[i];
+                const uint32_t site = siteId == 0 ? 0 : siteRanks[siteId] + 1;
+                const uint64_t key = (uint64_t(site) << shift[0])
+                    | (uint64_t(secondRanks[secondIds[i]]) << shift[1])
+                    | (uint64_t(thirdRanks[thirdIds[i]]) << shift[2]) | jmRanks[jmIds[i]];
+                return Narrow { uint32_t(key), position };
             },
             [](const Narrow &a, const Narrow &b) { return threeWay(a.key, b.key); });
     } else if (totalBits <= 32) {
@@ -474,21 +507,19 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
             uint32_t ties;
             int32_t position;
         };
-        sortAs(
-            [&](const SortRecord &r) {
-                return Wide { r.first, uint32_t(ties(r)), r.position };
-            },
+        sortAs(from([&](const SortRecord &r) {
+            return Wide { r.first, uint32_t(ties(r)), r.position };
+        }),
             [](const Wide &a, const Wide &b) {
                 return threeWay((Both(a.first) << 32) | a.ties, (Both(b.first) << 32) | b.ties);
             });
     } else if (totalBits <= 64) {
-        sortAs(
-            [&](const SortRecord &r) {
-                return PackedRecord { r.first, ties(r), r.position };
-            },
+        sortAs(from([&](const SortRecord &r) {
+            return PackedRecord { r.first, ties(r), r.position };
+        }),
             [](const PackedRecord &a, const PackedRecord &b) { return comparePacked(a, b); });
     } else {
-        sortAs([](const SortRecord &r) { return r; },
+        sortAs(from([](const SortRecord &r) { return r; }),
             [](const SortRecord &a, const SortRecord &b) { return compareRecords(a, b); });
     }
 }
