@@ -205,15 +205,17 @@ void RowComparer::prepareAll()
     const std::unique_lock lock(m_sortSpaceMutex, std::try_to_lock);
     if (lock.owns_lock()) {
         const size_t bytes = size_t(m_elements.Count()) * 8;
-        if (char *space = sortSpace(bytes))
+        if (char *space = sortSpace(bytes)) {
+            // Touched a huge page at a time, on all cores.
+            const auto pages = int32_t((bytes + kHugePageSize - 1) / kHugePageSize);
             forRangesInParallel(
-                int32_t(bytes / kHugePageSize) + 1,
+                pages,
                 [&](int32_t begin, int32_t end) {
                     const size_t from = size_t(begin) * kHugePageSize;
-                    std::memset(space + from, 0,
-                        std::min(bytes, size_t(end) * kHugePageSize) - std::min(bytes, from));
+                    std::memset(space + from, 0, std::min(bytes, size_t(end) * kHugePageSize) - from);
                 },
                 1);
+        }
     }
 }
 

@@ -109,8 +109,8 @@ private:
     KeySources sources(SortOrder order);
     SortRecord record(const KeySources &k, int32_t position) const;
 
-    // Room for `count` records of `bytes` each, kept from sort to sort; locked by the
-    // caller.
+    // Room for `bytes` bytes of records, kept from sort to sort; the caller holds
+    // m_sortSpaceMutex.
     char *sortSpace(std::size_t bytes);
 
     const TElementy &m_elements;

@@ -65,18 +65,26 @@ bool isTabLine(QByteArrayView line)
     return std::memchr(line.data(), '\t', size_t(line.size())) != nullptr;
 }
 
+// A running number's text read, or -1 (unreadable).
+int32_t runningNumberIn(QByteArrayView raw)
+{
+    int value = -1;
+    return ParseWholeNumber(raw, value) ? value : -1;
+}
+
 // The running number a line carries, or -1 (unreadable).
 int32_t runningNumber(QByteArrayView line, bool tab)
 {
-    QByteArrayView raw;
-    if (tab) {
-        const char *stop = static_cast<const char *>(std::memchr(line.data(), '\t', size_t(line.size())));
-        raw = stop ? line.first(stop - line.data()) : line;
-    } else {
-        raw = columns(line, 1, 6);
-    }
-    int value = -1;
-    return ParseWholeNumber(raw, value) ? value : -1;
+    if (!tab)
+        return runningNumberIn(columns(line, 1, 6));
+    const char *stop = static_cast<const char *>(std::memchr(line.data(), '\t', size_t(line.size())));
+    return runningNumberIn(stop ? line.first(stop - line.data()) : line);
+}
+
+// The same of a line already split, by its own layout.
+int32_t runningNumber(const LineFields &fields)
+{
+    return runningNumberIn(fields.hasTab() ? fields.Pole(1) : columns(fields.line(), 1, 6));
 }
 
 bool readNumber(QByteArrayView text, double &value, LineNumbers &out)
@@ -589,7 +597,7 @@ void ExportFileReader::readPart(
         ++out.lines;
         // Only a line with a number can be taken; whether it is, the pass in file order
         // decides. Its numbers are read now, while the line is at hand.
-        if (const int32_t number = runningNumber(tab ? split.Pole(1) : line, tab); number > 0) {
+        if (const int32_t number = runningNumber(split); number > 0) {
             if (out.count == out.capacity())
                 out.reserve(out.capacity() * 2, fieldCount);
             const size_t i = out.count++;
@@ -947,8 +955,7 @@ void TElementy::makeColumnsLockedOrThrow(const std::vector<TextField> &fields) c
                 split.split(start, span.data() + span.size());
                 const QByteArrayView line = split.line();
                 // The line must still be the one read: its layout and its number.
-                if (split.hasTab() != tab
-                    || runningNumber(tab ? split.Pole(1) : line, tab) != row - s.firstRow + 1)
+                if (split.hasTab() != tab || runningNumber(split) != row - s.firstRow + 1)
                     fileChanged(s.fileName);
                 const bool partial = row == s.partialRow;
                 for (const TextField f : fields) {
@@ -1093,7 +1100,7 @@ ElementText TElementy::text(int32_t position, TextField field) const
         cache.nextFrom = cache.from + (stop - begin);
         const QByteArrayView line(start, stop - start);
         // The line must still be the one read: its layout and its number.
-        if (cache.fields.hasTab() != tab || runningNumber(line, tab) != int32_t(k) - s.firstRow + 1)
+        if (cache.fields.hasTab() != tab || runningNumber(cache.fields) != int32_t(k) - s.firstRow + 1)
             fileChanged(s.fileName);
         cache.line = line;
         cache.row = int32_t(k);
