@@ -2,6 +2,7 @@
 
 #include "data/collation.h"
 #include "data/elementy.h"
+#include "data/keyed_position.h"
 #include "data/parallel.h"
 #include "data/text_utils.h"
 
@@ -475,11 +476,6 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
         sortAs(from([](const SortRecord &r) { return r; }),
             [](const SortRecord &a, const SortRecord &b) { return compareRecords(a, b); });
     } else if (noFirstKey && totalBits <= 32) {
-        struct Narrow
-        {
-            uint32_t key;
-            int32_t position;
-        };
         // The keys packed straight from the columns: what ties() packs, as a key of no
         // width is 0 in every row.
         const int shift[3] = { widths[1] + widths[2] + widths[3], widths[2] + widths[3], widths[3] };
@@ -499,9 +495,9 @@ void RowComparer::sort(SortOrder order, TIntArray &rows)
                 const uint64_t key = (uint64_t(site) << shift[0])
                     | (uint64_t(secondRanks[secondIds[i]]) << shift[1])
                     | (uint64_t(thirdRanks[thirdIds[i]]) << shift[2]) | jmRanks[jmIds[i]];
-                return Narrow { uint32_t(key), position };
+                return KeyedPosition { uint32_t(key), position };
             },
-            [](const Narrow &a, const Narrow &b) { return threeWay(a.key, b.key); });
+            KeyedPositionCompare());
     } else if (totalBits <= 32) {
         struct Wide
         {

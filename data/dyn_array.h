@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -63,59 +64,76 @@ void partitionSteps(Slot *items, int32_t &i, int32_t &j, const Slot &pivot, Comp
     } while (i <= j);
 }
 
+// Which of the 64 items from `from` on stop the scan from the left (those not below the
+// pivot) or, with `fromLeft` false, the scan from the right (those not above it): bit k
+// for from[k]. A comparison may give its own way to tell, e.g. several items at once.
+template <typename Slot, typename Compare>
+uint64_t blockStoppers(const Slot *from, const Slot &pivot, Compare &compare, bool fromLeft)
+{
+    if constexpr (requires { compare.stoppers(from, pivot, fromLeft); }) {
+        return compare.stoppers(from, pivot, fromLeft);
+    } else {
+        uint64_t stops = 0;
+        if (fromLeft) {
+            for (int k = 0; k < 64; ++k)
+                stops |= uint64_t(compare(from[k], pivot) >= 0) << k;
+        } else {
+            for (int k = 0; k < 64; ++k)
+                stops |= uint64_t(compare(from[k], pivot) <= 0) << k;
+        }
+        return stops;
+    }
+}
+
 // The same partition, item for item and swap for swap, for a comparison that depends on
-// nothing but the two items: blocks of items at both ends are compared with the pivot
-// without a branch, the places of those that stop each scan noted, and the k-th noted on
-// the left swapped with the k-th on the right, as the loop above pairs them. Once the
-// unread middle is too short for two blocks, the loop above ends the partition from
-// where the last swap left it. Over many items it spares the mispredicted branch of
-// nearly every comparison.
+// nothing but the two items: blocks of 64 items at both ends are compared with the pivot
+// without a branch, those that stop each scan marked in a bit mask, and the k-th marked
+// from the left swapped with the k-th marked from the right, as the loop above pairs
+// them. Once the unread middle is too short for two blocks, the loop above ends the
+// partition from where the last swap left it. Over many items it spares the
+// mispredicted branch of nearly every comparison.
 template <typename Slot, typename Compare>
 void partitionByBlocks(Slot *items, int32_t &i, int32_t &j, const Slot &pivot, Compare &compare)
 {
-    constexpr int32_t kBlock = 128;
-    uint8_t left[kBlock];
-    uint8_t right[kBlock];
-    int32_t leftCount = 0, leftFirst = 0, leftBlock = 0;
-    int32_t rightCount = 0, rightFirst = 0, rightBlock = 0;
+    constexpr int32_t kBlock = 64;
+    // Marked and not yet swapped, with the first item of their blocks.
+    uint64_t left = 0;
+    uint64_t right = 0;
+    int32_t leftBlock = 0;
+    int32_t rightBlock = 0;
     // The first item not yet read from each end.
     int32_t front = i;
     int32_t back = j;
     bool swapped = false;
     while (back - front + 1 >= 2 * kBlock) {
-        if (leftCount == 0) {
-            leftFirst = 0;
+        if (left == 0) {
             leftBlock = front;
-            for (int32_t k = 0; k < kBlock; ++k) {
-                left[leftCount] = uint8_t(k);
-                leftCount += compare(items[front + k], pivot) >= 0;
-            }
+            left = blockStoppers(items + front, pivot, compare, true);
             front += kBlock;
         }
-        if (rightCount == 0) {
-            rightFirst = 0;
-            rightBlock = back;
-            for (int32_t k = 0; k < kBlock; ++k) {
-                right[rightCount] = uint8_t(k);
-                rightCount += compare(items[back - k], pivot) <= 0;
-            }
+        if (right == 0) {
+            rightBlock = back - (kBlock - 1);
+            right = blockStoppers(items + rightBlock, pivot, compare, false);
             back -= kBlock;
         }
-        const int32_t pairs = std::min(leftCount, rightCount);
-        for (int32_t k = 0; k < pairs; ++k)
-            std::swap(items[leftBlock + left[leftFirst + k]], items[rightBlock - right[rightFirst + k]]);
-        if (pairs > 0) {
+        if (left != 0 && right != 0) {
+            int32_t a = 0;
+            int32_t b = 0;
+            do {
+                // The lowest marked on the left, the highest on the right.
+                a = std::countr_zero(left);
+                b = 63 - std::countl_zero(right);
+                std::swap(items[leftBlock + a], items[rightBlock + b]);
+                left &= left - 1;
+                right &= ~(uint64_t(1) << b);
+            } while (left != 0 && right != 0);
             // Where the loop above stands after the same swaps.
-            i = leftBlock + left[leftFirst + pairs - 1] + 1;
-            j = rightBlock - right[rightFirst + pairs - 1] - 1;
+            i = leftBlock + a + 1;
+            j = rightBlock + b - 1;
             swapped = true;
         }
-        leftCount -= pairs;
-        leftFirst += pairs;
-        rightCount -= pairs;
-        rightFirst += pairs;
     }
-    // The items noted but not yet swapped are read again by the loop, as it would have
+    // The items marked but not yet swapped are read again by the loop, as it would have
     // read them; after a swap the loop goes on only while the two have not met.
     if (!swapped || i <= j)
         partitionSteps(items, i, j, pivot, compare);

@@ -1,6 +1,7 @@
 #include "data/column_vector.h"
 #include "data/dyn_array.h"
 #include "data/elementy.h"
+#include "data/keyed_position.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,77 @@ TEST(DynArray, thePartitionByBlocksSwapsAsThePlainLoopDoes)
         }
     }
     EXPECT_GT(partitionsChecked, 300);
+}
+
+// Keyed positions are told apart by their keys alone, 64 at a time with vector
+// instructions: over keys that use all 32 bits (an unsigned order) and keys of few values,
+// each way of telling must mark what one comparison per item marks, and a partition and
+// a whole sort with it must swap as the plain loop does.
+TEST(DynArray, keyedPositionsPartitionAsThePlainLoopDoes)
+{
+    uint64_t seed = 0x9E3779B97F4A7C15ULL;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    const KeyedPositionCompare plainCompare(KeyedPositionCompare::Instructions::Portable);
+    auto byKey = [&](const KeyedPosition &a, const KeyedPosition &b) { return plainCompare(a, b); };
+    auto same = [](const std::vector<KeyedPosition> &a, const std::vector<KeyedPosition> &b) {
+        return std::equal(
+            a.begin(), a.end(), b.begin(), b.end(), [](const KeyedPosition &x, const KeyedPosition &y) {
+                return x.key == y.key && x.position == y.position;
+            });
+    };
+    for (const auto instructions :
+        { KeyedPositionCompare::Instructions::Portable, KeyedPositionCompare::Instructions::Fastest }) {
+        const KeyedPositionCompare compare(instructions);
+        for (const uint64_t distinct : { uint64_t(2), uint64_t(7), uint64_t(1000), uint64_t(1) << 32 }) {
+            std::vector<KeyedPosition> items(5000);
+            for (size_t k = 0; k < items.size(); ++k) {
+                // Keys near the top of the range as well as near 0.
+                const auto key = uint32_t(next() % distinct);
+                items[k] = { (next() & 1) ? key : uint32_t(~key), int32_t(k) };
+            }
+            for (const size_t at : { size_t(0), size_t(1), size_t(999), size_t(4936) }) {
+                const KeyedPosition pivot = items[size_t(next() % items.size())];
+                for (const bool fromLeft : { true, false }) {
+                    uint64_t expected = 0;
+                    for (int k = 0; k < 64; ++k) {
+                        const int c = byKey(items[at + size_t(k)], pivot);
+                        expected |= uint64_t(fromLeft ? c >= 0 : c <= 0) << k;
+                    }
+                    ASSERT_EQ(compare.stoppers(items.data() + at, pivot, fromLeft), expected)
+                        << distinct << " " << at << " " << fromLeft;
+                }
+            }
+            for (int round = 0; round < 6; ++round) {
+                const auto l = int32_t(next() % 100);
+                const auto r = int32_t(items.size()) - 1 - int32_t(next() % 100);
+                const KeyedPosition pivot = items[size_t((l + r) >> 1)];
+                std::vector<KeyedPosition> plain = items;
+                std::vector<KeyedPosition> blocks = items;
+                int32_t i1 = l, j1 = r, i2 = l, j2 = r;
+                dyn_array::partitionSteps(plain.data(), i1, j1, pivot, byKey);
+                dyn_array::partitionByBlocks(blocks.data(), i2, j2, pivot, compare);
+                ASSERT_TRUE(same(blocks, plain)) << distinct << " " << round;
+                ASSERT_EQ(std::pair(i2, j2), std::pair(i1, j1)) << distinct << " " << round;
+            }
+            std::vector<KeyedPosition> plain = items;
+            std::vector<KeyedPosition> blocks = items;
+            dyn_array::quickSort(plain.data(), 0, int32_t(plain.size()) - 1, byKey);
+            auto step = [&](auto &self, int32_t l, int32_t r) -> void {
+                dyn_array::quickSortSteps<true>(
+                    blocks.data(), l, r, compare, [&](int32_t a, int32_t b) { self(self, a, b); },
+                    [](int32_t, int32_t) { return false; });
+            };
+            step(step, 0, int32_t(blocks.size()) - 1);
+            ASSERT_TRUE(same(blocks, plain)) << distinct;
+            ASSERT_TRUE(std::is_sorted(blocks.begin(), blocks.end(),
+                [](const KeyedPosition &a, const KeyedPosition &b) { return a.key < b.key; }));
+        }
+    }
 }
 
 TEST(DynArray, sortInsideAComparisonKeepsTheOuterComparison)
