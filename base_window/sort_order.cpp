@@ -269,7 +269,7 @@ void RowComparer::build(Key key, KeyRanks &out) const
         const TextDictionary &dictionary = m_elements.dictionary(fieldOf(key));
         std::vector<QByteArrayView> texts(dictionary.size());
         for (uint32_t id = 0; id < dictionary.size(); ++id)
-            texts[id] = dictionary.text(id);
+            texts[id] = TrimRightView(dictionary.text(id));
         out.ranks = collationRanks(texts);
         out.emptyRank = out.ranks.empty() ? 0 : out.ranks[0];
         return;
@@ -528,34 +528,34 @@ bool RowComparer::haveCommonUnit(const TIntArray &rows)
         return false;
     const auto &units = m_elements.columns().of(TextField::Jm);
     const TextDictionary &dictionary = m_elements.dictionary(TextField::Jm);
-    // The distinct units of the rows, each part on a core of its own marking those it
-    // meets; the rows commonly share one, which a part then only compares with.
-    std::vector<std::vector<uint8_t>> seenByPart(size_t(partCount(rows.Count())));
-    forPartsInParallel(rows.Count(), [&](int part, int32_t begin, int32_t end) {
-        std::vector<uint8_t> &seen = seenByPart[size_t(part)];
-        seen.assign(dictionary.size(), 0);
-        const int32_t *p = rows.begin();
-        const uint32_t *ids = units.data();
-        uint32_t last = ids[p[begin] - 1];
-        seen[last] = 1;
-        for (int32_t r = begin; r < end; ++r) {
-            const uint32_t id = ids[p[r] - 1];
-            if (id != last) {
-                seen[id] = 1;
-                last = id;
+    // Units that are one, letter case and trailing blanks aside, share a class: the
+    // ranks of the trimmed texts.
+    if (m_unitClasses.generation != m_elements.generation()
+        || m_unitClasses.ranks.size() != dictionary.size()) {
+        std::vector<QByteArrayView> texts(dictionary.size());
+        for (uint32_t id = 0; id < dictionary.size(); ++id)
+            texts[id] = TrimRightView(dictionary.text(id));
+        m_unitClasses = { m_elements.generation(), collationRanks(texts) };
+    }
+    const uint32_t *classOf = m_unitClasses.ranks.data();
+    const uint32_t *ids = units.data();
+    const int32_t *p = rows.begin();
+    const uint32_t first = classOf[ids[p[0] - 1]];
+    // The rows commonly mix units, which shows within the first few; each core stops at
+    // the first stretch with another unit, or once the other core has found one.
+    std::atomic<bool> mixed = false;
+    forRangesInParallel(rows.Count(), [&](int32_t begin, int32_t end) {
+        constexpr int32_t kStretch = 4096;
+        for (int32_t from = begin; from < end && !mixed.load(std::memory_order_relaxed); from += kStretch) {
+            const int32_t to = std::min(end, from + kStretch);
+            bool other = false;
+            for (int32_t r = from; r < to; ++r)
+                other |= classOf[ids[p[r] - 1]] != first;
+            if (other) {
+                mixed.store(true, std::memory_order_relaxed);
+                return;
             }
         }
     });
-    std::vector<uint32_t> distinct;
-    for (uint32_t id = 0; id < dictionary.size(); ++id) {
-        if (std::any_of(
-                seenByPart.begin(), seenByPart.end(), [&](const auto &seen) { return seen[id] != 0; }))
-            distinct.push_back(id);
-    }
-    // One value in a set that ignores letter case: all equal to the first.
-    const TextCollator collator;
-    const QCollatorSortKey first = collator.sortKey(TrimRightView(dictionary.text(distinct.front())));
-    return std::all_of(distinct.begin() + 1, distinct.end(), [&](uint32_t id) {
-        return collator.sortKey(TrimRightView(dictionary.text(id))).compare(first) == 0;
-    });
+    return !mixed.load();
 }

@@ -116,6 +116,13 @@ private:
     const TElementy &m_elements;
     uint64_t m_generation; // of the elements the ranks were made for
     std::array<KeyRanks, KeyCount> m_ranks;
+    // The units' classes (see haveCommonUnit), by unit text number, for one generation
+    // of the elements; asked on the thread that shows the rows only.
+    struct UnitClasses
+    {
+        uint64_t generation = ~uint64_t(0);
+        std::vector<uint32_t> ranks;
+    } m_unitClasses;
     // Where the records of a sort are made. Fresh memory costs the system a page fault
     // per 2 MB and, the first time a process takes it, more; the preparation readies it.
     std::mutex m_sortSpaceMutex;

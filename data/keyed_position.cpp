@@ -27,7 +27,8 @@ uint64_t stoppersPortable(const KeyedPosition *from, uint32_t pivot, bool fromLe
 // Four keyed positions a register: each 64-bit lane is a key in its low half (the machine
 // is little-endian), which masked alone is a non-negative 64-bit number, so the signed
 // 64-bit comparison orders it as an unsigned key.
-__attribute__((target("avx2"))) uint64_t stoppersWide(const KeyedPosition *from, uint32_t pivot, bool fromLeft)
+__attribute__((target("avx2"))) uint64_t stoppersWide(
+    const KeyedPosition *from, uint32_t pivot, bool fromLeft)
 {
     const __m256i low = _mm256_set1_epi64x(0xFFFF'FFFF);
     const __m256i p = _mm256_set1_epi64x(int64_t(pivot));

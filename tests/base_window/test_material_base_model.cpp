@@ -544,6 +544,34 @@ TEST(RowComparer, sortsAsTheRulesCompareElements)
     }
 }
 
+// Over many rows, split between the cores: one unit in several spellings is common, and
+// one other unit anywhere (the first row, in either core's part, the last row) is not.
+TEST(RowComparer, aCommonUnitIsOneUnitInAnySpelling)
+{
+    const int32_t count = 50000;
+    const QList<QByteArray> spellings = { cp("mb"), cp("MB"), cp("Mb  "), cp("mB ") };
+    for (const int32_t other : { 0, 1, 777, count / 2 + 3, count }) {
+        TElementy elements;
+        for (int32_t i = 1; i <= count; ++i) {
+            auto e = std::make_unique<TElement>(elements);
+            TElement::Texts t {};
+            t[size_t(TextField::Jm)] = i == other ? cp("m") : spellings.at(i % spellings.size());
+            e->setTexts(t);
+            elements.dodaj(std::move(e));
+        }
+        RowComparer comparer(elements);
+        TIntArray rows = allPositions(elements);
+        EXPECT_EQ(comparer.haveCommonUnit(rows), other == 0) << other;
+        // Only the rows asked about count: without the other one, the unit is common.
+        TIntArray some(1000, 1000, 1);
+        for (int32_t p = 1; p <= count; p += 3) {
+            if (p != other)
+                some.AddValue(p);
+        }
+        EXPECT_TRUE(comparer.haveCommonUnit(some)) << other;
+    }
+}
+
 TEST(RowComparer, sortingOnAllCoresGivesTheOrderOfOneThread)
 {
     // With empty sites among the others, and with a site everywhere: there long runs
