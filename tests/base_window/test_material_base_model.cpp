@@ -550,12 +550,14 @@ TEST(RowComparer, aCommonUnitIsOneUnitInAnySpelling)
 {
     const int32_t count = 50000;
     const QList<QByteArray> spellings = { cp("mb"), cp("MB"), cp("Mb  "), cp("mB ") };
+    const QByteArray otherUnit = cp("m");
     for (const int32_t other : { 0, 1, 777, count / 2 + 3, count }) {
         TElementy elements;
         for (int32_t i = 1; i <= count; ++i) {
             auto e = std::make_unique<TElement>(elements);
             TElement::Texts t {};
-            t[size_t(TextField::Jm)] = i == other ? cp("m") : spellings.at(i % spellings.size());
+            const QByteArray &unit = i == other ? otherUnit : spellings.at(i % spellings.size());
+            t[size_t(TextField::Jm)] = unit; // a view: the text must outlive setTexts
             e->setTexts(t);
             elements.dodaj(std::move(e));
         }
