@@ -15,7 +15,6 @@
 #include <system_error>
 #include <thread>
 #include <type_traits>
-#include <unordered_map>
 
 QString sortOrderCaption(SortOrder order)
 {
@@ -278,20 +277,36 @@ void RowComparer::build(Key key, KeyRanks &out) const
     // The document text joins three fields: each distinct combination is joined once,
     // and combinations that join to the same text ("1" + "23", "12" + "3") share it.
     const int32_t count = m_elements.Count();
-    struct Triple
+    // Each distinct combination's joined text, found again in an open-addressed table:
+    // the combinations are a few per cent of the elements, so the table stays in the
+    // cache where a node per combination would not.
+    struct Slot
     {
         uint32_t kind, number, place;
-        bool operator==(const Triple &) const = default;
+        uint32_t joinedPlusOne; // 0: an empty slot
     };
-    struct TripleHash
-    {
-        size_t operator()(const Triple &t) const
-        {
-            return size_t((uint64_t(t.kind) * 0x9E3779B97F4A7C15ULL)
-                ^ (uint64_t(t.number) * 0xC2B2AE3D27D4EB4FULL) ^ (uint64_t(t.place) * 0x165667B19E3779F9ULL));
+    std::vector<Slot> table(1024);
+    int tableBits = 10;
+    size_t used = 0;
+    auto slotOf = [&](uint32_t kind, uint32_t number, uint32_t place) {
+        const uint64_t mixed = uint64_t(kind) * 0x9E3779B97F4A7C15ULL
+            + uint64_t(number) * 0xC2B2AE3D27D4EB4FULL + uint64_t(place) * 0x165667B19E3779F9ULL;
+        return size_t((mixed * 0xD6E8FEB86659FD93ULL) >> (64 - tableBits));
+    };
+    auto grow = [&] {
+        std::vector<Slot> old(table.size() * 2);
+        old.swap(table);
+        ++tableBits;
+        const size_t mask = table.size() - 1;
+        for (const Slot &slot : old) {
+            if (slot.joinedPlusOne == 0)
+                continue;
+            size_t at = slotOf(slot.kind, slot.number, slot.place);
+            while (table[at].joinedPlusOne != 0)
+                at = (at + 1) & mask;
+            table[at] = slot;
         }
     };
-    std::unordered_map<Triple, uint32_t, TripleHash> joinedOf;
     TextDictionary joined;
     std::vector<uint32_t> joinedId(static_cast<size_t>(count));
     QByteArray buffer;
@@ -299,17 +314,53 @@ void RowComparer::build(Key key, KeyRanks &out) const
     const auto &kinds = m_elements.textIds(TextField::Dokument);
     const auto &numbers = m_elements.textIds(TextField::NrDokumentu);
     const auto &places = m_elements.textIds(TextField::PozycjaDokumentu);
-    for (int32_t k = 0; k < count; ++k) {
-        const Triple t { kinds[size_t(k)], numbers[size_t(k)], places[size_t(k)] };
-        auto [it, added] = joinedOf.try_emplace(t, 0);
-        if (added) {
-            buffer.clear();
-            buffer.append(m_elements.dictionary(TextField::Dokument).text(t.kind))
-                .append(m_elements.dictionary(TextField::NrDokumentu).text(t.number))
-                .append(m_elements.dictionary(TextField::PozycjaDokumentu).text(t.place));
-            it->second = joined.intern(buffer);
+    auto join = [&](uint32_t kind, uint32_t number, uint32_t place) {
+        buffer.clear();
+        buffer.append(m_elements.dictionary(TextField::Dokument).text(kind))
+            .append(m_elements.dictionary(TextField::NrDokumentu).text(number))
+            .append(m_elements.dictionary(TextField::PozycjaDokumentu).text(place));
+        return joined.intern(buffer);
+    };
+    // Few kinds, numbers and places together: a place for every combination, found
+    // without a search.
+    const uint64_t numberCount = m_elements.dictionary(TextField::NrDokumentu).size();
+    const uint64_t placeCount = m_elements.dictionary(TextField::PozycjaDokumentu).size();
+    const uint64_t kindCount = m_elements.dictionary(TextField::Dokument).size();
+    constexpr uint64_t kDirect = uint64_t(1) << 22;
+    // Each count is below 2^32: neither product can overflow.
+    const uint64_t combinations
+        = numberCount * placeCount <= kDirect ? kindCount * numberCount * placeCount : ~uint64_t(0);
+    if (combinations <= kDirect) {
+        std::vector<uint32_t> joinedPlusOne(size_t(combinations), 0);
+        for (int32_t k = 0; k < count; ++k) {
+            const uint32_t kind = kinds[size_t(k)];
+            const uint32_t number = numbers[size_t(k)];
+            const uint32_t place = places[size_t(k)];
+            uint32_t &id = joinedPlusOne[size_t((kind * numberCount + number) * placeCount + place)];
+            if (id == 0)
+                id = join(kind, number, place) + 1;
+            joinedId[size_t(k)] = id - 1;
         }
-        joinedId[size_t(k)] = it->second;
+    } else {
+        for (int32_t k = 0; k < count; ++k) {
+            const uint32_t kind = kinds[size_t(k)];
+            const uint32_t number = numbers[size_t(k)];
+            const uint32_t place = places[size_t(k)];
+            const size_t mask = table.size() - 1;
+            size_t at = slotOf(kind, number, place);
+            while (table[at].joinedPlusOne != 0
+                && !(table[at].kind == kind && table[at].number == number && table[at].place == place))
+                at = (at + 1) & mask;
+            if (table[at].joinedPlusOne == 0) {
+                const uint32_t id = join(kind, number, place);
+                table[at] = { kind, number, place, id + 1 };
+                joinedId[size_t(k)] = id;
+                if (++used * 2 > table.size())
+                    grow();
+            } else {
+                joinedId[size_t(k)] = table[at].joinedPlusOne - 1;
+            }
+        }
     }
     std::vector<QByteArrayView> texts(joined.size());
     for (uint32_t id = 0; id < joined.size(); ++id)

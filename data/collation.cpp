@@ -1,10 +1,12 @@
 #include "data/collation.h"
 
 #include "data/codepage.h"
+#include "data/parallel.h"
 
 #include <QLocale>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 QLocale collationLocale()
@@ -33,15 +35,37 @@ QCollatorSortKey TextCollator::sortKey(QByteArrayView text) const
 
 std::vector<uint32_t> collationRanks(const std::vector<QByteArrayView> &texts)
 {
-    const TextCollator collator;
+    const auto count = int32_t(texts.size());
+    // A sort key costs the collator microseconds: each core makes those of a part and
+    // sorts that part, and the sorted parts are merged.
+    constexpr int32_t kWorthAThread = 2000;
+    std::vector<std::vector<QCollatorSortKey>> keysByPart(size_t(partCount(count, kWorthAThread)));
+    std::vector<uint32_t> order(texts.size());
+    std::vector<int32_t> partEnds(keysByPart.size());
+    forPartsInParallel(
+        count,
+        [&](int part, int32_t begin, int32_t end) {
+            const TextCollator collator;
+            std::vector<QCollatorSortKey> &keys = keysByPart[size_t(part)];
+            keys.reserve(size_t(end - begin));
+            for (int32_t k = begin; k < end; ++k)
+                keys.push_back(collator.sortKey(texts[size_t(k)]));
+            const auto first = order.begin() + begin;
+            std::iota(first, order.begin() + end, uint32_t(begin));
+            std::sort(first, order.begin() + end, [&](uint32_t a, uint32_t b) {
+                return keys[a - uint32_t(begin)].compare(keys[b - uint32_t(begin)]) < 0;
+            });
+            partEnds[size_t(part)] = end;
+        },
+        kWorthAThread);
     std::vector<QCollatorSortKey> keys;
     keys.reserve(texts.size());
-    for (const QByteArrayView text : texts)
-        keys.push_back(collator.sortKey(text));
-    std::vector<uint32_t> order(texts.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(
-        order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a].compare(keys[b]) < 0; });
+    for (auto &part : keysByPart)
+        std::move(part.begin(), part.end(), std::back_inserter(keys));
+    auto before = [&](uint32_t a, uint32_t b) { return keys[a].compare(keys[b]) < 0; };
+    for (size_t part = 1; part < partEnds.size(); ++part)
+        std::inplace_merge(
+            order.begin(), order.begin() + partEnds[part - 1], order.begin() + partEnds[part], before);
     std::vector<uint32_t> rankOf(texts.size());
     uint32_t rank = 0;
     for (size_t k = 0; k < order.size(); ++k) {

@@ -574,6 +574,45 @@ TEST(RowComparer, aCommonUnitIsOneUnitInAnySpelling)
     }
 }
 
+// Document numbers and places of thousands of values each (too many combinations for a
+// place per combination), among them pairs that join to one text ("1" + "23", "12" +
+// "3"): "wg Dokumentu" sorts as the rules compare the elements.
+TEST(RowComparer, manyDocumentNumbersAndPlacesSortAsTheRules)
+{
+    TElementy elements;
+    std::vector<QByteArray> own;
+    own.reserve(3 * 2600);
+    unsigned seed = 7;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return unsigned((seed >> 8) % n);
+    };
+    const char *kinds[] = { "PZ", "RW", "zw" };
+    for (int i = 0; i < 2600; ++i) {
+        own.push_back(i < 2500 ? QByteArray::number(next(6000)) : QByteArray(i % 2 ? "1" : "12"));
+        own.push_back(i < 2500 ? QByteArray::number(next(6000)) : QByteArray(i % 2 ? "23" : "3"));
+        auto e = std::make_unique<TElement>(elements);
+        TElement::Texts t {};
+        t[size_t(TextField::Dokument)] = kinds[next(3)];
+        t[size_t(TextField::NrDokumentu)] = own[own.size() - 2];
+        t[size_t(TextField::PozycjaDokumentu)] = own.back();
+        t[size_t(TextField::Indeks)] = kinds[next(3)];
+        e->setTexts(t);
+        elements.dodaj(std::move(e));
+    }
+    ASSERT_GT(uint64_t(elements.dictionary(TextField::NrDokumentu).size())
+            * elements.dictionary(TextField::PozycjaDokumentu).size()
+            * elements.dictionary(TextField::Dokument).size(),
+        uint64_t(1) << 22);
+    RowComparer comparer(elements);
+    TIntArray fast = allPositions(elements);
+    TIntArray reference = allPositions(elements);
+    comparer.sort(SortOrder::WgDokumentu, fast);
+    reference.SortWith(
+        [&](int32_t a, int32_t b) { return referenceCompareRows(elements, SortOrder::WgDokumentu, a, b); });
+    EXPECT_TRUE(std::equal(fast.begin(), fast.end(), reference.begin(), reference.end()));
+}
+
 TEST(RowComparer, sortingOnAllCoresGivesTheOrderOfOneThread)
 {
     // With empty sites among the others, and with a site everywhere: there long runs

@@ -1,4 +1,5 @@
 #include "data/codepage.h"
+#include "data/collation.h"
 #include "data/date_utils.h"
 #include "data/errors.h"
 #include "data/number_format.h"
@@ -374,4 +375,37 @@ TEST(Dates, theQuickTextOfADateIsFormatDates)
         appendDateText(quick, value);
         EXPECT_EQ(QString::fromStdString(quick), FormatDate(value)) << value;
     }
+}
+
+// Ranks of many texts, made on all cores and merged: equal texts (letter case aside)
+// share a rank, and ranks compare as the collator compares the texts, across the parts.
+TEST(Collation, ranksOfManyTextsCompareAsTheTexts)
+{
+    std::mt19937 random(17);
+    const std::vector<QByteArray> pieces = { cp1250::fromUnicode(QStringLiteral("Żwir")), "zwir", "ZWIR",
+        "Cement", "cement", cp1250::fromUnicode(QStringLiteral("Łata")), "lata", "PZ", "1", "12", "" };
+    std::vector<QByteArray> own(9000);
+    for (auto &text : own) {
+        const int words = 1 + int(random() % 3);
+        for (int w = 0; w < words; ++w)
+            text += pieces[random() % pieces.size()] + QByteArray::number(int(random() % 40));
+    }
+    const std::vector<QByteArrayView> texts(own.begin(), own.end());
+    const std::vector<uint32_t> ranks = collationRanks(texts);
+    ASSERT_EQ(ranks.size(), texts.size());
+    const TextCollator collator;
+    auto sign = [](auto v) { return int(v > 0) - int(v < 0); };
+    for (int check = 0; check < 20000; ++check) {
+        const size_t a = random() % texts.size();
+        // Neighbours in the list as well as far apart: both parts of the work.
+        const size_t b = check % 2 ? (a + 1) % texts.size() : random() % texts.size();
+        ASSERT_EQ(sign(int64_t(ranks[a]) - int64_t(ranks[b])), sign(collator.compare(texts[a], texts[b])))
+            << own[a].toStdString() << " / " << own[b].toStdString();
+    }
+    // Dense: every rank up to the highest is given.
+    std::vector<bool> given(texts.size(), false);
+    for (const uint32_t r : ranks)
+        given[r] = true;
+    const uint32_t highest = *std::max_element(ranks.begin(), ranks.end());
+    EXPECT_TRUE(std::all_of(given.begin(), given.begin() + highest + 1, [](bool g) { return g; }));
 }
