@@ -268,7 +268,7 @@ void RowComparer::build(Key key, KeyRanks &out) const
         const TextDictionary &dictionary = m_elements.dictionary(fieldOf(key));
         std::vector<QByteArrayView> texts(dictionary.size());
         for (uint32_t id = 0; id < dictionary.size(); ++id)
-            texts[id] = TrimRightView(dictionary.text(id));
+            texts[id] = dictionary.text(id);
         out.ranks = collationRanks(texts);
         out.emptyRank = out.ranks.empty() ? 0 : out.ranks[0];
         return;
@@ -277,36 +277,6 @@ void RowComparer::build(Key key, KeyRanks &out) const
     // The document text joins three fields: each distinct combination is joined once,
     // and combinations that join to the same text ("1" + "23", "12" + "3") share it.
     const int32_t count = m_elements.Count();
-    // Each distinct combination's joined text, found again in an open-addressed table:
-    // the combinations are a few per cent of the elements, so the table stays in the
-    // cache where a node per combination would not.
-    struct Slot
-    {
-        uint32_t kind, number, place;
-        uint32_t joinedPlusOne; // 0: an empty slot
-    };
-    std::vector<Slot> table(1024);
-    int tableBits = 10;
-    size_t used = 0;
-    auto slotOf = [&](uint32_t kind, uint32_t number, uint32_t place) {
-        const uint64_t mixed = uint64_t(kind) * 0x9E3779B97F4A7C15ULL
-            + uint64_t(number) * 0xC2B2AE3D27D4EB4FULL + uint64_t(place) * 0x165667B19E3779F9ULL;
-        return size_t((mixed * 0xD6E8FEB86659FD93ULL) >> (64 - tableBits));
-    };
-    auto grow = [&] {
-        std::vector<Slot> old(table.size() * 2);
-        old.swap(table);
-        ++tableBits;
-        const size_t mask = table.size() - 1;
-        for (const Slot &slot : old) {
-            if (slot.joinedPlusOne == 0)
-                continue;
-            size_t at = slotOf(slot.kind, slot.number, slot.place);
-            while (table[at].joinedPlusOne != 0)
-                at = (at + 1) & mask;
-            table[at] = slot;
-        }
-    };
     TextDictionary joined;
     std::vector<uint32_t> joinedId(static_cast<size_t>(count));
     QByteArray buffer;
@@ -342,6 +312,35 @@ void RowComparer::build(Key key, KeyRanks &out) const
             joinedId[size_t(k)] = id - 1;
         }
     } else {
+        // Else an open-addressed table of the distinct combinations: they are a few per
+        // cent of the elements, so it stays in the cache where a node each would not.
+        struct Slot
+        {
+            uint32_t kind, number, place;
+            uint32_t joinedPlusOne; // 0: an empty slot
+        };
+        std::vector<Slot> table(1024);
+        int tableBits = 10;
+        size_t used = 0;
+        auto slotOf = [&](uint32_t kind, uint32_t number, uint32_t place) {
+            const uint64_t mixed = uint64_t(kind) * 0x9E3779B97F4A7C15ULL
+                + uint64_t(number) * 0xC2B2AE3D27D4EB4FULL + uint64_t(place) * 0x165667B19E3779F9ULL;
+            return size_t((mixed * 0xD6E8FEB86659FD93ULL) >> (64 - tableBits));
+        };
+        auto grow = [&] {
+            std::vector<Slot> old(table.size() * 2);
+            old.swap(table);
+            ++tableBits;
+            const size_t mask = table.size() - 1;
+            for (const Slot &slot : old) {
+                if (slot.joinedPlusOne == 0)
+                    continue;
+                size_t at = slotOf(slot.kind, slot.number, slot.place);
+                while (table[at].joinedPlusOne != 0)
+                    at = (at + 1) & mask;
+                table[at] = slot;
+            }
+        };
         for (int32_t k = 0; k < count; ++k) {
             const uint32_t kind = kinds[size_t(k)];
             const uint32_t number = numbers[size_t(k)];

@@ -544,6 +544,32 @@ TEST(RowComparer, sortsAsTheRulesCompareElements)
     }
 }
 
+// Texts that differ only in trailing blanks are different texts to a sort (the unit's
+// check alone sets blanks aside): "wg Nazwy" and "wg Indeksu" as the rules compare them.
+TEST(RowComparer, trailingBlanksCountInASort)
+{
+    TElementy elements;
+    const QList<QByteArray> texts
+        = { cp("Cement"), cp("Cement "), cp("cement  "), cp("Cement"), cp("Piasek ") };
+    for (int i = 0; i < 40; ++i) {
+        auto e = std::make_unique<TElement>(elements);
+        TElement::Texts t {};
+        t[size_t(TextField::Nazwa)] = texts.at(i % texts.size());
+        t[size_t(TextField::Indeks)] = texts.at((i / 5) % texts.size());
+        e->setTexts(t);
+        elements.dodaj(std::move(e));
+    }
+    RowComparer comparer(elements);
+    for (const SortOrder order : { SortOrder::WgNazwy, SortOrder::WgIndeksu }) {
+        TIntArray fast = allPositions(elements);
+        TIntArray reference = allPositions(elements);
+        comparer.sort(order, fast);
+        reference.SortWith([&](int32_t a, int32_t b) { return referenceCompareRows(elements, order, a, b); });
+        EXPECT_TRUE(std::equal(fast.begin(), fast.end(), reference.begin(), reference.end()))
+            << sortOrderCaption(order).toStdString();
+    }
+}
+
 // Over many rows, split between the cores: one unit in several spellings is common, and
 // one other unit anywhere (the first row, in either core's part, the last row) is not.
 TEST(RowComparer, aCommonUnitIsOneUnitInAnySpelling)
