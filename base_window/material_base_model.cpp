@@ -1,6 +1,6 @@
 #include "base_window/material_base_model.h"
 
-#include "base_window/row_totals.h"
+#include "data/row_totals.h"
 
 #include "data/codepage.h"
 #include "data/date_utils.h"
@@ -299,11 +299,12 @@ void MaterialBaseModel::RebuildView(bool reset)
         reordered = true;
     }
 
-    // Rows in file order read the columns as they lie; rows in another order, one place
-    // per row.
+    // Rows in file order read the columns as they lie, and are the filter's answer as it
+    // gave it, whose sums it keeps; rows in another order fetch one place per row.
     const bool prepared = reordered && m_signedNumbers.ready.load(std::memory_order_acquire)
         && m_signedNumbers.generation == m_elements.generation();
-    const RowTotals totals = prepared
+    const RowTotals totals = !reordered && !m_rowFilter ? m_filter.lastTotals()
+        : prepared
         ? totalsInRowOrder(m_shownRows.begin(), size_t(m_shownRows.Count()), m_signedNumbers.numbers.data())
         : totalsInRowOrder(m_shownRows.begin(), size_t(m_shownRows.Count()), c.ilosc.data(), c.wartosc.data(),
             c.isReturn.data());

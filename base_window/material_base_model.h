@@ -3,11 +3,11 @@
 #include "base_window/columns.h"
 #include "base_window/filter_panel.h"
 #include "base_window/material_summary.h"
-#include "base_window/row_totals.h"
 #include "base_window/sort_order.h"
 #include "data/dyn_array.h"
 #include "data/element_filter.h"
 #include "data/number_format.h"
+#include "data/row_totals.h"
 #include "output/cell_value.h"
 
 #include <QByteArray>

@@ -113,8 +113,9 @@ struct OpenModel
 };
 
 // One keystroke in "ze słowem:": the filter, the sort, the totals and the texts of a
-// 40-row screen. Arg 1: 0 the first letter ("c"), 1 a letter more ("ce" to "cem"),
-// 2 Backspace ("cem" to "ce"). Arg 2: 1 once the columns and ranks made after opening
+// 40-row screen. Arg 1: 0 the first letter ("c"), 1 a letter more ("ce" to "cem", its
+// answer not kept from before), 2 Backspace ("cem" to "ce", whose answer the filter
+// keeps, as after typing it). Arg 2: 1 once the columns and ranks made after opening
 // are ready, 0 from right after opening, while they are made on the other core (at
 // 10 M positions that takes seconds and most of the keystrokes measured).
 void BM_WordFilterKeystroke(benchmark::State &state)
@@ -123,7 +124,11 @@ void BM_WordFilterKeystroke(benchmark::State &state)
     if (state.range(2) == 1)
         open.model.finishPreparation();
     const int kind = int(state.range(1));
-    const QString before = kind == 0 ? QString() : kind == 1 ? QStringLiteral("ce") : QStringLiteral("cem");
+    // Typed before the keystroke, untimed. The whole base's answer, kept first, leaves
+    // no room for one kept from an earlier round.
+    const QStringList before = kind == 0 ? QStringList { QString() }
+        : kind == 1                      ? QStringList { QString(), QStringLiteral("ce") }
+                                         : QStringList { QStringLiteral("ce"), QStringLiteral("cem") };
     const QString after = kind == 0 ? QStringLiteral("c")
         : kind == 1                 ? QStringLiteral("cem")
                                     : QStringLiteral("ce");
@@ -133,7 +138,8 @@ void BM_WordFilterKeystroke(benchmark::State &state)
         open.model.filterTextChanged(FilterText::Word, text);
     for (auto _ : state) {
         state.PauseTiming();
-        open.model.filterTextChanged(FilterText::Word, before);
+        for (const QString &text : before)
+            open.model.filterTextChanged(FilterText::Word, text);
         state.ResumeTiming();
         open.model.filterTextChanged(FilterText::Word, after);
         open.firstScreen();

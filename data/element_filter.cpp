@@ -55,7 +55,7 @@ void ElementFilter::reset()
 
 void ElementFilter::remember(const FiltrujArgs &args, std::shared_ptr<const ColumnVector<int32_t>> passed)
 {
-    m_results.push_front({ args, std::move(passed) });
+    m_results.push_front({ args, std::move(passed), std::nullopt });
     size_t held = 0;
     for (size_t k = 0; k < m_results.size(); ++k) {
         held += m_results[k].passed->size();
@@ -239,4 +239,17 @@ bool ElementFilter::run(const FiltrujArgs &args, TIntArray &Wynik)
     Wynik.Assign(passed->data(), int32_t(passed->size()));
     remember(args, std::move(passed));
     return Wynik.Count() > 0;
+}
+
+RowTotals ElementFilter::lastTotals()
+{
+    if (m_results.empty() || m_generation != m_elements.generation())
+        return {};
+    Result &last = m_results.front();
+    if (!last.totals) {
+        const ElementColumns &c = m_elements.columns();
+        last.totals = totalsInRowOrder(
+            last.passed->data(), last.passed->size(), c.ilosc.data(), c.wartosc.data(), c.isReturn.data());
+    }
+    return *last.totals;
 }

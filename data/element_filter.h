@@ -1,12 +1,14 @@
 #pragma once
 
 #include "data/elementy.h"
+#include "data/row_totals.h"
 
 #include <QByteArray>
 
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,11 @@ public:
     // Fills Wynik with the positions of the passing elements, ascending; true when any
     // passed.
     bool run(const FiltrujArgs &args, TIntArray &Wynik);
+    // The sums of the numbers of the elements the last run passed, in its order (as
+    // totalsInRowOrder gives them); none before a run, or once the elements changed.
+    // Kept with the answer: an answer given again (a letter taken back) is not added
+    // up again, which over millions of rows takes as long as the filter.
+    RowTotals lastTotals();
     // Forgets what was remembered (the elements changed).
     void reset();
 
@@ -54,6 +61,7 @@ private:
     {
         FiltrujArgs args;
         std::shared_ptr<const ColumnVector<int32_t>> passed;
+        std::optional<RowTotals> totals; // once asked for
     };
     void remember(const FiltrujArgs &args, std::shared_ptr<const ColumnVector<int32_t>> passed);
 

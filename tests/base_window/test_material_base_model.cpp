@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 // The texts of one row over the given columns, joined by '|'.
@@ -240,6 +242,52 @@ TEST_F(ModelTest, totalsAfterThePreparationFollowAChangedElement)
     m_elements.Element(1).setText(TextField::Jm, "kg");
     m.chooseSortOrder(SortOrder::WgNazwy);
     EXPECT_EQ(m.cellText(ColJm, m.totalsRow()), QString());
+}
+
+TEST_F(ModelTest, totalsAreAddedInTheOrderOfTheRowsShown)
+{
+    // Numbers of very different sizes, so that another order of adding changes the
+    // sums' last bits; a word typed, taken back (the filter's answer kept) and sorted.
+    const char *names[] = { "Cement", "Cegła", "Piasek", "Cement biały" };
+    for (int i = 0; i < 600; ++i) {
+        addElement(m_elements,
+            { .dokument = i % 4 == 1 ? "ZW" : "RW",
+                .nazwa = names[(i * 7) % 4],
+                .ilosc = i % 7 == 0 ? 1e13 + i : 0.001 * (i % 97),
+                .wartosc = (i % 5 == 0 ? -1 : 1) * (i % 3 == 0 ? 3e12 + i : 0.01 * (i % 89)) });
+    }
+    MaterialBaseModel &m = open();
+    m.finishPreparation();
+    auto inShownOrder = [&] {
+        const ElementColumns &c = m_elements.columns();
+        double quantity = 0;
+        double net = 0;
+        double minus = 0;
+        for (const int32_t position : m.ShownRows()) {
+            const auto k = size_t(position - 1);
+            const double sign = c.isReturn[k] ? -1 : 1;
+            quantity += sign * c.ilosc[k];
+            net += sign * c.wartosc[k];
+            minus += sign * c.wartosc[k] < 0 ? -sign * c.wartosc[k] : 0;
+        }
+        return std::array { quantity, net, minus };
+    };
+    auto shown = [&] { return std::array { m.QuantityTotal(), m.NetValueTotal(), m.MinusValueTotal() }; };
+    std::array<double, 3> byName {};
+    for (const auto &[order, word] :
+        { std::pair { SortOrder::WgLp, "ce" }, std::pair { SortOrder::WgLp, "c" },
+            std::pair { SortOrder::WgLp, "ce" }, std::pair { SortOrder::WgNazwy, "ce" },
+            std::pair { SortOrder::WgLp, "ce" }, std::pair { SortOrder::WgLp, "" } }) {
+        m.chooseSortOrder(order);
+        m.filterTextChanged(FilterText::Word, QString::fromUtf8(word));
+        ASSERT_EQ(shown(), inShownOrder()) << int(order) << " " << word;
+        if (order == SortOrder::WgNazwy)
+            byName = shown();
+    }
+    // The fixture tells the orders apart.
+    m.chooseSortOrder(SortOrder::WgLp);
+    m.filterTextChanged(FilterText::Word, QStringLiteral("ce"));
+    EXPECT_NE(shown(), byName);
 }
 
 TEST_F(ModelTest, columnResetRules)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
 #include <vector>
 
@@ -240,13 +241,32 @@ TEST(ElementFilter, aLongRunOfChangesAlwaysGivesWhatTheRulesGive)
     for (int i = 0; i < 3000; ++i) {
         addElement(list,
             { .budowa = sites[rng() % 3],
+                .dokument = i % 4 == 1 ? "ZW" : "RW",
                 .nazwa = names[rng() % 6],
                 .dostawca = suppliers[rng() % 4],
                 .pobral = rng() % 2 ? "Jan" : "Ewa",
                 .nrDokZewn = rng() % 2 ? "FV/1" : "FV/12",
                 .dataDok = rng() % 5 ? QDate(2003, 1 + int(rng() % 12), 1) : QDate(),
-                .dataZewn = QDate(2003, 1 + int(rng() % 12), 1) });
+                .dataZewn = QDate(2003, 1 + int(rng() % 12), 1),
+                .ilosc = rng() % 7 == 0 ? 1e13 + i : 0.001 * (i % 97),
+                .wartosc = (i % 5 == 0 ? -1 : 1) * (rng() % 3 == 0 ? 3e12 + i : 0.01 * (i % 89)) });
     }
+    // The sums of the rows given, one after another, as the totals row adds them.
+    auto plainSums = [&list](const TIntArray &rows) {
+        const ElementColumns &c = list.columns();
+        RowTotals t;
+        for (const int32_t position : rows) {
+            const auto k = size_t(position - 1);
+            const double sign = c.isReturn[k] ? -1 : 1;
+            const double v = sign * c.wartosc[k];
+            t.quantity += sign * c.ilosc[k];
+            t.plusValue += v > 0 ? v : 0;
+            t.minusValue += v < 0 ? -v : 0;
+            t.netValue += v;
+        }
+        return t;
+    };
+    ASSERT_GT(list.columns().isReturn[1], 0) << "the fixture has returns";
     const QList<QByteArray> words
         = { "c", "ce", "cem", "ceme", "cem", "ce", "c", "", "ż", "żw", "ZW", "", "a" };
     ElementFilter filter(list);
@@ -281,6 +301,17 @@ TEST(ElementFilter, aLongRunOfChangesAlwaysGivesWhatTheRulesGive)
         filter.run(args, result);
         ASSERT_EQ(std::vector<int32_t>(result.begin(), result.end()), referenceFiltruj(list, args))
             << "step " << step;
+        // The sums are asked for on most steps: an answer kept without them gets them
+        // when given again.
+        if (rng() % 4 != 0) {
+            const RowTotals sums = filter.lastTotals();
+            const RowTotals expected = plainSums(result);
+            for (const auto &[got, want] : { std::pair { sums.quantity, expected.quantity },
+                     std::pair { sums.plusValue, expected.plusValue },
+                     std::pair { sums.minusValue, expected.minusValue },
+                     std::pair { sums.netValue, expected.netValue } })
+                ASSERT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(want)) << "step " << step;
+        }
     }
 }
 

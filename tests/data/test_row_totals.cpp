@@ -1,4 +1,4 @@
-#include "base_window/row_totals.h"
+#include "data/row_totals.h"
 
 #include <gtest/gtest.h>
 
