@@ -278,8 +278,12 @@ void MaterialBaseModel::RebuildView(bool reset)
     m_elements.makeTextColumns(needed);
 
     m_filter.run(args, m_shownRows);
+    const int32_t passed = m_shownRows.Count();
     if (m_rowFilter)
         m_rowFilter(m_shownRows);
+    // A row filter keeps some of the rows in their order: one that kept them all left
+    // the filter's answer as it was.
+    const bool filtersAnswer = m_shownRows.Count() == passed;
     // Whether the rows share a unit does not depend on their order: asked while they
     // still ascend, as the filter gives them, their units are read in file order.
     // Every element shown (another order of the whole base): the answer of before holds.
@@ -303,7 +307,7 @@ void MaterialBaseModel::RebuildView(bool reset)
     // gave it, whose sums it keeps; rows in another order fetch one place per row.
     const bool prepared = reordered && m_signedNumbers.ready.load(std::memory_order_acquire)
         && m_signedNumbers.generation == m_elements.generation();
-    const RowTotals totals = !reordered && !m_rowFilter ? m_filter.lastTotals()
+    const RowTotals totals = !reordered && filtersAnswer ? m_filter.lastTotals()
         : prepared
         ? totalsInRowOrder(m_shownRows.begin(), size_t(m_shownRows.Count()), m_signedNumbers.numbers.data())
         : totalsInRowOrder(m_shownRows.begin(), size_t(m_shownRows.Count()), c.ilosc.data(), c.wartosc.data(),

@@ -89,7 +89,8 @@ public:
     // makes before it changes the shown rows, so a failure there leaves the view whole.
     using TextFieldsRead = std::function<void(std::vector<TextField> &fields)>;
     // A further filter over the rows the site and the panel leave (the column value
-    // filters), applied by every rebuild before the sort and the totals; empty: none.
+    // filters), applied by every rebuild before the sort and the totals; it keeps some of
+    // the rows, in their order. Empty: none.
     void setRowFilter(std::function<void(TIntArray &rows)> filter, TextFieldsRead fieldsRead = {})
     {
         m_rowFilter = std::move(filter);

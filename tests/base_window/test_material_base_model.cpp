@@ -274,16 +274,29 @@ TEST_F(ModelTest, totalsAreAddedInTheOrderOfTheRowsShown)
     };
     auto shown = [&] { return std::array { m.QuantityTotal(), m.NetValueTotal(), m.MinusValueTotal() }; };
     std::array<double, 3> byName {};
-    for (const auto &[order, word] :
-        { std::pair { SortOrder::WgLp, "ce" }, std::pair { SortOrder::WgLp, "c" },
-            std::pair { SortOrder::WgLp, "ce" }, std::pair { SortOrder::WgNazwy, "ce" },
-            std::pair { SortOrder::WgLp, "ce" }, std::pair { SortOrder::WgLp, "" } }) {
-        m.chooseSortOrder(order);
-        m.filterTextChanged(FilterText::Word, QString::fromUtf8(word));
-        ASSERT_EQ(shown(), inShownOrder()) << int(order) << " " << word;
-        if (order == SortOrder::WgNazwy)
-            byName = shown();
+    // Without a row filter, with one that keeps every row (as the window's column value
+    // filters do while none is on) and with one that takes the first element away.
+    const std::function<void(TIntArray &)> rowFilters[] = { {}, [](TIntArray &) {},
+        [](TIntArray &rows) {
+            if (rows.Count() > 0 && rows.Value(1) == 1) {
+                const std::vector<int32_t> rest(rows.begin() + 1, rows.end());
+                rows.Assign(rest.data(), int32_t(rest.size()));
+            }
+        } };
+    for (const auto &rowFilter : rowFilters) {
+        m.setRowFilter(rowFilter);
+        for (const auto &[order, word] :
+            { std::pair { SortOrder::WgLp, "ce" }, std::pair { SortOrder::WgLp, "c" },
+                std::pair { SortOrder::WgLp, "ce" }, std::pair { SortOrder::WgNazwy, "ce" },
+                std::pair { SortOrder::WgLp, "ce" }, std::pair { SortOrder::WgLp, "" } }) {
+            m.chooseSortOrder(order);
+            m.filterTextChanged(FilterText::Word, QString::fromUtf8(word));
+            ASSERT_EQ(shown(), inShownOrder()) << int(order) << " " << word << " " << bool(rowFilter);
+            if (order == SortOrder::WgNazwy)
+                byName = shown();
+        }
     }
+    m.setRowFilter({});
     // The fixture tells the orders apart.
     m.chooseSortOrder(SortOrder::WgLp);
     m.filterTextChanged(FilterText::Word, QStringLiteral("ce"));
