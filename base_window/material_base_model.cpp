@@ -257,9 +257,12 @@ void MaterialBaseModel::RebuildView(bool reset)
     // The text columns this view needs are made first: should a file have changed or
     // memory run out, the error leaves the view as it was.
     std::vector<TextField> needed { TextField::Jm };
+    // One by one: a range insert here draws a false -Warray-bounds from GCC 12 at -O3.
     auto need = [&](bool when, std::initializer_list<TextField> fields) {
-        if (when)
-            needed.insert(needed.end(), fields);
+        if (when) {
+            for (const TextField field : fields)
+                needed.push_back(field);
+        }
     };
     need(!args.Budowa.isEmpty(), { TextField::Budowa });
     need(!args.Slowo.isEmpty(), { TextField::Nazwa });
