@@ -2,6 +2,7 @@
 
 #include "data/collation.h"
 #include "data/elementy.h"
+#include "data/hash_slots.h"
 #include "data/keyed_position.h"
 #include "data/parallel.h"
 #include "data/text_utils.h"
@@ -313,52 +314,41 @@ void RowComparer::build(Key key, KeyRanks &out) const
         }
     } else {
         // Else an open-addressed table of the distinct combinations: they are a few per
-        // cent of the elements, so it stays in the cache where a node each would not.
-        struct Slot
+        // cent of the elements, so it stays in the cache where a node each would not. A
+        // slot holds the combination's hash and its place among the distinct ones + 1.
+        struct Combination
         {
             uint32_t kind, number, place;
-            uint32_t joinedPlusOne; // 0: an empty slot
-        };
-        std::vector<Slot> table(1024);
-        int tableBits = 10;
-        size_t used = 0;
-        auto slotOf = [&](uint32_t kind, uint32_t number, uint32_t place) {
-            const uint64_t mixed = uint64_t(kind) * 0x9E3779B97F4A7C15ULL
-                + uint64_t(number) * 0xC2B2AE3D27D4EB4FULL + uint64_t(place) * 0x165667B19E3779F9ULL;
-            return size_t((mixed * 0xD6E8FEB86659FD93ULL) >> (64 - tableBits));
-        };
-        auto grow = [&] {
-            std::vector<Slot> old(table.size() * 2);
-            old.swap(table);
-            ++tableBits;
-            const size_t mask = table.size() - 1;
-            for (const Slot &slot : old) {
-                if (slot.joinedPlusOne == 0)
-                    continue;
-                size_t at = slotOf(slot.kind, slot.number, slot.place);
-                while (table[at].joinedPlusOne != 0)
-                    at = (at + 1) & mask;
-                table[at] = slot;
+            uint32_t joined;
+            bool is(uint32_t k, uint32_t n, uint32_t p) const
+            {
+                return kind == k && number == n && place == p;
             }
         };
+        std::vector<Combination> distinct;
+        std::vector<uint64_t> table(1024, 0);
         for (int32_t k = 0; k < count; ++k) {
             const uint32_t kind = kinds[size_t(k)];
             const uint32_t number = numbers[size_t(k)];
             const uint32_t place = places[size_t(k)];
+            const uint64_t mixed = uint64_t(kind) * 0x9E3779B97F4A7C15ULL
+                + uint64_t(number) * 0xC2B2AE3D27D4EB4FULL + uint64_t(place) * 0x165667B19E3779F9ULL;
+            const auto hash = uint32_t((mixed * 0xD6E8FEB86659FD93ULL) >> 32);
             const size_t mask = table.size() - 1;
-            size_t at = slotOf(kind, number, place);
-            while (table[at].joinedPlusOne != 0
-                && !(table[at].kind == kind && table[at].number == number && table[at].place == place))
+            size_t at = hash & mask;
+            while (table[at] != 0
+                && !(uint32_t(table[at] >> 32) == hash
+                    && distinct[uint32_t(table[at]) - 1].is(kind, number, place)))
                 at = (at + 1) & mask;
-            if (table[at].joinedPlusOne == 0) {
-                const uint32_t id = join(kind, number, place);
-                table[at] = { kind, number, place, id + 1 };
-                joinedId[size_t(k)] = id;
-                if (++used * 2 > table.size())
-                    grow();
-            } else {
-                joinedId[size_t(k)] = table[at].joinedPlusOne - 1;
+            if (table[at] != 0) {
+                joinedId[size_t(k)] = distinct[uint32_t(table[at]) - 1].joined;
+                continue;
             }
+            distinct.push_back({ kind, number, place, join(kind, number, place) });
+            joinedId[size_t(k)] = distinct.back().joined;
+            table[at] = (uint64_t(hash) << 32) | distinct.size();
+            if (distinct.size() * 2 > table.size())
+                rehashSlots(table, table.size() * 2);
         }
     }
     std::vector<QByteArrayView> texts(joined.size());

@@ -259,18 +259,8 @@ TEST_F(ModelTest, totalsAreAddedInTheOrderOfTheRowsShown)
     MaterialBaseModel &m = open();
     m.finishPreparation();
     auto inShownOrder = [&] {
-        const ElementColumns &c = m_elements.columns();
-        double quantity = 0;
-        double net = 0;
-        double minus = 0;
-        for (const int32_t position : m.ShownRows()) {
-            const auto k = size_t(position - 1);
-            const double sign = c.isReturn[k] ? -1 : 1;
-            quantity += sign * c.ilosc[k];
-            net += sign * c.wartosc[k];
-            minus += sign * c.wartosc[k] < 0 ? -sign * c.wartosc[k] : 0;
-        }
-        return std::array { quantity, net, minus };
+        const RowTotals t = plainTotals(m_elements, m.ShownRows());
+        return std::array { t.quantity, t.netValue, t.minusValue };
     };
     auto shown = [&] { return std::array { m.QuantityTotal(), m.NetValueTotal(), m.MinusValueTotal() }; };
     std::array<double, 3> byName {};

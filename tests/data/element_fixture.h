@@ -3,6 +3,7 @@
 #include "data/codepage.h"
 #include "data/date_utils.h"
 #include "data/elementy.h"
+#include "data/row_totals.h"
 
 #include <QDate>
 #include <QString>
@@ -60,4 +61,22 @@ inline TElement &addElement(TElementy &list, const ElementSpec &s)
 inline double day(int y, int m, int d)
 {
     return DateFromQDate(QDate(y, m, d));
+}
+
+// The sums of the rows given, added one after another in their order as a plain loop
+// adds them: what the totals row must show to the last bit.
+template <typename Rows> RowTotals plainTotals(const TElementy &list, const Rows &rows)
+{
+    const ElementColumns &c = list.columns();
+    RowTotals t;
+    for (const int32_t position : rows) {
+        const auto k = size_t(position - 1);
+        const double sign = c.isReturn[k] ? -1 : 1;
+        const double v = sign * c.wartosc[k];
+        t.quantity += sign * c.ilosc[k];
+        t.plusValue += v > 0 ? v : 0;
+        t.minusValue += v < 0 ? -v : 0;
+        t.netValue += v;
+    }
+    return t;
 }

@@ -251,21 +251,6 @@ TEST(ElementFilter, aLongRunOfChangesAlwaysGivesWhatTheRulesGive)
                 .ilosc = rng() % 7 == 0 ? 1e13 + i : 0.001 * (i % 97),
                 .wartosc = (i % 5 == 0 ? -1 : 1) * (rng() % 3 == 0 ? 3e12 + i : 0.01 * (i % 89)) });
     }
-    // The sums of the rows given, one after another, as the totals row adds them.
-    auto plainSums = [&list](const TIntArray &rows) {
-        const ElementColumns &c = list.columns();
-        RowTotals t;
-        for (const int32_t position : rows) {
-            const auto k = size_t(position - 1);
-            const double sign = c.isReturn[k] ? -1 : 1;
-            const double v = sign * c.wartosc[k];
-            t.quantity += sign * c.ilosc[k];
-            t.plusValue += v > 0 ? v : 0;
-            t.minusValue += v < 0 ? -v : 0;
-            t.netValue += v;
-        }
-        return t;
-    };
     ASSERT_GT(list.columns().isReturn[1], 0) << "the fixture has returns";
     const QList<QByteArray> words
         = { "c", "ce", "cem", "ceme", "cem", "ce", "c", "", "ż", "żw", "ZW", "", "a" };
@@ -305,7 +290,7 @@ TEST(ElementFilter, aLongRunOfChangesAlwaysGivesWhatTheRulesGive)
         // when given again.
         if (rng() % 4 != 0) {
             const RowTotals sums = filter.lastTotals();
-            const RowTotals expected = plainSums(result);
+            const RowTotals expected = plainTotals(list, result);
             for (const auto &[got, want] : { std::pair { sums.quantity, expected.quantity },
                      std::pair { sums.plusValue, expected.plusValue },
                      std::pair { sums.minusValue, expected.minusValue },
